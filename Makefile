@@ -1,0 +1,35 @@
+# Entry commands. Each one installs what is missing first, so a fresh machine
+# needs nothing else.
+.PHONY: demo test build native win32 asan bench deps clean
+
+CMAKE_FLAGS ?=
+
+deps:
+	@bash scripts/install-deps
+
+native: deps
+	cmake --preset native $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset native
+
+win32: deps
+	cmake --preset win32 $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset win32
+
+asan: deps
+	cmake --preset asan $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset asan
+
+build: native win32
+
+demo: native
+	./build/native/vestrow-host servers build/native/vestrow.p
+
+test: native win32
+	ctest --preset native
+	ctest --preset win32
+
+bench: native
+	bash scripts/run-benchmarks
+
+clean:
+	rm -rf build

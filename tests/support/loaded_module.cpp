@@ -1,0 +1,79 @@
+#include "tests/support/loaded_module.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace testing_support {
+
+hostsim::LoadedModule &loadedModule() {
+  static std::unique_ptr<hostsim::LoadedModule> module = [] {
+    std::string error;
+    auto opened = hostsim::LoadedModule::open(hostsim::moduleBesideExecutable(), error);
+    if (!opened) {
+      std::fprintf(stderr, "cannot open the module: %s\n", error.c_str());
+      std::abort();
+    }
+    return opened;
+  }();
+  return *module;
+}
+
+void ModuleTest::SetUp() {
+  host = std::make_unique<hostsim::HostServices>(scene);
+  ASSERT_EQ(activateHandler(HANDLER_VERSION_MAX, handler), ACTIVATE_OK);
+  host->clearCalls();
+}
+
+void ModuleTest::TearDown() {
+  for (void *instance : instances_) handler.destroy(instance);
+  instances_.clear();
+  host.reset();
+}
+
+int32_t ModuleTest::activateHandler(int32_t version, HandlerTable &table) {
+  const hostsim::ServerInfo *server = loadedModule().find(CLASS_ITEM_MOTION_HANDLER);
+  EXPECT_NE(server, nullptr);
+  if (!server) return -1;
+  return server->activate(version, host->globalFunc(), &table);
+}
+
+void *ModuleTest::createInstance() {
+  void *instance = handler.create();
+  if (instance) instances_.push_back(instance);
+  return instance;
+}
+
+ScratchDir::ScratchDir() {
+  std::random_device seed;
+  std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (;;) {
+    std::filesystem::path candidate = base / ("vestrow-test-" + std::to_string(seed()));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate.generic_string();
+      return;
+    }
+  }
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string readFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void writeFile(const std::string &path, const std::string &content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+}  // namespace testing_support

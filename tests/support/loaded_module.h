@@ -1,0 +1,53 @@
+// The built vestrow.p, loaded once per test program the way the host loads it,
+// with a scene and host services around it for each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "hostsim/host_services.h"
+#include "hostsim/module_loader.h"
+#include "hostsim/scene.h"
+
+namespace testing_support {
+
+// The module file of this build, loaded on first use and kept for the program's life.
+hostsim::LoadedModule &loadedModule();
+
+// A fresh scene and host per test, with the motion handler activated.
+class ModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Activates the handler server into `table`; returns the activation result.
+  int32_t activateHandler(int32_t version, HandlerTable &table);
+  // A new instance from the activated handler, destroyed at the end of the test.
+  void *createInstance();
+
+  hostsim::Scene scene;
+  std::unique_ptr<hostsim::HostServices> host;
+  HandlerTable handler{};
+
+ private:
+  std::vector<void *> instances_;
+};
+
+// A folder of its own under the system's temporary folder, removed afterwards.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  const std::string &path() const { return path_; }
+  std::string file(const std::string &name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string readFile(const std::string &path);
+void writeFile(const std::string &path, const std::string &content);
+
+}  // namespace testing_support

@@ -1,0 +1,37 @@
+// `vestrow-host servers MODULE`: what a module file offers the host.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "hostsim/module_loader.h"
+#include "tools/commands.h"
+
+namespace tools {
+
+namespace {
+
+void printServers(const std::string &path) {
+  std::string error;
+  auto module = hostsim::LoadedModule::open(path, error);
+  if (!module) throw CommandError(error);
+  const ModuleDescriptor &d = module->descriptor();
+  std::printf("module %s\n", path.c_str());
+  std::printf("  sync word       0x%08x\n", static_cast<unsigned>(d.syncWord));
+  std::printf("  system version  %u\n", static_cast<unsigned>(d.systemVersion));
+  std::printf("  machine type    0x%x\n", static_cast<unsigned>(d.machineType));
+  std::printf("  startup result  %d\n", static_cast<int>(module->startupResult()));
+  std::printf("servers (%zu)\n", module->servers().size());
+  for (const hostsim::ServerInfo &server : module->servers()) {
+    std::printf("  %-22s %s\n", server.className.c_str(), server.serverName.c_str());
+  }
+}
+
+}  // namespace
+
+void addServersCommand(CLI::App &app) {
+  CLI::App *cmd = app.add_subcommand("servers", "Load a module file and list its descriptor and servers");
+  auto path = std::make_shared<std::string>();
+  cmd->add_option("MODULE", *path, "module file, such as build/native/vestrow.p")->required();
+  cmd->callback([path] { printServers(*path); });
+}
+
+}  // namespace tools

@@ -1,0 +1,22 @@
+// vestrow-host: a headless stand-in host that loads the Vestrow module file and
+// runs it on scene files.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "tools/commands.h"
+
+int main(int argc, char **argv) {
+  CLI::App app{"vestrow-host: runs the Vestrow motion module outside the animation host"};
+  app.name("vestrow-host");
+  app.require_subcommand(1);
+  tools::addServersCommand(app);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError &e) {
+    return app.exit(e);
+  } catch (const tools::CommandError &e) {
+    std::fprintf(stderr, "vestrow-host: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
