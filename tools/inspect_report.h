@@ -1,0 +1,31 @@
+// What `inspect` says about a scene's Vestrow instances: each event list as a
+// table, and warnings for what the module would pass over in silence.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hostsim/scene.h"
+#include "tools/event_block.h"
+
+namespace tools {
+
+struct InstanceBlock {
+  ItemId target = 0;
+  int slot = 1;  // the handler's slot on its item, from 1
+  int line = 0;  // line of the scene file where the block starts
+  std::vector<std::string> lines;
+};
+
+struct InspectReport {
+  std::string text;  // tables and warnings, ready to print
+  int warnings = 0;
+};
+
+InspectReport inspectScene(const hostsim::Scene &scene, const std::vector<InstanceBlock> &blocks);
+
+// Names of `candidates` closest to `name` by edit distance, best first, at most `most`.
+std::vector<std::string> closestNames(const std::string &name,
+                                      const std::vector<std::string> &candidates, size_t most);
+
+}  // namespace tools

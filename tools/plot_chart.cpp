@@ -1,0 +1,218 @@
+#include "tools/plot_chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "tools/atomic_output.h"
+#include "tools/commands.h"
+
+#ifdef VESTROW_HAVE_CAIRO
+#include <cairo.h>
+#endif
+
+namespace tools {
+
+std::vector<double> niceTicks(double low, double high, int count) {
+  std::vector<double> ticks;
+  if (!(high > low) || count < 1) return {low};
+  double raw = (high - low) / count;
+  double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  double step = magnitude;
+  for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+    step = factor * magnitude;
+    if (step >= raw) break;
+  }
+  for (double v = std::ceil(low / step) * step; v <= high + step * 1e-9; v += step) {
+    ticks.push_back(std::abs(v) < step * 1e-9 ? 0.0 : v);
+  }
+  return ticks;
+}
+
+#ifndef VESTROW_HAVE_CAIRO
+
+bool canRenderPng() { return false; }
+
+void renderChartPng(const PlotChart &, const std::string &path) {
+  throw CommandError("cannot write " + path + ": this build has no PNG output (use the Linux build)");
+}
+
+#else
+
+namespace {
+
+struct Colour {
+  double r, g, b;
+};
+
+// Distinct, print-friendly line colours.
+const Colour kPalette[] = {{0.12, 0.47, 0.71}, {0.84, 0.15, 0.16}, {0.17, 0.63, 0.17},
+                           {1.00, 0.50, 0.05}, {0.58, 0.40, 0.74}, {0.55, 0.34, 0.29},
+                           {0.89, 0.47, 0.76}, {0.50, 0.50, 0.50}, {0.74, 0.74, 0.13},
+                           {0.09, 0.75, 0.81}};
+
+struct Range {
+  double low = 0, high = 0;
+  bool empty = true;
+  void include(double v) {
+    if (!std::isfinite(v)) return;
+    if (empty) {
+      low = high = v;
+      empty = false;
+    } else {
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+  }
+  void pad() {
+    if (empty) low = 0, high = 1;
+    if (high - low < 1e-12) {
+      double d = std::max(std::abs(low) * 0.1, 1.0);
+      low -= d;
+      high += d;
+    }
+  }
+};
+
+std::string formatTick(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
+void text(cairo_t *cr, const std::string &s, double x, double y, double alignX, double alignY) {
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, s.c_str(), &e);
+  cairo_move_to(cr, x - e.width * alignX - e.x_bearing, y - e.height * alignY - e.y_bearing);
+  cairo_show_text(cr, s.c_str());
+}
+
+}  // namespace
+
+bool canRenderPng() { return true; }
+
+void renderChartPng(const PlotChart &chart, const std::string &path) {
+  const double left = 80, right = 230, top = 56, bottom = 64;
+  const double plotW = chart.width - left - right, plotH = chart.height - top - bottom;
+  Range xs, ys;
+  for (const PlotSeries &s : chart.series) {
+    for (double v : s.x) xs.include(v);
+    for (double v : s.y) ys.include(v);
+  }
+  xs.pad();
+  ys.pad();
+  double yMargin = (ys.high - ys.low) * 0.05;
+  ys.low -= yMargin;
+  ys.high += yMargin;
+  auto px = [&](double x) { return left + (x - xs.low) / (xs.high - xs.low) * plotW; };
+  auto py = [&](double y) { return top + plotH - (y - ys.low) / (ys.high - ys.low) * plotH; };
+
+  cairo_surface_t *surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, chart.width, chart.height);
+  cairo_t *cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+
+  // Grid and tick labels.
+  cairo_set_font_size(cr, 12);
+  cairo_set_line_width(cr, 1);
+  for (double t : niceTicks(xs.low, xs.high, 10)) {
+    double x = std::round(px(t)) + 0.5;
+    cairo_set_source_rgb(cr, 0.90, 0.90, 0.92);
+    cairo_move_to(cr, x, top);
+    cairo_line_to(cr, x, top + plotH);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0.25, 0.25, 0.25);
+    text(cr, formatTick(t), x, top + plotH + 8, 0.5, 0.0);
+  }
+  for (double t : niceTicks(ys.low, ys.high, 8)) {
+    double y = std::round(py(t)) + 0.5;
+    cairo_set_source_rgb(cr, t == 0.0 ? 0.70 : 0.90, t == 0.0 ? 0.70 : 0.90,
+                         t == 0.0 ? 0.72 : 0.92);
+    cairo_move_to(cr, left, y);
+    cairo_line_to(cr, left + plotW, y);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0.25, 0.25, 0.25);
+    text(cr, formatTick(t), left - 8, y, 1.0, 0.5);
+  }
+  cairo_set_source_rgb(cr, 0.35, 0.35, 0.35);
+  cairo_rectangle(cr, left + 0.5, top + 0.5, plotW, plotH);
+  cairo_stroke(cr);
+
+  // Series, clipped to the plot area.
+  cairo_save(cr);
+  cairo_rectangle(cr, left, top, plotW, plotH);
+  cairo_clip(cr);
+  cairo_set_line_width(cr, 2);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (size_t i = 0; i < chart.series.size(); ++i) {
+    const PlotSeries &s = chart.series[i];
+    const Colour &c = kPalette[i % (sizeof kPalette / sizeof kPalette[0])];
+    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+    const double dash[] = {7.0, 4.0};
+    cairo_set_dash(cr, dash, s.dashed ? 2 : 0, 0);
+    bool drawing = false;
+    for (size_t k = 0; k < std::min(s.x.size(), s.y.size()); ++k) {
+      if (!std::isfinite(s.x[k]) || !std::isfinite(s.y[k])) {
+        drawing = false;
+        continue;
+      }
+      if (drawing) {
+        cairo_line_to(cr, px(s.x[k]), py(s.y[k]));
+      } else {
+        cairo_move_to(cr, px(s.x[k]), py(s.y[k]));
+        drawing = true;
+      }
+    }
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+
+  // Titles.
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, 16);
+  text(cr, chart.title, left + plotW / 2, 20, 0.5, 0.0);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 13);
+  text(cr, chart.xLabel, left + plotW / 2, chart.height - 22, 0.5, 0.0);
+  cairo_save(cr);
+  cairo_translate(cr, 22, top + plotH / 2);
+  cairo_rotate(cr, -M_PI / 2);
+  text(cr, chart.yLabel, 0, 0, 0.5, 0.5);
+  cairo_restore(cr);
+
+  // Legend.
+  cairo_set_font_size(cr, 12);
+  double ly = top + 8;
+  for (size_t i = 0; i < chart.series.size(); ++i) {
+    const PlotSeries &s = chart.series[i];
+    const Colour &c = kPalette[i % (sizeof kPalette / sizeof kPalette[0])];
+    double lx = left + plotW + 18;
+    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+    cairo_set_line_width(cr, 2.5);
+    const double dash[] = {7.0, 4.0};
+    cairo_set_dash(cr, dash, s.dashed ? 2 : 0, 0);
+    cairo_move_to(cr, lx, ly + 7);
+    cairo_line_to(cr, lx + 30, ly + 7);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, dash, 0, 0);
+    cairo_set_source_rgb(cr, 0.15, 0.15, 0.15);
+    text(cr, s.label, lx + 38, ly + 7, 0.0, 0.5);
+    ly += 22;
+  }
+
+  cairo_destroy(cr);
+  AtomicOutput output(path);
+  cairo_status_t status = cairo_surface_write_to_png(surface, output.tempPath().c_str());
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw CommandError("cannot write " + path + ": " + cairo_status_to_string(status));
+  }
+  output.commit();
+}
+
+#endif
+
+}  // namespace tools

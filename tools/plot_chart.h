@@ -1,0 +1,32 @@
+// Line charts of channels over frames, written as PNG.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tools {
+
+struct PlotSeries {
+  std::string label;
+  std::vector<double> x, y;  // same length; non-finite values break the line
+  bool dashed = false;
+};
+
+struct PlotChart {
+  std::string title;
+  std::string xLabel = "frame";
+  std::string yLabel = "value";
+  std::vector<PlotSeries> series;
+  int width = 1100;
+  int height = 620;
+};
+
+// Whether this build can write PNG files.
+bool canRenderPng();
+// Renders the chart to `path` (through a temporary file); throws CommandError.
+void renderChartPng(const PlotChart &chart, const std::string &path);
+
+// Evenly spaced round tick values covering [low, high], about `count` of them.
+std::vector<double> niceTicks(double low, double high, int count);
+
+}  // namespace tools
