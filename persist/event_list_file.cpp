@@ -3,8 +3,8 @@
 #include <stdio.h>
 
 #include "module/host_services.h"
-#include "persist/event_list_path.h"
 #include "persist/event_count.h"
+#include "persist/event_list_path.h"
 #include "persist/number_fields.h"
 
 namespace {

@@ -5,7 +5,9 @@
 
 namespace persist {
 
-double decimalValue(const char *text) { return strtod(text, nullptr); }
+double decimalValue(const char *text) {
+  return strtod(text, nullptr);
+}
 
 double specialValue(bool infinity, bool negative) {
   double magnitude = infinity ? HUGE_VAL : NAN;

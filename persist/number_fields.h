@@ -10,7 +10,7 @@
 //   "nan" in any case, with an optional sign; hexadecimal floating text is not
 //   a number here ("0x1p3" reads 0, then stops at "x");
 // - a double's text of kNumberTextLength bytes or more stops the reader. Save
-//   writes at most 318 ("%lf" of -DBL_MAX), so no file it wrote is affected.
+//   writes at most 317 bytes ("%lf" of -DBL_MAX), so no file it wrote is affected.
 // White space is that of the C locale: space, \t, \n, \v, \f, \r.
 #pragma once
 
@@ -27,7 +27,9 @@ constexpr int kLookahead = 9;
 inline bool isSeparator(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-inline bool isDigit(int c) { return c >= '0' && c <= '9'; }
+inline bool isDigit(int c) {
+  return c >= '0' && c <= '9';
+}
 
 // The value of `text`, which holds decimal floating text and nothing else.
 double decimalValue(const char *text);

@@ -372,7 +372,9 @@ TEST_F(SceneLines, LoadKeepsOrderSelectionAndSources) {
   }
 }
 
-void HOST_CALL targetParam(int32_t, double, double out[3]) { out[0] = out[1] = out[2] = 0; }
+void HOST_CALL targetParam(int32_t, double, double out[3]) {
+  out[0] = out[1] = out[2] = 0;
+}
 void HOST_CALL ignoreSetParam(int32_t, const double[3]) {}
 
 TEST_F(SceneLines, TheFirstEvaluationAfterALoadFindsSourcesByName) {
@@ -404,10 +406,14 @@ TEST_F(SceneLines, RandomInstancesComeBackWhole) {
   };
   auto anyDouble = [&] {
     switch (pick(0, 3)) {
-      case 0: return std::uniform_real_distribution<double>(-2, 2)(random);
-      case 1: return std::uniform_real_distribution<double>(-1e9, 1e9)(random);
-      case 2: return std::ldexp(std::uniform_real_distribution<double>(-1, 1)(random), pick(-40, 1000));
-      default: return static_cast<double>(pick(-100, 100));
+      case 0:
+        return std::uniform_real_distribution<double>(-2, 2)(random);
+      case 1:
+        return std::uniform_real_distribution<double>(-1e9, 1e9)(random);
+      case 2:
+        return std::ldexp(std::uniform_real_distribution<double>(-1, 1)(random), pick(-40, 1000));
+      default:
+        return static_cast<double>(pick(-100, 100));
     }
   };
   auto anyName = [&] {
@@ -425,9 +431,9 @@ TEST_F(SceneLines, RandomInstancesComeBackWhole) {
       names.push_back(anyName());
       // Half are resolved to an item the host names, half keep the scene's name.
       ItemId item = pick(0, 1) ? scene.add(hostsim::ItemKind::Object, names.back()) : 0;
-      MotionEvent &event = addEvent(instance, {pick(0, 3), item, pick(INT32_MIN, INT32_MAX),
-                                               pick(INT32_MIN, INT32_MAX),
-                                               pick(INT32_MIN, INT32_MAX), anyDouble()});
+      MotionEvent &event =
+          addEvent(instance, {pick(0, 3), item, pick(INT32_MIN, INT32_MAX),
+                              pick(INT32_MIN, INT32_MAX), pick(INT32_MIN, INT32_MAX), anyDouble()});
       if (!item) std::strcpy(event.itemName, names.back().c_str());
       for (int n = 0; n < CHANNEL_COUNT; ++n) {
         event.assign[n] = assigns[pick(0, 13)];

@@ -1,5 +1,7 @@
 // Save and Load of event-list files, called as the panel calls them, with the
 // stand-in host's file requester and a recording event list view.
+#include "persist/event_list_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +16,6 @@
 #include "model/motion_instance.h"
 #include "module/handler.h"
 #include "module/host_services.h"
-#include "persist/event_list_file.h"
 #include "tests/support/instance_fields.h"
 #include "tests/support/loaded_module.h"
 
@@ -321,7 +322,8 @@ TEST_F(EventListFile, LoadReadsTheFileAsFarAsItHoldsNumbers) {
   for (char &c : oneLine) c = c == '\n' ? ' ' : c;
   std::string laidOut = "  1\t1\r\n\n0\n7 10\f0\v100   1.0\n9 1\n0 1 0 1 0 1 0 1 0 1";
   std::string eleven = "1 11\n";
-  for (int i = 0; i < 11; ++i) eleven += "1 2 " + std::to_string(i) + " 3 4 0.5 1 1 1 1 1 1 1 1 1 1 1 1\n";
+  for (int i = 0; i < 11; ++i)
+    eleven += "1 2 " + std::to_string(i) + " 3 4 0.5 1 1 1 1 1 1 1 1 1 1 1 1\n";
 
   const Case cases[] = {
       {"an empty file", "", [](MotionInstance &) {}},
@@ -390,7 +392,9 @@ TEST_F(EventListFile, LoadReadsTheFileAsFarAsItHoldsNumbers) {
   }
 }
 
-void HOST_CALL targetParam(int32_t, double, double out[3]) { out[0] = out[1] = out[2] = 0; }
+void HOST_CALL targetParam(int32_t, double, double out[3]) {
+  out[0] = out[1] = out[2] = 0;
+}
 void HOST_CALL ignoreSetParam(int32_t, const double[3]) {}
 
 TEST_F(EventListFile, AnUnresolvedNameStillFindsItsSourceAfterALoad) {

@@ -1,10 +1,10 @@
 // The event-list path derived from the full name the file requester chose.
+#include "persist/event_list_path.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-
-#include "persist/event_list_path.h"
 
 namespace {
 
