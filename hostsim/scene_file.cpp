@@ -343,7 +343,8 @@ class SceneFileReader {
     if (w.size() < 4) fail(open, "Plugin needs a class, a number and a server name");
     int slot = int32(w[2], open, "plug-in number");
     size_t end = open + 1;
-    while (end < lines().size() && trimRight(lines()[end]) != "EndPlugin") ++end;
+    // Exactly EndPlugin: the plug-in's own lines may hold it indented or followed by more.
+    while (end < lines().size() && lines()[end] != "EndPlugin") ++end;
     if (end >= lines().size()) {
       fail(open, "plug-in block " + quoted(w[3]) + " has no EndPlugin");
     }

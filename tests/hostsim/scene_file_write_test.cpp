@@ -153,6 +153,26 @@ TEST_F(SceneFileHandlers, AnAddedBlockFollowsTheItemsLastHandler) {
   EXPECT_EQ(read.file.addHandlerBlock(0x10000099u, "ZR_Vestrow", {}), SIZE_MAX);
 }
 
+TEST(SceneFileWrite, EditsOnAFileWithoutAFinalLineEnd) {
+  const std::string text = "LWSC\n3\nAddNullObject N\nShadowOptions 7";
+  hostsim::SceneRead read = hostsim::readSceneText(text);
+  ASSERT_TRUE(read.ok) << read.error.text();
+  EXPECT_EQ(read.file.write(), text);
+  // No motion block: the baked one follows the creating line.
+  hostsim::BakedMotion motion;
+  motion.frames = {0};
+  motion.values = {{1, 2, 3, 0, 0, 0, 1, 1, 1}};
+  std::string error;
+  ASSERT_TRUE(read.file.bakeMotion(0x10000000u, motion, 30, error)) << error;
+  ASSERT_NE(read.file.addHandlerBlock(0x10000000u, "ZR_Vestrow", {"1 0"}), SIZE_MAX);
+  hostsim::SceneRead back = hostsim::readSceneText(read.file.write());
+  ASSERT_TRUE(back.ok) << back.error.text();
+  EXPECT_EQ(back.scene.items()[0].channels[hostsim::CH_Z].valueAt(5), 3.0);
+  ASSERT_EQ(back.file.handlerBlocks().size(), 1u);
+  EXPECT_EQ(back.file.handlerBlocks()[0].lines, std::vector<std::string>{"1 0"});
+  EXPECT_EQ(back.file.lines().back(), "ShadowOptions 7");
+}
+
 TEST_F(SceneFileHandlers, ACreateThatFailsIsReported) {
   table.create = []() -> void * { return nullptr; };
   std::string error;
