@@ -736,9 +736,11 @@ SceneRead readSceneText(const std::string &text) {
     result = SceneRead();
     result.error.line = fault.line == SIZE_MAX ? 0 : fault.line + 1;
     result.error.message = fault.message;
-  } catch (const std::bad_alloc &) {
+  } catch (const std::exception &e) {
+    // Nothing but ReadFault is expected; should anything else come up (memory
+    // running out), it still ends as an error, not past the caller.
     result = SceneRead();
-    result.error.message = "out of memory reading the scene";
+    result.error.message = std::string("cannot read the scene: ") + e.what();
   }
   return result;
 }

@@ -28,7 +28,7 @@ struct HandlerBlock {
   int slot = 0;                    // the number on the Plugin line
   size_t pluginLine = 0;           // 0-based index of the Plugin line
   size_t endLine = 0;              // index of its EndPlugin line
-  std::vector<std::string> lines;  // as written, leading spaces included, no line ends
+  std::vector<std::string> lines;  // as read or last set, leading spaces kept, no line ends
 };
 
 // Where an item stands in the file.
@@ -70,8 +70,9 @@ class SceneFile {
   // "\r\n" when the file's first line ends so, else "\n": the end of new lines.
   const std::string &lineEnd() const { return lineEnd_; }
 
-  // Edits, applied by write(); the lines read stay as they are.
-  // Replaces the lines of handler block `block`.
+  // Edits, applied by write(); the lines read stay as they are. `block` is an
+  // index into handlerBlocks().
+  // Replaces the lines of handler block `block`; the same lines change nothing.
   void setHandlerLines(size_t block, std::vector<std::string> lines);
   // Drops handler block `block` (and its `PluginEnabled` line); later motion
   // handler blocks of the item are numbered down to close the gap.
@@ -81,9 +82,12 @@ class SceneFile {
   // its motion block; returns its index, or SIZE_MAX for an item not in the file.
   size_t addHandlerBlock(ItemId item, const std::string &serverName,
                          std::vector<std::string> lines);
-  // Replaces the item's motion block by linear keys at the given frames, in
-  // the file's own layout; false (with `error`) for an item not in the file or
-  // frames and values that do not pair up.
+  // Replaces the item's motion block (or, lacking one, adds one after its
+  // creating line) by linear keys at the given frames, held constant outside
+  // them, in the file's own layout: v2 keys have no shape of their own, so
+  // there they are TCB keys through the same values. False (with `error`) for
+  // an item not in the file, frames and values that do not pair up, or frames
+  // that do not increase.
   bool bakeMotion(ItemId item, const BakedMotion &motion, double framesPerSecond,
                   std::string &error);
 
