@@ -62,6 +62,10 @@ struct Envelope {
 
   // The channel's value at `t` seconds: no keys give 0, one key its value.
   double valueAt(double t) const;
+  // Key k's incoming and outgoing tangents (slope times the span's length)
+  // as the spans beside it use them.
+  double inTangent(size_t k) const;
+  double outTangent(size_t k) const;
   // A one-key envelope: a constant channel.
   static Envelope constant(double value);
 };

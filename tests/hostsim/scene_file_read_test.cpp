@@ -1,0 +1,310 @@
+// Reading scene files: the real scenes of every layout, small scenes for what
+// they lack (v1, ids on creating lines, bones), and malformed text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "hostsim/scene_file.h"
+#include "tests/support/loaded_module.h"
+
+namespace {
+
+using hostsim::ItemKind;
+using hostsim::SceneRead;
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::string scenePath(const std::string &name) {
+  return std::string(VESTROW_SHARED_DIR) + "/scenes/" + name;
+}
+
+std::vector<std::string> realScenes() {
+  std::vector<std::string> paths;
+  for (const auto &entry : std::filesystem::directory_iterator(scenePath(""))) {
+    if (entry.path().extension() == ".lws") paths.push_back(entry.path().generic_string());
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+std::string withCrlf(const std::string &text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+const hostsim::Item &named(const hostsim::Scene &scene, const std::string &name) {
+  for (const hostsim::Item &item : scene.items()) {
+    if (item.name == name) return item;
+  }
+  ADD_FAILURE() << "no item named " << name;
+  static hostsim::Item none;
+  return none;
+}
+
+TEST(SceneFileRead, EveryRealSceneReadsAndWritesBackByteForByteWithEitherLineEnd) {
+  std::vector<std::string> paths = realScenes();
+  ASSERT_FALSE(paths.empty());
+  for (const std::string &path : paths) {
+    std::string text = testing_support::readFile(path);
+    for (const std::string &variant : {text, withCrlf(text)}) {
+      SceneRead read = hostsim::readSceneText(variant);
+      ASSERT_TRUE(read.ok) << path << ": " << read.error.text();
+      EXPECT_FALSE(read.scene.items().empty()) << path;
+      EXPECT_EQ(read.file.write(), variant) << path;
+    }
+  }
+}
+
+TEST(SceneFileRead, OldFormatTwinsGiveTheSameMotionAsTheirOriginal) {
+  SceneRead original = hostsim::readSceneFile(scenePath("move_x.lws"));
+  ASSERT_TRUE(original.ok) << original.error.text();
+  EXPECT_EQ(original.file.version(), 5);
+  const struct {
+    const char *file;
+    int version;
+  } twins[] = {{"move_x_oldformat_56.lws", 2}, {"move_x_oldformat_6.lws", 3}};
+  for (const auto &twin : twins) {
+    SceneRead read = hostsim::readSceneFile(scenePath(twin.file));
+    ASSERT_TRUE(read.ok) << twin.file << ": " << read.error.text();
+    EXPECT_EQ(read.file.version(), twin.version) << twin.file;
+    ASSERT_EQ(read.scene.items().size(), original.scene.items().size()) << twin.file;
+    for (size_t i = 0; i < original.scene.items().size(); ++i) {
+      const hostsim::Item &a = original.scene.items()[i];
+      const hostsim::Item &b = read.scene.items()[i];
+      EXPECT_EQ(a.id, b.id);
+      EXPECT_EQ(a.name, b.name);
+      for (int c = 0; c < hostsim::ITEM_CHANNEL_COUNT; ++c) {
+        for (int frame = original.scene.firstFrame; frame <= original.scene.lastFrame; ++frame) {
+          double t = frame / original.scene.framesPerSecond;
+          EXPECT_NEAR(a.channels[c].valueAt(t), b.channels[c].valueAt(t), 1e-6)
+              << twin.file << " " << a.name << " channel " << c << " frame " << frame;
+        }
+      }
+    }
+  }
+}
+
+TEST(SceneFileRead, QuickDrawParentsResolveIncludingForwardReferences) {
+  SceneRead read = hostsim::readSceneFile(scenePath("QuickDraw v.2.2.lws"));
+  ASSERT_TRUE(read.ok) << read.error.text();
+  const hostsim::Scene &scene = read.scene;
+  const struct {
+    const char *child, *parent;
+  } links[] = {
+      {"QuickDraw--Chasis", "Quick Draw == HANDLE == MASTER"},  // refers forward
+      {"QuickDraw--Wheels-Back", "QuickDraw--Chasis"},
+      {"QuickDraw--Arm-ForeArm", "QuickDraw--Arm-Shoulder"},
+      {"QuickDraw--Arm-Tip", "QuickDraw--Arm-ForeArm"},
+      {"Quick Draw -- magnet -- Portals", "QuickDraw--CabinPortals"},
+      {"Quick Draw == HANDLE == Arm", "Quick Draw == HANDLE == MASTER"},
+  };
+  for (const auto &link : links) {
+    EXPECT_EQ(named(scene, link.child).parent, named(scene, link.parent).id) << link.child;
+  }
+  EXPECT_EQ(named(scene, "Quick Draw == HANDLE == MASTER").parent, 0u);
+  EXPECT_EQ(named(scene, "Quick Draw == HANDLE == MASTER").id, 0x1000000eu);
+  hostsim::Vec3 pivot{0, 0.99, 2.58};
+  EXPECT_EQ(named(scene, "QuickDraw--Wheels-Back").pivot, pivot);
+  EXPECT_EQ(named(scene, "Light").kind, ItemKind::Light);
+  EXPECT_EQ(named(scene, "Camera").id, 0x30000000u);
+  EXPECT_EQ(scene.lastFrame, 30);
+}
+
+// A v1 scene: frames for key times, degrees, 1-based parent object numbers
+// (one referring forward), the camera's section opened by ShowCamera.
+const char *const kVersion1 = R"(LWSC
+1
+
+FirstFrame 1
+LastFrame 48
+FramesPerSecond 24
+
+LoadObject C:Objects\Wheel.lwo
+ObjectMotion (unnamed)
+  9
+  2
+  1 2 3 90 0 -45 1 1 1
+  0 0 0 0 0
+  3 2 3 180 0 -45 2 1 1
+  24 1 0 0 0
+EndBehavior 2
+ParentObject 2
+
+LoadObject Objects/Car Body.lwo
+ObjectMotion (unnamed)
+  9
+  1
+  0 0 0 0 0 0 1 1 1
+  0 0 0 0 0
+EndBehavior 1
+PivotPoint 0.5 0 -1
+
+AddLight
+LightName Sun
+ParentObject 1
+
+ShowCamera 1 0
+CameraMotion (unnamed)
+  9
+  1
+  0 1 -5 0 10 0 1 1 1
+  0 0 0 0 0
+EndBehavior 1
+)";
+
+TEST(SceneFileRead, Version1KeysFramesDegreesAndObjectNumbers) {
+  SceneRead read = hostsim::readSceneText(kVersion1);
+  ASSERT_TRUE(read.ok) << read.error.text();
+  const hostsim::Scene &scene = read.scene;
+  ASSERT_EQ(scene.items().size(), 4u);
+  const hostsim::Item &wheel = scene.items()[0];
+  const hostsim::Item &body = scene.items()[1];
+  EXPECT_EQ(wheel.name, "Wheel");
+  EXPECT_EQ(body.name, "Car Body");
+  EXPECT_EQ(wheel.parent, body.id);
+  EXPECT_EQ(named(scene, "Sun").parent, wheel.id);
+  EXPECT_EQ(named(scene, "Camera").kind, ItemKind::Camera);
+  EXPECT_NEAR(named(scene, "Camera").channels[hostsim::CH_P].valueAt(0), 10 * kPi / 180, 1e-15);
+  hostsim::Vec3 pivot{0.5, 0, -1};
+  EXPECT_EQ(body.pivot, pivot);
+  EXPECT_EQ(scene.framesPerSecond, 24.0);
+
+  const hostsim::Envelope &x = wheel.channels[hostsim::CH_X];
+  ASSERT_EQ(x.keys.size(), 2u);
+  EXPECT_EQ(x.keys[1].time_s, 1.0);  // frame 24 at 24 fps
+  EXPECT_EQ(x.keys[1].shape, hostsim::SHAPE_LINEAR);
+  EXPECT_NEAR(x.valueAt(0.5), 2.0, 1e-12);
+  EXPECT_NEAR(x.valueAt(1.5), 2.0, 1e-12);  // EndBehavior 2: repeat
+  EXPECT_NEAR(wheel.channels[hostsim::CH_H].valueAt(1.0), kPi, 1e-15);
+  EXPECT_NEAR(wheel.channels[hostsim::CH_B].valueAt(0.0), -kPi / 4, 1e-15);
+  EXPECT_NEAR(wheel.channels[hostsim::CH_SX].valueAt(1.0), 2.0, 1e-15);  // scale: no conversion
+}
+
+// A v4 scene: permanent ids on the creating lines, out of order; bones in
+// their object's section; a parent named before it is defined.
+const char *const kVersion4 = R"(LWSC
+4
+
+FramesPerSecond 25
+
+AddNullObject 10000007 Rig Root
+ParentItem 10000003
+
+LoadObjectLayer 1 10000003 Characters/Arm.lwo
+AddBone 40000001
+BoneName Upper
+BoneMotion
+NumChannels 1
+Channel 0
+{ Envelope
+  1
+  Key 0.25 0 0 0 0 0 0 0 0
+  Behaviors 1 1
+}
+AddBone 40010001
+BoneName Lower
+ParentItem 40000001
+
+AddLight 20000004
+LightName Fill Light
+)";
+
+TEST(SceneFileRead, Version4IdsAndBones) {
+  SceneRead read = hostsim::readSceneText(kVersion4);
+  ASSERT_TRUE(read.ok) << read.error.text();
+  const hostsim::Scene &scene = read.scene;
+  const hostsim::Item &root = named(scene, "Rig Root");
+  const hostsim::Item &arm = named(scene, "Arm");
+  const hostsim::Item &upper = named(scene, "Upper");
+  const hostsim::Item &lower = named(scene, "Lower");
+  EXPECT_EQ(root.id, 0x10000007u);
+  EXPECT_EQ(arm.id, 0x10000003u);
+  EXPECT_EQ(root.parent, arm.id);
+  EXPECT_EQ(upper.kind, ItemKind::Bone);
+  EXPECT_EQ(upper.boneObject, arm.id);
+  EXPECT_EQ(upper.parent, 0u);  // hangs from its object
+  EXPECT_EQ(lower.parent, upper.id);
+  EXPECT_EQ(lower.boneObject, arm.id);
+  EXPECT_EQ(scene.first(ItemKind::Bone, arm.id), upper.id);
+  EXPECT_EQ(upper.channels[hostsim::CH_X].valueAt(3), 0.25);
+  EXPECT_EQ(named(scene, "Fill Light").id, 0x20000004u);
+}
+
+TEST(SceneFileRead, Version3BonesTakeIdsFromTheirOrder) {
+  SceneRead read = hostsim::readSceneText(
+      "LWSC\n3\n\nAddNullObject Base\n\nLoadObjectLayer 1 Arm.lwo\nAddBone\nBoneName A\n"
+      "AddBone\nBoneName B\nParentItem 40000001\n");
+  ASSERT_TRUE(read.ok) << read.error.text();
+  EXPECT_EQ(named(read.scene, "A").id, 0x40000001u);  // bone 0 of object 1
+  EXPECT_EQ(named(read.scene, "B").id, 0x40010001u);
+  EXPECT_EQ(named(read.scene, "B").parent, 0x40000001u);
+}
+
+TEST(SceneFileRead, EnvelopeKeyCountIsAHint) {
+  SceneRead read = hostsim::readSceneText(
+      "LWSC\n3\nAddNullObject N\nObjectMotion\nNumChannels 1\nChannel 0\n{ Envelope\n  5\n"
+      "  Key 1 0 3 0 0 0 0 0 0\n  Key 3 1 3 0 0 0 0 0 0\n  Behaviors 1 1\n}\n");
+  ASSERT_TRUE(read.ok) << read.error.text();
+  EXPECT_EQ(read.scene.items()[0].channels[0].keys.size(), 2u);
+  EXPECT_EQ(read.scene.items()[0].channels[0].valueAt(0.5), 2.0);
+}
+
+struct MalformedCase {
+  const char *what;
+  std::string text;
+  size_t line;
+  const char *message;  // a part of the error's text
+};
+
+TEST(SceneFileRead, MalformedScenesGiveOneClearErrorEach) {
+  const std::string head = "LWSC\n3\n\nAddNullObject N\n";
+  const std::string motion = "ObjectMotion\nNumChannels 1\nChannel 0\n{ Envelope\n  2\n";
+  const MalformedCase cases[] = {
+      {"truncated envelope", head + motion + "  Key 0 0 0 0 0 0 0 0 0\n", 8,
+       "envelope is never closed"},
+      {"key count above the keys",
+       "LWSC\n2\nLoadObject a.lwo\nObjectMotion (unnamed)\n  1\n  3\n  0 0 2 0 0 0\n"
+       "  1 1 2 0 0 0\nPre/PostBehavior 1 1\n",
+       9, "key 3 of 3"},
+      {"a number that is not one", head + motion + "  Key 0 zero 0 0 0 0 0 0 0\n}\n", 10,
+       "key time is not a number: 'zero'"},
+      {"block never closed", head + "{ APS\n  Version 1\n  { VParm\n  }\n", 5,
+       "block '{ APS' is never closed"},
+      {"plug-in never ended", head + "Plugin ItemMotionHandler 1 ZR_Vestrow\n1 0\n", 5,
+       "has no EndPlugin"},
+      {"a 1 MiB line", head + "Comment " + std::string(1 << 20, 'x') + "\n", 5,
+       "line longer than 65536 bytes"},
+      {"binary bytes", head + "Group \x01\x02\n", 5, "binary byte 0x01 at column 7"},
+      {"not a scene", "PK\x03\x04", 1, "binary byte 0x03"},
+      {"no magic", "LWOB\n3\n", 1, "not a scene file"},
+      {"unknown version", "LWSC\n9\n", 2, "version 9 is outside 1 to 5"},
+      {"parent that is no item", head + "ParentItem 10000009\n", 5, "names no item"},
+      {"parents in a cycle", head + "ParentItem 10000001\nAddNullObject M\nParentItem 10000000\n",
+       5, "cycle"},
+      {"key times going back", head + motion + "  Key 0 1 0 0 0 0 0 0 0\n  Key 0 0.5 0 0 0 0 0 0 0\n}\n",
+       11, "key times must increase"},
+      {"key shape out of range", head + motion + "  Key 0 1 9 0 0 0 0 0 0\n}\n", 10,
+       "key shape 9 is outside 0 to 5"},
+      {"bone before any object", "LWSC\n3\nAddBone\n", 3, "AddBone before any object"},
+  };
+  for (const MalformedCase &c : cases) {
+    SceneRead read = hostsim::readSceneText(c.text);
+    EXPECT_FALSE(read.ok) << c.what;
+    EXPECT_EQ(read.error.line, c.line) << c.what << ": " << read.error.text();
+    EXPECT_NE(read.error.text().find(c.message), std::string::npos)
+        << c.what << ": " << read.error.text();
+  }
+}
+
+TEST(SceneFileRead, MissingFileIsAnError) {
+  SceneRead read = hostsim::readSceneFile(scenePath("no such scene.lws"));
+  EXPECT_FALSE(read.ok);
+  EXPECT_NE(read.error.text().find("cannot open"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// Writing scene files: handler blocks through a handler's load and save,
+// blocks removed and added, motion baked to keys in each version's layout.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "hostsim/scene_file.h"
+#include "hostsim/scene_handlers.h"
+#include "tests/support/loaded_module.h"
+
+namespace {
+
+std::string scenePath(const std::string &name) {
+  return std::string(VESTROW_SHARED_DIR) + "/scenes/" + name;
+}
+
+// A handler that keeps the lines it loaded and saves them upper-cased, so a
+// test can tell saved lines from the ones read.
+struct FakeInstance {
+  std::vector<std::string> lines;
+};
+int fakeCreated = 0;
+int fakeDestroyed = 0;
+
+void *HOST_CALL fakeCreate() {
+  ++fakeCreated;
+  return new FakeInstance;
+}
+void HOST_CALL fakeDestroy(void *instance) {
+  ++fakeDestroyed;
+  delete static_cast<FakeInstance *>(instance);
+}
+int32_t HOST_CALL fakeLoad(void *instance, const LoadState *state) {
+  char buffer[STATE_LINE_LENGTH];
+  while (state->read(state->hostData, buffer, STATE_LINE_LENGTH) >= 0) {
+    static_cast<FakeInstance *>(instance)->lines.emplace_back(buffer);
+  }
+  return 0;
+}
+int32_t HOST_CALL fakeSave(void *instance, const SaveState *state) {
+  for (std::string line : static_cast<FakeInstance *>(instance)->lines) {
+    for (char &c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    state->write(state->hostData, line.c_str(), STATE_LINE_LENGTH);
+  }
+  return 0;
+}
+
+HandlerTable fakeTable() {
+  HandlerTable table{};
+  table.create = fakeCreate;
+  table.destroy = fakeDestroy;
+  table.load = fakeLoad;
+  table.save = fakeSave;
+  return table;
+}
+
+// Two items; the first with two motion handlers (one of another server, one
+// disabled), the second with one. CRLF line ends throughout.
+const char *const kWithHandlers =
+    "LWSC\r\n3\r\n\r\n"
+    "AddNullObject Target\r\n"
+    "ObjectMotion\r\nNumChannels 1\r\nChannel 0\r\n{ Envelope\r\n  1\r\n"
+    "  Key 2 0 0 0 0 0 0 0 0\r\n  Behaviors 1 1\r\n}\r\n"
+    "Plugin ItemMotionHandler 1 ZR_Vestrow\r\n1 1\r\n  lead spaces kept\r\nEndPlugin\r\n"
+    "PluginEnabled 0\r\n"
+    "Plugin ItemMotionHandler 2 Other_Server\r\nopaque\r\nEndPlugin\r\n"
+    "Plugin ItemMotionHandler 3 ZR_Vestrow\r\n0 0\r\nEndPlugin\r\n"
+    "ShadowOptions 7\r\n\r\n"
+    "AddNullObject Source\r\n"
+    "Plugin ItemMotionHandler 1 ZR_Vestrow\r\nsource block\r\nEndPlugin\r\n";
+
+class SceneFileHandlers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fakeCreated = fakeDestroyed = 0;
+    read = hostsim::readSceneText(kWithHandlers);
+    ASSERT_TRUE(read.ok) << read.error.text();
+  }
+  void attach() {
+    std::string error;
+    ASSERT_TRUE(hostsim::attachHandlers(read.file, read.scene, resolve, bindings, error)) << error;
+  }
+  void TearDown() override { hostsim::destroyHandlers(read.scene); }
+
+  HandlerTable table = fakeTable();
+  hostsim::HandlerResolver resolve = [this](const std::string &server) -> const HandlerTable * {
+    return server == "ZR_Vestrow" ? &table : nullptr;
+  };
+  hostsim::SceneRead read;
+  std::vector<hostsim::HandlerBinding> bindings;
+};
+
+TEST_F(SceneFileHandlers, BlocksReachLoadLineByLineAndSaveReplacesOnlyThem) {
+  attach();
+  const hostsim::Item &target = read.scene.items()[0];
+  const hostsim::Item &source = read.scene.items()[1];
+  ASSERT_EQ(target.handlers.size(), 2u);  // the other server's block stays text
+  ASSERT_EQ(source.handlers.size(), 1u);
+  EXPECT_EQ(static_cast<FakeInstance *>(target.handlers[0].instance)->lines,
+            (std::vector<std::string>{"1 1", "  lead spaces kept"}));
+  EXPECT_EQ(static_cast<FakeInstance *>(target.handlers[1].instance)->lines,
+            (std::vector<std::string>{"0 0"}));
+
+  hostsim::saveHandlers(read.file, bindings);
+  std::string expected = kWithHandlers;
+  for (const char *line : {"  lead spaces kept", "source block"}) {
+    std::string upper = line;
+    for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    expected.replace(expected.find(line), upper.size(), upper);
+  }
+  EXPECT_EQ(read.file.write(), expected);
+  hostsim::destroyHandlers(read.scene);
+  EXPECT_EQ(fakeDestroyed, fakeCreated);
+  EXPECT_EQ(fakeCreated, 3);
+}
+
+TEST_F(SceneFileHandlers, SavingWhatWasLoadedLeavesTheFileAsItWas) {
+  table.save = [](void *instance, const SaveState *state) -> int32_t {
+    for (const std::string &line : static_cast<FakeInstance *>(instance)->lines) {
+      state->write(state->hostData, line.c_str(), STATE_LINE_LENGTH);
+    }
+    return 0;
+  };
+  attach();
+  hostsim::saveHandlers(read.file, bindings);
+  EXPECT_EQ(read.file.write(), kWithHandlers);
+}
+
+TEST_F(SceneFileHandlers, RemovingABlockRenumbersTheItemsLaterHandlers) {
+  read.file.removeHandlerBlock(0);
+  std::string expected = kWithHandlers;
+  const std::string first =
+      "Plugin ItemMotionHandler 1 ZR_Vestrow\r\n1 1\r\n  lead spaces kept\r\nEndPlugin\r\n"
+      "PluginEnabled 0\r\n";
+  expected.erase(expected.find(first), first.size());
+  expected.replace(expected.find("ItemMotionHandler 2"), 19, "ItemMotionHandler 1");
+  expected.replace(expected.find("ItemMotionHandler 3"), 19, "ItemMotionHandler 2");
+  EXPECT_EQ(read.file.write(), expected);
+  // Read back, the remaining blocks are where the writer put them.
+  hostsim::SceneRead again = hostsim::readSceneText(expected);
+  ASSERT_TRUE(again.ok) << again.error.text();
+  EXPECT_EQ(again.file.handlerBlocks().size(), 3u);
+  EXPECT_EQ(again.file.handlerBlocks()[1].slot, 2);
+}
+
+TEST_F(SceneFileHandlers, AnAddedBlockFollowsTheItemsLastHandler) {
+  ItemId source = read.scene.items()[1].id;
+  size_t block = read.file.addHandlerBlock(source, "ZR_Vestrow", {"1 0"});
+  ASSERT_NE(block, SIZE_MAX);
+  std::string expected = std::string(kWithHandlers) +
+                         "Plugin ItemMotionHandler 2 ZR_Vestrow\r\n1 0\r\nEndPlugin\r\n";
+  EXPECT_EQ(read.file.write(), expected);
+  EXPECT_EQ(read.file.addHandlerBlock(0x10000099u, "ZR_Vestrow", {}), SIZE_MAX);
+}
+
+TEST(SceneFileWrite, EditsOnAFileWithoutAFinalLineEnd) {
+  const std::string text = "LWSC\n3\nAddNullObject N\nShadowOptions 7";
+  hostsim::SceneRead read = hostsim::readSceneText(text);
+  ASSERT_TRUE(read.ok) << read.error.text();
+  EXPECT_EQ(read.file.write(), text);
+  // No motion block: the baked one follows the creating line.
+  hostsim::BakedMotion motion;
+  motion.frames = {0};
+  motion.values = {{1, 2, 3, 0, 0, 0, 1, 1, 1}};
+  std::string error;
+  ASSERT_TRUE(read.file.bakeMotion(0x10000000u, motion, 30, error)) << error;
+  ASSERT_NE(read.file.addHandlerBlock(0x10000000u, "ZR_Vestrow", {"1 0"}), SIZE_MAX);
+  hostsim::SceneRead back = hostsim::readSceneText(read.file.write());
+  ASSERT_TRUE(back.ok) << back.error.text();
+  EXPECT_EQ(back.scene.items()[0].channels[hostsim::CH_Z].valueAt(5), 3.0);
+  ASSERT_EQ(back.file.handlerBlocks().size(), 1u);
+  EXPECT_EQ(back.file.handlerBlocks()[0].lines, std::vector<std::string>{"1 0"});
+  EXPECT_EQ(back.file.lines().back(), "ShadowOptions 7");
+}
+
+TEST_F(SceneFileHandlers, ACreateThatFailsIsReported) {
+  table.create = []() -> void * { return nullptr; };
+  std::string error;
+  EXPECT_FALSE(hostsim::attachHandlers(read.file, read.scene, resolve, bindings, error));
+  EXPECT_EQ(error, "line 13: ZR_Vestrow could not create an instance");
+}
+
+// Baked motion, written in each version's layout and read back: the keys
+// land on the frames with the values given, angles through the unit change,
+// and every line outside the motion block is as it was.
+TEST(SceneFileBake, BakedKeysReadBackInEveryLayout) {
+  const char *const kVersion1 =
+      "LWSC\n1\n\nFramesPerSecond 24\n\nLoadObject box.lwo\nObjectMotion (unnamed)\n  9\n  1\n"
+      "  0 0 0 0 0 0 1 1 1\n  0 0 0 0 0\nEndBehavior 1\nShadowOptions 7\n";
+  const struct {
+    const char *what;
+    std::string text;
+  } scenes[] = {
+      {"v1", kVersion1},
+      {"v2", testing_support::readFile(scenePath("move_x_oldformat_56.lws"))},
+      {"v3", testing_support::readFile(scenePath("move_x_oldformat_6.lws"))},
+      {"v5", testing_support::readFile(scenePath("move_x.lws"))},
+  };
+  for (const auto &scene : scenes) {
+    hostsim::SceneRead read = hostsim::readSceneText(scene.text);
+    ASSERT_TRUE(read.ok) << scene.what << ": " << read.error.text();
+    const hostsim::ItemSection section = read.file.sections().front();
+    hostsim::BakedMotion motion;
+    for (int frame = -2; frame <= 12; frame += 2) {
+      motion.frames.push_back(frame);
+      std::array<double, hostsim::ITEM_CHANNEL_COUNT> values;
+      for (int c = 0; c < hostsim::ITEM_CHANNEL_COUNT; ++c) values[c] = std::sin(frame * 0.3 + c);
+      motion.values.push_back(values);
+    }
+    std::string error;
+    ASSERT_TRUE(read.file.bakeMotion(section.id, motion, read.scene.framesPerSecond, error))
+        << error;
+    std::string written = read.file.write();
+
+    hostsim::SceneRead back = hostsim::readSceneText(written);
+    ASSERT_TRUE(back.ok) << scene.what << ": " << back.error.text();
+    const hostsim::Item &item = back.scene.items().front();
+    for (size_t k = 0; k < motion.frames.size(); ++k) {
+      double t = motion.frames[k] / back.scene.framesPerSecond;
+      for (int c = 0; c < hostsim::ITEM_CHANNEL_COUNT; ++c) {
+        EXPECT_NEAR(item.channels[c].valueAt(t), motion.values[k][c], 1e-12)
+            << scene.what << " channel " << c << " frame " << motion.frames[k];
+      }
+    }
+    // Held outside the baked frames.
+    EXPECT_NEAR(item.channels[0].valueAt(100), motion.values.back()[0], 1e-12) << scene.what;
+
+    // Before and after the motion block, the text is the original's.
+    auto offsetOfLine = [](const std::string &text, size_t line) {
+      size_t at = 0;
+      for (size_t i = 0; i < line; ++i) at = text.find('\n', at) + 1;
+      return at;
+    };
+    size_t before = offsetOfLine(scene.text, section.motionFirst);
+    size_t after = scene.text.size() - offsetOfLine(scene.text, section.motionEnd);
+    EXPECT_EQ(written.substr(0, before), scene.text.substr(0, before)) << scene.what;
+    EXPECT_EQ(written.substr(written.size() - after), scene.text.substr(scene.text.size() - after))
+        << scene.what;
+    EXPECT_EQ(back.file.sections().front().motionChannels, section.motionChannels);
+  }
+}
+
+TEST(SceneFileBake, RefusesWhatCannotBeKeyed) {
+  hostsim::SceneRead read = hostsim::readSceneFile(scenePath("move_x.lws"));
+  ASSERT_TRUE(read.ok) << read.error.text();
+  std::string error;
+  hostsim::BakedMotion motion;
+  motion.frames = {1, 2};
+  motion.values.resize(1);
+  EXPECT_FALSE(read.file.bakeMotion(0x10000000u, motion, 30, error));
+  motion.values.resize(2);
+  EXPECT_FALSE(read.file.bakeMotion(0x10000099u, motion, 30, error));
+  motion.frames = {2, 2};
+  EXPECT_FALSE(read.file.bakeMotion(0x10000000u, motion, 30, error));
+  EXPECT_EQ(error, "baked frames must increase");
+}
+
+}  // namespace
