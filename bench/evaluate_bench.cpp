@@ -23,9 +23,8 @@ constexpr double kFps = 30.0;
 // Answers by code: a turned, tilted source away from the poles.
 void HOST_CALL answerParam(ItemId, int32_t code, double, double out[3]) {
   static const double answers[9][3] = {
-      {0, 0, 0},          {1, 2, 3},         {0.8, 0.1, -0.6}, {0.1, 0.98, 0.05},
-      {0.6, -0.15, 0.8},  {0.3, 0.2, 0.1},   {0, 0, 0},        {0, 0, 0},
-      {11, 22, 33},
+      {0, 0, 0},       {1, 2, 3}, {0.8, 0.1, -0.6}, {0.1, 0.98, 0.05}, {0.6, -0.15, 0.8},
+      {0.3, 0.2, 0.1}, {0, 0, 0}, {0, 0, 0},        {11, 22, 33},
   };
   const double *answer = answers[code & 7 ? code : 8];
   out[0] = answer[0];

@@ -78,18 +78,29 @@ Transform Motion::world(ItemId id, double time_s) {
 void Motion::param(ItemId id, int32_t code, double time_s, double out[3]) {
   Vec3 value{0, 0, 0};
   switch (code) {
-    case PARAM_POSITION: value = finalMotion(id, time_s).position; break;
-    case PARAM_ROTATION: value = finalMotion(id, time_s).rotation; break;
+    case PARAM_POSITION:
+      value = finalMotion(id, time_s).position;
+      break;
+    case PARAM_ROTATION:
+      value = finalMotion(id, time_s).rotation;
+      break;
     case PARAM_WORLD_POSITION: {
       ItemId parent = parentOf(scene_, id);
       Transform parentWorld = parent != 0 ? world(parent, time_s) : Transform::identity();
       value = parentWorld.apply(finalMotion(id, time_s).position);
       break;
     }
-    case PARAM_RIGHT: value = world(id, time_s).column(0); break;
-    case PARAM_UP: value = world(id, time_s).column(1); break;
-    case PARAM_FORWARD: value = world(id, time_s).column(2); break;
-    default: break;
+    case PARAM_RIGHT:
+      value = world(id, time_s).column(0);
+      break;
+    case PARAM_UP:
+      value = world(id, time_s).column(1);
+      break;
+    case PARAM_FORWARD:
+      value = world(id, time_s).column(2);
+      break;
+    default:
+      break;
   }
   for (int i = 0; i < 3; ++i) out[i] = value[i];
 }

@@ -10,8 +10,8 @@ TargetAccess *innermost = nullptr;
 
 }  // namespace
 
-TargetAccess::TargetAccess(const Scene &scene, HostServices &services, ItemId item,
-                           double time_s, LocalMotion &step)
+TargetAccess::TargetAccess(const Scene &scene, HostServices &services, ItemId item, double time_s,
+                           LocalMotion &step)
     : scene_(scene), services_(services), step_(step), outer_(innermost) {
   access_.item = item;
   access_.frame = static_cast<int32_t>(std::lround(time_s * scene.framesPerSecond));
@@ -21,7 +21,9 @@ TargetAccess::TargetAccess(const Scene &scene, HostServices &services, ItemId it
   innermost = this;
 }
 
-TargetAccess::~TargetAccess() { innermost = outer_; }
+TargetAccess::~TargetAccess() {
+  innermost = outer_;
+}
 
 void HOST_CALL TargetAccess::getParamEntry(int32_t code, double time, double out[3]) {
   if (innermost) innermost->getParam(code, time, out);

@@ -25,10 +25,18 @@ namespace {
 
 constexpr int kOrderHeadingPitchBank = 17;
 
-constexpr int orderFrame(int code) { return code & 1; }
-constexpr int orderRepetition(int code) { return (code >> 1) & 1; }
-constexpr int orderParity(int code) { return (code >> 2) & 1; }
-constexpr int orderFirstAxis(int code) { return (code >> 3) & 3; }
+constexpr int orderFrame(int code) {
+  return code & 1;
+}
+constexpr int orderRepetition(int code) {
+  return (code >> 1) & 1;
+}
+constexpr int orderParity(int code) {
+  return (code >> 2) & 1;
+}
+constexpr int orderFirstAxis(int code) {
+  return (code >> 3) & 3;
+}
 
 // Axis n mod 3 for a two-bit index, and the axis after a (a = 0 to 3).
 constexpr int kFirstAxis[4] = {0, 1, 2, 0};

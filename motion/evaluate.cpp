@@ -37,9 +37,15 @@ void walkKind(MotionEvent &event, int32_t kind) {
 void resolveName(MotionEvent &event) {
   event.resolved = 1;
   switch (event.itemType) {
-    case ITEM_TYPE_OBJECT: walkKind(event, HOST_OBJECT); break;
-    case ITEM_TYPE_CAMERA: walkKind(event, HOST_CAMERA); break;
-    case ITEM_TYPE_LIGHT: walkKind(event, HOST_LIGHT); break;
+    case ITEM_TYPE_OBJECT:
+      walkKind(event, HOST_OBJECT);
+      break;
+    case ITEM_TYPE_CAMERA:
+      walkKind(event, HOST_CAMERA);
+      break;
+    case ITEM_TYPE_LIGHT:
+      walkKind(event, HOST_LIGHT);
+      break;
     case ITEM_TYPE_BONE:
       for (ItemId object = hostItemInfo->first(HOST_OBJECT, 0); object != 0;
            object = hostItemInfo->next(object)) {
@@ -49,7 +55,8 @@ void resolveName(MotionEvent &event) {
         }
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -57,7 +64,9 @@ void resolveName(MotionEvent &event) {
 // in target frames; an infinite end holds the source at startFrame, a NaN end
 // (rate 0, equal frames) is never reached. The frame difference is a 64-bit
 // integer so extreme frames cannot overflow before the division.
-double startTime_s(const MotionEvent &event, double fps) { return event.putFrame / fps; }
+double startTime_s(const MotionEvent &event, double fps) {
+  return event.putFrame / fps;
+}
 
 double endTime_s(const MotionEvent &event, double fps) {
   int64_t frames = static_cast<int64_t>(event.endFrame) - event.startFrame;

@@ -44,6 +44,7 @@ TEST_F(SceneMotion, AxesFollowHeadingThenPitchThenBank) {
   struct Case {
     Vec3 hpb;
     Vec3 right, up, forward;
+    // clang-format off
   } cases[] = {
       {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
       {{kQuarter, 0, 0}, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},   // +Z toward +X
@@ -53,6 +54,7 @@ TEST_F(SceneMotion, AxesFollowHeadingThenPitchThenBank) {
       {{0, kQuarter, kQuarter}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}},
       {{kQuarter, 0, kQuarter}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
   };
+  // clang-format on
   ItemId item = add(ItemKind::Camera, "Cam");
   for (const Case &c : cases) {
     SCOPED_TRACE(::testing::Message() << c.hpb[0] << " " << c.hpb[1] << " " << c.hpb[2]);

@@ -95,6 +95,7 @@ TEST_F(Evaluation, ChoosesTheActiveEventAndMapsTime) {
     int active;          // index of the driving event, -1 for none
     double sourceFrame;  // the frame it reads
   };
+  // clang-format off
   const Case cases[] = {
       {"at the start: active", {{10, 0, 20, 1}}, 10, 0, 0},
       {"before the start", {{10, 0, 20, 1}}, 9, -1, 0},
@@ -125,6 +126,7 @@ TEST_F(Evaluation, ChoosesTheActiveEventAndMapsTime) {
       {"negative difference past 32 bits", {{0, INT32_MAX, INT32_MIN, 1}}, 0, -1, 0},
       {"fractional target frame", {{10, 0, 20, 1}}, 12.5, 0, 2.5},
   };
+  // clang-format on
   std::vector<ItemId> sources{addObject("S0", {0, 0, 0}), addObject("S1", {0, 0, 0})};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,6 +165,7 @@ TEST_F(Evaluation, MapsChannelsWithAmplitudesAndUnitCrossings) {
     Vec3 position, rotation;
     double tolerance;  // 0: bit for bit
   };
+  // clang-format off
   const Case cases[] = {
       {"all six 0: the own values go back", source, {0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1},
        ownPosition, ownRotation, 0},
@@ -188,6 +191,7 @@ TEST_F(Evaluation, MapsChannelsWithAmplitudesAndUnitCrossings) {
        {0, 0, 0, 0, ASSIGN_Y, ASSIGN_Y | W}, {1, 1, 1, 1, 1, 0.5}, ownPosition,
        {-0.1, 2 * k, 11 * k}, 1e-15},
   };
+  // clang-format on
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     instance->eventCount = 0;
@@ -219,6 +223,7 @@ TEST_F(Evaluation, AnActiveCallMakesTenHostCallsInOrder) {
     ItemId item;
     int32_t code;
   };
+  // clang-format off
   const Expected expected[] = {
       {"getParam", target, PARAM_POSITION}, {"getParam", target, PARAM_ROTATION},
       {"param", source, PARAM_WORLD_POSITION}, {"param", source, PARAM_RIGHT},
@@ -226,6 +231,7 @@ TEST_F(Evaluation, AnActiveCallMakesTenHostCallsInOrder) {
       {"param", source, PARAM_POSITION},    {"param", source, PARAM_ROTATION},
       {"setParam", target, PARAM_POSITION}, {"setParam", target, PARAM_ROTATION},
   };
+  // clang-format on
   ASSERT_EQ(calls().size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(i);
@@ -264,6 +270,7 @@ TEST_F(Evaluation, TheLastOfTwoSourcesOfOneNameWins) {
     int32_t itemType;
     const char *name;
     ItemId before, after;
+    // clang-format off
   } cases[] = {
       {ITEM_TYPE_OBJECT, "Twin", 0, objectB},
       {ITEM_TYPE_LIGHT, "Twin", 0, lightB},
@@ -273,6 +280,7 @@ TEST_F(Evaluation, TheLastOfTwoSourcesOfOneNameWins) {
       {ITEM_TYPE_OBJECT, "Hand", 0, 0},              // bones are not objects
       {7, "Twin", 0, 0},                             // no such kind: no walk
   };
+  // clang-format on
   for (const Case &c : cases) {
     SCOPED_TRACE(::testing::Message() << c.itemType << " " << c.name);
     instance->eventCount = 0;
@@ -315,7 +323,7 @@ TEST_F(Evaluation, NamesAreLookedUpOnceForEveryUnresolvedEvent) {
   // The objects Target, Rig and Prop, the bones of each, then the lights.
   EXPECT_EQ(walk, (std::vector<std::string>{"first", "first", "next",  // Target, no bones
                                             "first", "name", "next", "name", "next",  // Rig
-                                            "next", "first", "next",  // Prop, no bones, end
+                                            "next", "first", "next",     // Prop, no bones, end
                                             "first", "name", "next"}));  // Key
 
   host.scene.find(hand)->name = "Renamed";

@@ -1,11 +1,11 @@
 // Heading, pitch and bank from axis vectors, white-box.
+#include "motion/angles_from_axes.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <random>
-
-#include "motion/angles_from_axes.h"
 
 namespace {
 
@@ -32,7 +32,9 @@ Vec anglesOf(const Axes &axes) {
   return hpb;
 }
 
-Vec scaled(const Vec &v, double k) { return {v[0] * k, v[1] * k, v[2] * k}; }
+Vec scaled(const Vec &v, double k) {
+  return {v[0] * k, v[1] * k, v[2] * k};
+}
 
 Vec snapped(const Vec &v) {
   return {std::round(v[0]) + 0.0, std::round(v[1]) + 0.0, std::round(v[2]) + 0.0};
@@ -48,7 +50,9 @@ void expectSameAxes(const Axes &expected, const Vec &hpb, double tolerance) {
   }
 }
 
-double wrapped(double angle) { return std::atan2(std::sin(angle), std::cos(angle)); }
+double wrapped(double angle) {
+  return std::atan2(std::sin(angle), std::cos(angle));
+}
 
 TEST(AnglesFromAxes, IdentityAxesGiveZeroAngles) {
   Vec hpb = anglesOf({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
@@ -100,13 +104,15 @@ TEST(AnglesFromAxes, AtThePolesBankTakesUpHeading) {
   struct Case {
     double pitch;  // exactly up or down
     double h, b;
-    double bank;   // expected
+    double bank;  // expected
   };
+  // clang-format off
   const Case cases[] = {
       {+kPi / 2, 0.3, 1.0, 1.0 - 0.3},  {+kPi / 2, -2.0, 2.5, wrapped(2.5 + 2.0)},
       {+kPi / 2, 1.2, 0.0, -1.2},       {-kPi / 2, 0.3, 1.0, 1.0 + 0.3},
       {-kPi / 2, 2.0, 2.5, wrapped(4.5)}, {-kPi / 2, -1.2, 0.0, -1.2},
   };
+  // clang-format on
   for (const Case &c : cases) {
     SCOPED_TRACE(::testing::Message() << "pitch " << c.pitch << " h " << c.h << " b " << c.b);
     // The pole itself: sin and cos of the pitch exactly +-1 and 0.
@@ -130,6 +136,7 @@ TEST(AnglesFromAxes, ThresholdTwoToMinusNineteenIsStillDegenerate) {
     double heading;
   };
   // Right and up of a pitch straight down; only forward's tilt changes.
+  // clang-format off
   const Case cases[] = {
       {"cy 0", {0, -1, 0}, 0.0},
       {"cy 2^-19 along x", {kThreshold, -1, 0}, 0.0},
@@ -139,6 +146,7 @@ TEST(AnglesFromAxes, ThresholdTwoToMinusNineteenIsStillDegenerate) {
       {"cy 2^-19 along -z", {0, -1, -kThreshold}, 0.0},
       {"cy just above along -z", {0, -1, -above}, kPi},
   };
+  // clang-format on
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     Vec hpb = anglesOf({{0.6, 0, 0.8}, {-0.8, 0, 0.6}, c.forward});
