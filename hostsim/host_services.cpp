@@ -110,10 +110,13 @@ const char *HostServices::name(ItemId item) {
 }
 
 void HostServices::param(ItemId item, int32_t code, double time, double out[3]) {
+  // Logged before answering, so calls the answer causes (a source's own
+  // handlers) come after it.
+  size_t entry = calls.size();
   log({"param", item, code, time, {}});
   out[0] = out[1] = out[2] = 0.0;
-  if (!scene_.find(item)) return;
-  paramSource_(item, code, time, out);
+  if (scene_.find(item)) paramSource_(item, code, time, out);
+  if (logCalls && entry < calls.size()) calls[entry].value = {out[0], out[1], out[2]};
 }
 
 void HostServices::message(bool error, const char *first, const char *second) {

@@ -17,11 +17,12 @@ namespace hostsim {
 
 // One call a module made into the host.
 struct HostCall {
-  std::string op;  // "first", "next", "parent", "name", "param", "global", ...
-  ItemId item = 0;
-  int32_t code = 0;  // kind for first, parameter code for param
+  std::string op;  // "first", "next", "parent", "name", "param", "global", "getParam", ...
+  ItemId item = 0;   // for getParam and setParam: the target
+  int32_t code = 0;  // kind for first, parameter code for param, getParam, setParam
   double time = 0;
   std::string text;  // global name, message text
+  Vec3 value{};      // what param and getParam answered, what setParam passed
 };
 
 struct MessageBox {
@@ -76,6 +77,8 @@ class HostServices {
   std::vector<FileRequestCall> fileRequests;
 
   void clearCalls() { calls.clear(); }
+  // Logs a call that reached the host through another record (MotionAccess).
+  void record(HostCall call) { log(std::move(call)); }
   size_t countCalls(const std::string &op) const;
 
   // Entry points of the C records, public for the static trampolines.

@@ -1,0 +1,63 @@
+// The stand-in host's motion: what an item's channels, its attached motion
+// handlers and its parent chain make of it at any time, and the `param`
+// answers a module reads from that.
+#pragma once
+
+#include <vector>
+
+#include "hostsim/host_services.h"
+#include "hostsim/scene.h"
+#include "hostsim/transform.h"
+
+namespace hostsim {
+
+// An item's motion relative to its parent; angles in radians.
+struct LocalMotion {
+  Vec3 position{0, 0, 0};
+  Vec3 rotation{0, 0, 0};  // heading, pitch, bank
+  Vec3 scale{1, 1, 1};
+};
+
+// The item's keyed channels at `time_s`, no handlers; an unknown item is at rest.
+LocalMotion keyedMotion(const Scene &scene, ItemId item, double time_s);
+
+// The item a transform hangs from: its parent, or for a bone without one, its object.
+ItemId parentOf(const Scene &scene, ItemId item);
+
+class Motion {
+ public:
+  // Becomes `services`' param source until destroyed.
+  Motion(Scene &scene, HostServices &services);
+  ~Motion();
+  Motion(const Motion &) = delete;
+  Motion &operator=(const Motion &) = delete;
+
+  // The item's final motion: its keys, then every attached handler in slot order,
+  // each seeing what the one before it set.
+  //
+  // A cycle (A's handler reads B, whose handler reads A) is cut by item: while an
+  // item's handlers run, any question about that item, at any time, is answered
+  // from its keys. Cutting by item rather than by (item, time) keeps play rates
+  // other than 1 from recursing through ever new times.
+  LocalMotion finalMotion(ItemId item, double time_s);
+  // The parent's world transform times the item's own; a parent loop is cut where
+  // an item repeats.
+  Transform world(ItemId item, double time_s);
+  // The answer to `param` for codes PARAM_POSITION, _ROTATION (final local motion),
+  // _WORLD_POSITION (the parent's world transform applied to the local position),
+  // _RIGHT, _UP, _FORWARD (columns of the world transform's linear part, scaled,
+  // not normalised); zeros for any other code.
+  void param(ItemId item, int32_t code, double time_s, double out[3]);
+
+  // Items whose handlers are running, outermost first.
+  const std::vector<ItemId> &evaluating() const { return evaluating_; }
+
+ private:
+  bool isEvaluating(ItemId item) const;
+
+  Scene &scene_;
+  HostServices &services_;
+  std::vector<ItemId> evaluating_;
+};
+
+}  // namespace hostsim

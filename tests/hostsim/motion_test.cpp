@@ -1,0 +1,191 @@
+// The stand-in host's motion: world transforms up the parent chain, the param
+// answers built on them, and motion handlers applied in slot order.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "tests/support/host_fixture.h"
+
+namespace {
+
+using hostsim::Channel;
+using hostsim::ItemKind;
+using hostsim::Vec3;
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kQuarter = kPi / 2;
+
+void expectNear(const Vec3 &got, const Vec3 &expected, double tolerance = 1e-12) {
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], expected[i], tolerance) << "component " << i;
+}
+
+class SceneMotion : public testing_support::HostTest {
+ protected:
+  ItemId add(ItemKind kind, const std::string &name, ItemId parent = 0, ItemId object = 0) {
+    return host.scene.add(kind, name, parent, object);
+  }
+  void set(ItemId id, Channel first, Vec3 values) {
+    hostsim::Item *item = host.scene.find(id);
+    for (int i = 0; i < 3; ++i) item->setConstant(static_cast<Channel>(first + i), values[i]);
+  }
+  // A channel keyed linearly from `from` at frame 0 to `to` at frame 60.
+  void ramp(ItemId id, Channel channel, double from, double to) {
+    hostsim::Envelope envelope;
+    envelope.keys.resize(2);
+    envelope.keys[0].value = from;
+    envelope.keys[1].time_s = timeOf(60);
+    envelope.keys[1].value = to;
+    host.scene.find(id)->channels[channel] = envelope;
+  }
+};
+
+TEST_F(SceneMotion, AxesFollowHeadingThenPitchThenBank) {
+  struct Case {
+    Vec3 hpb;
+    Vec3 right, up, forward;
+    // clang-format off
+  } cases[] = {
+      {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+      {{kQuarter, 0, 0}, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},   // +Z toward +X
+      {{0, kQuarter, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},   // the nose goes down
+      {{0, 0, kQuarter}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},   // +X toward +Y
+      {{kQuarter, kQuarter, 0}, {0, 0, -1}, {1, 0, 0}, {0, -1, 0}},
+      {{0, kQuarter, kQuarter}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}},
+      {{kQuarter, 0, kQuarter}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+  };
+  // clang-format on
+  ItemId item = add(ItemKind::Camera, "Cam");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.hpb[0] << " " << c.hpb[1] << " " << c.hpb[2]);
+    set(item, hostsim::CH_H, c.hpb);
+    expectNear(param(item, PARAM_RIGHT, 0), c.right);
+    expectNear(param(item, PARAM_UP, 0), c.up);
+    expectNear(param(item, PARAM_FORWARD, 0), c.forward);
+    EXPECT_EQ(param(item, PARAM_ROTATION, 0), c.hpb);
+  }
+}
+
+TEST_F(SceneMotion, AChildOfAMovedTurnedScaledParent) {
+  ItemId parent = add(ItemKind::Object, "Parent");
+  set(parent, hostsim::CH_X, {10, 0, 0});
+  set(parent, hostsim::CH_H, {kQuarter, 0, 0});
+  set(parent, hostsim::CH_SX, {2, 3, 4});
+  host.scene.find(parent)->pivot = {0, 1, 0};
+  ItemId child = add(ItemKind::Light, "Child", parent);
+  set(child, hostsim::CH_X, {1, 0, 0});
+  set(child, hostsim::CH_H, {0, 0, kQuarter});
+
+  // By hand: scale (1, 0, 0) - pivot = (1, -1, 0) to (2, -3, 0), turn a quarter
+  // about Y to (0, -3, -2), move by (10, 0, 0).
+  expectNear(param(child, PARAM_WORLD_POSITION, 0), {10, -3, -2});
+  EXPECT_EQ(param(child, PARAM_POSITION, 0), (Vec3{1, 0, 0}));
+  // The child's banked axes (0, 1, 0), (-1, 0, 0), (0, 0, 1), scaled by the
+  // parent to (0, 3, 0), (-2, 0, 0), (0, 0, 4), then turned.
+  expectNear(param(child, PARAM_RIGHT, 0), {0, 3, 0});
+  expectNear(param(child, PARAM_UP, 0), {0, 0, 2});
+  expectNear(param(child, PARAM_FORWARD, 0), {4, 0, 0});
+  // The parent's own position is its parent-less world position, pivot or not.
+  expectNear(param(parent, PARAM_WORLD_POSITION, 0), {10, 0, 0});
+  EXPECT_EQ(param(child, 6, 0), (Vec3{0, 0, 0}));
+}
+
+TEST_F(SceneMotion, ABoneWithoutAParentHangsFromItsObject) {
+  ItemId object = add(ItemKind::Object, "Rig");
+  set(object, hostsim::CH_X, {0, 5, 0});
+  ItemId bone = add(ItemKind::Bone, "Root", 0, object);
+  set(bone, hostsim::CH_X, {1, 0, 0});
+  expectNear(param(bone, PARAM_WORLD_POSITION, 0), {1, 5, 0});
+}
+
+TEST_F(SceneMotion, ATargetFollowsABoneThreeLevelsDeepFrameByFrame) {
+  ItemId rig = add(ItemKind::Object, "Rig");
+  ramp(rig, hostsim::CH_X, 0, 6);
+  ramp(rig, hostsim::CH_H, 0, 1.0);
+  ItemId upper = add(ItemKind::Bone, "Upper", 0, rig);
+  set(upper, hostsim::CH_X, {0, 1, 0});
+  ramp(upper, hostsim::CH_P, 0, 0.6);
+  ItemId lower = add(ItemKind::Bone, "Lower", upper, rig);
+  set(lower, hostsim::CH_X, {0, 0, 2});
+  ramp(lower, hostsim::CH_B, -0.4, 0.8);
+  ItemId hand = add(ItemKind::Bone, "Hand", lower, rig);
+  set(hand, hostsim::CH_X, {0, 0, 1.5});
+  ramp(hand, hostsim::CH_H, 0.3, -0.5);
+
+  ItemId target = add(ItemKind::Object, "Follower");
+  MotionInstance *instance = attach(target);
+  MotionEvent &event = addEvent(instance, 0, 0, 60, 1.0, 0);
+  event.itemType = ITEM_TYPE_BONE;
+  event.resolved = 0;
+  std::snprintf(event.itemName, sizeof event.itemName, "Hand");
+  for (int n = 0; n < 6; ++n) assign(event, n, (n + 1) | ASSIGN_WORLD);
+
+  for (int frame = 0; frame < 60; ++frame) {
+    SCOPED_TRACE(frame);
+    hostsim::LocalMotion follower = motionAt(target, frame);
+    EXPECT_EQ(follower.position, param(hand, PARAM_WORLD_POSITION, frame));
+    // Its axes are the bone's: the same orientation, whatever angles express it.
+    expectNear(param(target, PARAM_RIGHT, frame), param(hand, PARAM_RIGHT, frame));
+    expectNear(param(target, PARAM_UP, frame), param(hand, PARAM_UP, frame));
+    expectNear(param(target, PARAM_FORWARD, frame), param(hand, PARAM_FORWARD, frame));
+  }
+  EXPECT_EQ(event.itemId, hand);
+}
+
+TEST_F(SceneMotion, HandlersRunInSlotOrderAndSourcesAnswerTheirFinalMotion) {
+  ItemId leader = add(ItemKind::Object, "Leader");
+  set(leader, hostsim::CH_X, {7, 8, 9});
+  ItemId relay = add(ItemKind::Object, "Relay");
+  set(relay, hostsim::CH_X, {1, 2, 3});
+  ItemId other = add(ItemKind::Object, "Other");
+  set(other, hostsim::CH_X, {4, 5, 6});
+  // The relay's own handler gives it the leader's X.
+  assign(addEvent(attach(relay), 0, 0, 100, 1.0, leader), 0, ASSIGN_X);
+
+  ItemId target = add(ItemKind::Object, "Target");
+  set(target, hostsim::CH_X, {-1, -2, -3});
+  // Slot 1 takes X from the relay; slot 2 takes Y from another item and sees slot 1's X.
+  assign(addEvent(attach(target), 0, 0, 100, 1.0, relay), 0, ASSIGN_X);
+  assign(addEvent(attach(target), 0, 0, 100, 1.0, other), 1, ASSIGN_Y);
+
+  EXPECT_EQ(motionAt(relay, 3).position, (Vec3{7, 2, 3}));
+  EXPECT_EQ(motionAt(target, 3).position, (Vec3{7, 5, -3}));
+  EXPECT_EQ(param(target, PARAM_POSITION, 3), (Vec3{7, 5, -3}));
+  EXPECT_EQ(param(target, PARAM_WORLD_POSITION, 3), (Vec3{7, 5, -3}));
+}
+
+TEST_F(SceneMotion, ACycleIsCutAtTheItemBeingEvaluated) {
+  ItemId a = add(ItemKind::Object, "A");
+  set(a, hostsim::CH_X, {1, 0, 0});
+  ItemId b = add(ItemKind::Object, "B");
+  set(b, hostsim::CH_X, {2, 0, 0});
+  // Each one's X follows the other's, at half speed so no two visits share a time.
+  assign(addEvent(attach(a), 0, 0, 1000, 0.5, b), 0, ASSIGN_X);
+  assign(addEvent(attach(b), 0, 0, 1000, 0.5, a), 0, ASSIGN_X);
+  // A asks B, B asks A, and A, already being evaluated, answers from its keys.
+  EXPECT_EQ(motionAt(a, 10).position[0], 1.0);
+  EXPECT_EQ(motionAt(b, 10).position[0], 2.0);
+  EXPECT_TRUE(host.motion.evaluating().empty());
+}
+
+TEST_F(SceneMotion, TheTargetsAccessLogsWhatItAnswersAndTakes) {
+  ItemId source = add(ItemKind::Object, "Source");
+  set(source, hostsim::CH_X, {4, 5, 6});
+  ItemId target = add(ItemKind::Object, "Target");
+  set(target, hostsim::CH_H, {0.1, 0.2, 0.3});
+  assign(addEvent(attach(target), 0, 0, 100, 1.0, source), 2, ASSIGN_Z);
+  host.services.clearCalls();
+  motionAt(target, 1);
+  ASSERT_EQ(host.services.countCalls("getParam"), 2u);
+  ASSERT_EQ(host.services.countCalls("setParam"), 2u);
+  const hostsim::HostCall &rotationRead = calls()[1];
+  EXPECT_EQ(rotationRead.op, "getParam");
+  EXPECT_EQ(rotationRead.item, target);
+  EXPECT_EQ(rotationRead.value, (Vec3{0.1, 0.2, 0.3}));
+  const hostsim::HostCall &positionWrite = calls()[calls().size() - 2];
+  EXPECT_EQ(positionWrite.op, "setParam");
+  EXPECT_EQ(positionWrite.code, PARAM_POSITION);
+  EXPECT_EQ(positionWrite.value, (Vec3{0, 0, 6}));
+}
+
+}  // namespace
