@@ -378,7 +378,6 @@ void HOST_CALL targetParam(int32_t, double, double out[3]) {
 void HOST_CALL ignoreSetParam(int32_t, const double[3]) {}
 
 TEST_F(SceneLines, TheFirstEvaluationAfterALoadFindsSourcesByName) {
-  GTEST_SKIP() << "waits for evaluate (motion/evaluate.cpp, the motion issue)";
   ItemId object = scene.add(hostsim::ItemKind::Object, "Rig");
   ItemId bone = scene.add(hostsim::ItemKind::Bone, "Arm Bone", 0, object);
   ItemId light = scene.add(hostsim::ItemKind::Light, "Key Light");

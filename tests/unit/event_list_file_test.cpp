@@ -398,7 +398,6 @@ void HOST_CALL targetParam(int32_t, double, double out[3]) {
 void HOST_CALL ignoreSetParam(int32_t, const double[3]) {}
 
 TEST_F(EventListFile, AnUnresolvedNameStillFindsItsSourceAfterALoad) {
-  GTEST_SKIP() << "waits for evaluate (motion/evaluate.cpp, the motion issue)";
   ItemId arm = scene.add(hostsim::ItemKind::Object, "Arm");
   instance->eventCount = 2;
   std::strcpy(instance->events[0].itemName, "Arm");
