@@ -421,6 +421,7 @@ PanelControl *PanelToolkit::createControl(Panel *handle, const char *kind, const
   int call = createControlCalls_++;
   PanelOp op = makeOp("createControl", p ? p->index : -1);
   op.text = kind ? kind : "";
+  op.intValue = reinterpret_cast<intptr_t>(services_.globalFunc);
   if (!p) return nullptr;
   ControlKind k;
   if (!controlKindOf(op.text, k)) {

@@ -112,7 +112,7 @@ struct PanelOp {
   int control = -1;  // creation index within the panel
   int32_t tag = 0;   // tag, panel tag, draw mode or open flags
   int32_t valueType = 0;
-  intptr_t intValue = 0;
+  intptr_t intValue = 0;  // the value; for createControl the services' globalFunc then
   double floatValue = 0.0;
   int32_t colour = 0, x = 0, y = 0, w = 0, h = 0;
   std::string text;  // title, kind name, text written
@@ -135,7 +135,8 @@ struct ListEntry {
 
 class PanelToolkit {
  public:
-  // Registers itself with `host` as "LWPanelServices" until destroyed.
+  // Registers itself with `host` as "LWPanelServices"; destroying it withdraws
+  // the global, so replace a toolkit by destroying the old one first.
   explicit PanelToolkit(HostServices &host);
   ~PanelToolkit();
   PanelToolkit(const PanelToolkit &) = delete;
