@@ -131,8 +131,8 @@ class Canvas : public DrawSink {
   }
   void triangleDown(uint32_t rgb, double cx, double cy) {
     colour(rgb);
-    cairo_move_to(cr_, ox_ + cx - 4, oy_ + cy - 2);
-    cairo_line_to(cr_, ox_ + cx + 4, oy_ + cy - 2);
+    cairo_move_to(cr_, ox_ + cx - 3.5, oy_ + cy - 2);
+    cairo_line_to(cr_, ox_ + cx + 3.5, oy_ + cy - 2);
     cairo_line_to(cr_, ox_ + cx, oy_ + cy + 3);
     cairo_close_path(cr_);
     cairo_fill(cr_);
@@ -216,14 +216,15 @@ void field(Canvas &c, const std::string &text, int32_t x, int32_t y, int32_t w, 
            bool arrow) {
   c.box(kFieldBg, x, y + 1, w, kRowHeight - 2);
   c.frame(kFieldBorder, x, y + 1, w, kRowHeight - 2);
-  int32_t room = w - 8 - (arrow ? 14 : 0);
-  c.clip(x + 1, y + 1, w - 2, kRowHeight - 2);
+  // A popup's arrow takes the last 13 pixels, so "(none)" still fits a 60-pixel field.
+  int32_t room = w - 8 - (arrow ? 13 : 0);
+  c.clip(x + 1, y + 1, w - 2 - (arrow ? 13 : 0), kRowHeight - 2);
   double tw = c.width(text);
-  c.rowText(kInk, text, alignRight ? x + 4 + room - tw : x + 5, y);
+  c.rowText(kInk, text, alignRight ? x + 4 + room - tw : x + 4, y);
   c.unclip();
   if (arrow) {
-    c.line(0xc4c6ca, x + w - 16, y + 4, x + w - 16, y + kRowHeight - 5);
-    c.triangleDown(kInk, x + w - 8, y + kRowHeight / 2.0);
+    c.line(0xc4c6ca, x + w - 13, y + 4, x + w - 13, y + kRowHeight - 5);
+    c.triangleDown(kInk, x + w - 7, y + kRowHeight / 2.0);
   }
 }
 
