@@ -170,9 +170,18 @@ const char *kindText(ControlKind kind) {
   return "control";
 }
 
+// A control as a user would name it: by its label, else by the row label beside
+// it, else by its creation number.
 std::string describe(const ToolkitControl &c) {
-  std::string name = c.label.empty() ? "#" + std::to_string(c.index) : "\"" + c.label + "\"";
-  return std::string(kindText(c.kind)) + " " + name;
+  std::string kind = kindText(c.kind);
+  if (!c.label.empty()) return kind + " \"" + c.label + "\"";
+  for (const auto &text : c.panel->controls) {
+    if (text->kind == ControlKind::Text && !text->label.empty() && text->y == c.y &&
+        std::abs(c.x - (text->x + text->w)) <= kRowHeight) {
+      return kind + " beside \"" + text->label + "\"";
+    }
+  }
+  return kind + " #" + std::to_string(c.index);
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ void addPanelCommand(CLI::App &app) {
   cmd->add_option("--png", options->png, "write the panel as it stands before it closes");
   cmd->add_option("--module", options->module, "module file (default: vestrow.p beside this program)");
   cmd->footer(
-      "The scene is built in: objects Box, Ball and Rig (bones Root, Arm, Hand), Camera, Key Light.");
+      "The scene is built in: objects Box, Ball and Rig (bones Root, Arm, Hand), Camera, Key Light.\n");
   cmd->callback([options] { runPanel(*options, hostsim::builtInScene); });
 }
 
