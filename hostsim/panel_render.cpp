@@ -13,15 +13,22 @@ namespace hostsim {
 // every pairing the event list uses keeps a strong contrast.
 uint32_t paletteColour(int32_t code) {
   switch (code) {
-    case PAL_ROW_BG: return 0xf7f7f4;
-    case PAL_TEXT: return 0x1f2328;
-    case PAL_SEL_TEXT: return 0xffffff;
-    case PAL_SEL_BG: return 0x2f6db3;
-    default: return 0xff00ff;  // a code the toolkit does not know shows loudly
+    case PAL_ROW_BG:
+      return 0xf7f7f4;
+    case PAL_TEXT:
+      return 0x1f2328;
+    case PAL_SEL_TEXT:
+      return 0xffffff;
+    case PAL_SEL_BG:
+      return 0x2f6db3;
+    default:
+      return 0xff00ff;  // a code the toolkit does not know shows loudly
   }
 }
 
-int32_t windowWidth(const ToolkitPanel &panel) { return std::max<int32_t>(panel.width(), 200); }
+int32_t windowWidth(const ToolkitPanel &panel) {
+  return std::max<int32_t>(panel.width(), 200);
+}
 
 int32_t windowHeight(const ToolkitPanel &panel) {
   return kTitleBarHeight + std::max<int32_t>(panel.height(), 0) + kButtonStripHeight;
@@ -29,7 +36,9 @@ int32_t windowHeight(const ToolkitPanel &panel) {
 
 #ifndef VESTROW_HAVE_CAIRO
 
-bool canRenderPng() { return false; }
+bool canRenderPng() {
+  return false;
+}
 
 bool renderPanelPng(PanelToolkit &, ToolkitPanel &, const std::string &, std::string &error) {
   error = "PNG output is not available in this build (it has no cairo)";
@@ -255,7 +264,9 @@ void drawControl(Canvas &c, PanelToolkit &toolkit, ToolkitControl &ctl) {
       break;
     }
     case ControlKind::Popup:
-    case ControlKind::ItemList: field(c, toolkit.shownText(ctl), fx, y, fw, false, true); break;
+    case ControlKind::ItemList:
+      field(c, toolkit.shownText(ctl), fx, y, fw, false, true);
+      break;
     case ControlKind::MiniSlider: {
       int32_t numberWidth = 60;
       field(c, std::to_string(ctl.intValue), fx, y, numberWidth, true, false);
@@ -264,14 +275,16 @@ void drawControl(Canvas &c, PanelToolkit &toolkit, ToolkitControl &ctl) {
       int32_t gx0 = fx + numberWidth + 10, gx1 = fx + fw - 8;
       int32_t gy = y + kRowHeight / 2;
       c.box(kGroove, gx0, gy - 1, gx1 - gx0, 3);
-      double t = highest > lowest ? (static_cast<double>(ctl.intValue) - lowest) / (highest - lowest)
-                                  : 0.0;
+      double t = highest > lowest
+                     ? (static_cast<double>(ctl.intValue) - lowest) / (highest - lowest)
+                     : 0.0;
       t = std::min(1.0, std::max(0.0, t));
       double kx = gx0 + t * (gx1 - gx0);
       c.roundedBox(kButtonBg, kButtonBorder, kx - 4, y + 3, 9, kRowHeight - 6, 2);
       break;
     }
-    case ControlKind::Float: field(c, fieldNumber(ctl.floatValue), fx + 7, y, fw - 10, true, false);
+    case ControlKind::Float:
+      field(c, fieldNumber(ctl.floatValue), fx + 7, y, fw - 10, true, false);
       break;
     case ControlKind::Bool:
       c.box(kFieldBg, x + 4, y + 4, 12, 12);
@@ -279,8 +292,12 @@ void drawControl(Canvas &c, PanelToolkit &toolkit, ToolkitControl &ctl) {
       if (ctl.intValue) c.tick(kOnBg, x + 4, y + 4);
       c.rowText(kInk, ctl.label, x + 22, y);
       break;
-    case ControlKind::BoolButton: raisedButton(c, ctl.label, x, y, w, h, ctl.intValue != 0); break;
-    case ControlKind::Button: raisedButton(c, ctl.label, x, y, w, h, false); break;
+    case ControlKind::BoolButton:
+      raisedButton(c, ctl.label, x, y, w, h, ctl.intValue != 0);
+      break;
+    case ControlKind::Button:
+      raisedButton(c, ctl.label, x, y, w, h, false);
+      break;
     case ControlKind::Area:
       // Sunken: dark above and left, light below and right; the callback paints inside.
       c.box(kAreaBg, x, y, w, h);
@@ -299,7 +316,9 @@ void drawControl(Canvas &c, PanelToolkit &toolkit, ToolkitControl &ctl) {
 
 }  // namespace
 
-bool canRenderPng() { return true; }
+bool canRenderPng() {
+  return true;
+}
 
 bool renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel, const std::string &path,
                     std::string &error) {

@@ -40,7 +40,9 @@ bool parseInt(const std::string &text, int32_t &out) {
 }
 
 // The event list's click y for a row: the middle of the row, below the header band.
-int32_t rowMiddle(int32_t row) { return kRowHeight * (row + 1) + kRowHeight / 2; }
+int32_t rowMiddle(int32_t row) {
+  return kRowHeight * (row + 1) + kRowHeight / 2;
+}
 
 }  // namespace
 
@@ -152,18 +154,23 @@ bool PanelScriptPlayer::step(ToolkitPanel &panel, const ScriptStep &s, std::stri
       return s.action == ScriptAction::Set ? toolkit_.userSet(*control, s.value, why)
                                            : toolkit_.userPress(*control, why);
     }
-    case ScriptAction::Pick: return toolkit_.userPickItem(panel, s.target, why);
-    case ScriptAction::ClickRow: return toolkit_.userClickArea(panel, 0, rowMiddle(s.number), why);
-    case ScriptAction::ClickY: return toolkit_.userClickArea(panel, 0, s.number, why);
+    case ScriptAction::Pick:
+      return toolkit_.userPickItem(panel, s.target, why);
+    case ScriptAction::ClickRow:
+      return toolkit_.userClickArea(panel, 0, rowMiddle(s.number), why);
+    case ScriptAction::ClickY:
+      return toolkit_.userClickArea(panel, 0, s.number, why);
     case ScriptAction::File:
       toolkit_.host().fileAnswers.push_back({true, s.target, false});
       return true;
     case ScriptAction::FileCancel:
       toolkit_.host().fileAnswers.push_back({false, {}, false});
       return true;
-    case ScriptAction::Render: return render(panel, s.target, why);
+    case ScriptAction::Render:
+      return render(panel, s.target, why);
     case ScriptAction::Ok:
-    case ScriptAction::Cancel: return true;
+    case ScriptAction::Cancel:
+      return true;
   }
   return true;
 }

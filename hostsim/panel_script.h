@@ -30,7 +30,18 @@
 
 namespace hostsim {
 
-enum class ScriptAction { Set, Press, Pick, ClickRow, ClickY, File, FileCancel, Render, Ok, Cancel };
+enum class ScriptAction {
+  Set,
+  Press,
+  Pick,
+  ClickRow,
+  ClickY,
+  File,
+  FileCancel,
+  Render,
+  Ok,
+  Cancel
+};
 
 struct ScriptStep {
   int line = 0;

@@ -156,16 +156,26 @@ PanelOp makeOp(const char *name, int panel = -1, int control = -1) {
 
 const char *kindText(ControlKind kind) {
   switch (kind) {
-    case ControlKind::Text: return "text";
-    case ControlKind::Choice: return "choice";
-    case ControlKind::Popup: return "popup";
-    case ControlKind::ItemList: return "item list";
-    case ControlKind::MiniSlider: return "slider";
-    case ControlKind::Float: return "float field";
-    case ControlKind::Bool: return "switch";
-    case ControlKind::BoolButton: return "toggle button";
-    case ControlKind::Button: return "button";
-    case ControlKind::Area: return "area";
+    case ControlKind::Text:
+      return "text";
+    case ControlKind::Choice:
+      return "choice";
+    case ControlKind::Popup:
+      return "popup";
+    case ControlKind::ItemList:
+      return "item list";
+    case ControlKind::MiniSlider:
+      return "slider";
+    case ControlKind::Float:
+      return "float field";
+    case ControlKind::Bool:
+      return "switch";
+    case ControlKind::BoolButton:
+      return "toggle button";
+    case ControlKind::Button:
+      return "button";
+    case ControlKind::Area:
+      return "area";
   }
   return "control";
 }
@@ -395,10 +405,18 @@ void PanelToolkit::defaultGeometry(ToolkitPanel &p, ToolkitControl &c) {
       c.w = label + std::max(items, 20);
       break;
     }
-    case ControlKind::Popup: c.w = label + sizeWord(1, 60); break;
-    case ControlKind::ItemList: c.w = label + sizeWord(4, 250); break;
-    case ControlKind::MiniSlider: c.w = label + sizeWord(0, 200); break;
-    case ControlKind::Float: c.w = label + kFloatWidth; break;
+    case ControlKind::Popup:
+      c.w = label + sizeWord(1, 60);
+      break;
+    case ControlKind::ItemList:
+      c.w = label + sizeWord(4, 250);
+      break;
+    case ControlKind::MiniSlider:
+      c.w = label + sizeWord(0, 200);
+      break;
+    case ControlKind::Float:
+      c.w = label + kFloatWidth;
+      break;
     case ControlKind::Bool:
       c.w = textWidth(c.label) + 24;
       label = 0;
@@ -487,7 +505,9 @@ void PanelToolkit::drawControl(PanelControl *handle, int32_t mode) {
   op.tag = mode;
   record(op);
   switch (mode) {
-    case MODE_ERASE: c->erased = true; break;
+    case MODE_ERASE:
+      c->erased = true;
+      break;
     case MODE_RENDER:
       c->erased = false;
       callDraw(*c);
@@ -495,7 +515,9 @@ void PanelToolkit::drawControl(PanelControl *handle, int32_t mode) {
     case MODE_REFRESH:
       if (!c->erased) callDraw(*c);
       break;
-    default: violation("drawControl with unknown mode " + std::to_string(mode)); break;
+    default:
+      violation("drawControl with unknown mode " + std::to_string(mode));
+      break;
   }
 }
 
@@ -506,26 +528,56 @@ void PanelToolkit::getControlTag(PanelControl *handle, int32_t tag, PanelValue *
   double d = 0.0;
   bool isFloat = false;
   switch (tag) {
-    case TAG_X: i = c->x; break;
-    case TAG_Y: i = c->y; break;
-    case TAG_W: i = c->w; break;
-    case TAG_H: i = c->h; break;
+    case TAG_X:
+      i = c->x;
+      break;
+    case TAG_Y:
+      i = c->y;
+      break;
+    case TAG_W:
+      i = c->w;
+      break;
+    case TAG_H:
+      i = c->h;
+      break;
     case TAG_VALUE:
       isFloat = c->holdsFloat();
       i = c->intValue;
       d = c->floatValue;
       break;
-    case TAG_AREA_X: i = c->areaX(); break;
-    case TAG_AREA_Y: i = c->areaY(); break;
-    case TAG_AREA_W: i = c->areaW(); break;
-    case TAG_AREA_H: i = c->areaH(); break;
-    case TAG_MOUSE_X: i = c->mouseX; break;
-    case TAG_MOUSE_Y: i = c->mouseY; break;
-    case TAG_DRAW_FN: i = reinterpret_cast<intptr_t>(c->drawFn); break;
-    case TAG_EVENT_FN: i = reinterpret_cast<intptr_t>(c->eventFn); break;
-    case TAG_USER_DATA: i = reinterpret_cast<intptr_t>(c->userData); break;
-    case TAG_PANEL: i = reinterpret_cast<intptr_t>(c->panel->handle()); break;
-    default: violation("getControlTag with unknown tag " + std::to_string(tag)); break;
+    case TAG_AREA_X:
+      i = c->areaX();
+      break;
+    case TAG_AREA_Y:
+      i = c->areaY();
+      break;
+    case TAG_AREA_W:
+      i = c->areaW();
+      break;
+    case TAG_AREA_H:
+      i = c->areaH();
+      break;
+    case TAG_MOUSE_X:
+      i = c->mouseX;
+      break;
+    case TAG_MOUSE_Y:
+      i = c->mouseY;
+      break;
+    case TAG_DRAW_FN:
+      i = reinterpret_cast<intptr_t>(c->drawFn);
+      break;
+    case TAG_EVENT_FN:
+      i = reinterpret_cast<intptr_t>(c->eventFn);
+      break;
+    case TAG_USER_DATA:
+      i = reinterpret_cast<intptr_t>(c->userData);
+      break;
+    case TAG_PANEL:
+      i = reinterpret_cast<intptr_t>(c->panel->handle());
+      break;
+    default:
+      violation("getControlTag with unknown tag " + std::to_string(tag));
+      break;
   }
   // Answer in the type asked for.
   if (value->type == VAL_FLOAT) {
@@ -550,14 +602,22 @@ void PanelToolkit::setControlTag(PanelControl *handle, int32_t tag, const PanelV
   op.intValue = value->type == VAL_FLOAT ? 0 : value->intValue;
   op.floatValue = value->type == VAL_FLOAT ? value->floatValue : 0.0;
   record(op);
-  intptr_t i = value->type == VAL_FLOAT ? static_cast<intptr_t>(value->floatValue)
-                                        : value->intValue;
+  intptr_t i =
+      value->type == VAL_FLOAT ? static_cast<intptr_t>(value->floatValue) : value->intValue;
   double d = value->type == VAL_FLOAT ? value->floatValue : static_cast<double>(value->intValue);
   switch (tag) {
-    case TAG_X: c->x = static_cast<int32_t>(i); break;
-    case TAG_Y: c->y = static_cast<int32_t>(i); break;
-    case TAG_W: c->w = static_cast<int32_t>(i); break;
-    case TAG_H: c->h = static_cast<int32_t>(i); break;
+    case TAG_X:
+      c->x = static_cast<int32_t>(i);
+      break;
+    case TAG_Y:
+      c->y = static_cast<int32_t>(i);
+      break;
+    case TAG_W:
+      c->w = static_cast<int32_t>(i);
+      break;
+    case TAG_H:
+      c->h = static_cast<int32_t>(i);
+      break;
     case TAG_VALUE:
       if (!c->holdsValue()) break;  // labels, buttons and areas hold none
       if (c->holdsFloat()) {
@@ -566,17 +626,27 @@ void PanelToolkit::setControlTag(PanelControl *handle, int32_t tag, const PanelV
         c->intValue = i;
       }
       break;
-    case TAG_DRAW_FN: c->drawFn = reinterpret_cast<PanelCallback *>(i); break;
-    case TAG_EVENT_FN: c->eventFn = reinterpret_cast<PanelCallback *>(i); break;
-    case TAG_USER_DATA: c->userData = reinterpret_cast<void *>(i); break;
+    case TAG_DRAW_FN:
+      c->drawFn = reinterpret_cast<PanelCallback *>(i);
+      break;
+    case TAG_EVENT_FN:
+      c->eventFn = reinterpret_cast<PanelCallback *>(i);
+      break;
+    case TAG_USER_DATA:
+      c->userData = reinterpret_cast<void *>(i);
+      break;
     case TAG_AREA_X:
     case TAG_AREA_Y:
     case TAG_AREA_W:
     case TAG_AREA_H:
     case TAG_MOUSE_X:
     case TAG_MOUSE_Y:
-    case TAG_PANEL: violation("setControlTag of read-only tag " + std::to_string(tag)); break;
-    default: violation("setControlTag with unknown tag " + std::to_string(tag)); break;
+    case TAG_PANEL:
+      violation("setControlTag of read-only tag " + std::to_string(tag));
+      break;
+    default:
+      violation("setControlTag with unknown tag " + std::to_string(tag));
+      break;
   }
 }
 
@@ -656,13 +726,15 @@ std::string PanelToolkit::shownText(const ToolkitControl &c) const {
         if (entry.id == static_cast<ItemId>(c.intValue)) return entry.name;
       }
       return "";
-    case ControlKind::MiniSlider: return std::to_string(c.intValue);
+    case ControlKind::MiniSlider:
+      return std::to_string(c.intValue);
     case ControlKind::Float: {
       char text[64];
       std::snprintf(text, sizeof text, "%g", c.floatValue);
       return text;
     }
-    default: return c.label;
+    default:
+      return c.label;
   }
 }
 
@@ -742,8 +814,8 @@ bool PanelToolkit::userSet(ToolkitControl &c, const std::string &value, std::str
       for (size_t i = 0; i < c.texts.size(); ++i) {
         if (sameWords(c.texts[i], v)) index = static_cast<long long>(i);
       }
-      if (index < 0 && (!parseWhole(v, index) || index < 0 ||
-                        index >= static_cast<long long>(c.texts.size()))) {
+      if (index < 0 &&
+          (!parseWhole(v, index) || index < 0 || index >= static_cast<long long>(c.texts.size()))) {
         std::string options;
         for (const std::string &t : c.texts) options += (options.empty() ? "" : ", ") + trimmed(t);
         error = describe(c) + " has no option \"" + v + "\" (options: " + options + ")";

@@ -51,8 +51,18 @@
 
 namespace hostsim {
 
-enum class ControlKind { Text, Choice, Popup, ItemList, MiniSlider, Float, Bool, BoolButton,
-                         Button, Area };
+enum class ControlKind {
+  Text,
+  Choice,
+  Popup,
+  ItemList,
+  MiniSlider,
+  Float,
+  Bool,
+  BoolButton,
+  Button,
+  Area
+};
 
 // The kind of a kind name, false for a name the toolkit does not know.
 bool controlKindOf(const std::string &name, ControlKind &kind);

@@ -36,7 +36,8 @@ int32_t HOST_CALL activateInterface(int32_t version, GlobalFunc *global, void *l
   if (!services) {
     // Without a handler activation there is no message service to tell the user.
     if (hostMessages) {
-      hostMessages->error("Unable to activate globalLWPanelServices", "please add plugin lwpanel.p");
+      hostMessages->error("Unable to activate globalLWPanelServices",
+                          "please add plugin lwpanel.p");
     }
     return ACTIVATE_BAD_GLOBAL;
   }

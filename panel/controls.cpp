@@ -26,8 +26,7 @@ constexpr int32_t kRowGap = 15;  // between the bottom of one row and the next r
 // failed, every later one is skipped, so the caller can check once per step.
 class ControlBuilder {
  public:
-  ControlBuilder(PanelServices *services, Panel *panel, GlobalFunc *global,
-                 const FixedLists &lists)
+  ControlBuilder(PanelServices *services, Panel *panel, GlobalFunc *global, const FixedLists &lists)
       : services_(services), panel_(panel), global_(global), lists_(lists) {}
 
   bool failed() const { return failed_; }
@@ -75,8 +74,8 @@ class ControlBuilder {
 
  private:
   // Words a kind does not use are 0, so no previous control's words linger.
-  void describe(int32_t kind, intptr_t w0 = 0, intptr_t w1 = 0, intptr_t w2 = 0,
-                intptr_t w3 = 0, intptr_t w4 = 0) {
+  void describe(int32_t kind, intptr_t w0 = 0, intptr_t w1 = 0, intptr_t w2 = 0, intptr_t w3 = 0,
+                intptr_t w4 = 0) {
     panelDesc.kind = kind;
     panelDesc.word[0] = w0;
     panelDesc.word[1] = w1;
@@ -142,8 +141,8 @@ bool createAndPlaceControls(MotionInstance *m, Panel *panel, const FixedLists &l
   m->rotWorldCtl = make.boolButton("World", kWorldWidth);
   m->rotAmplitudeLabel = make.text("Amplitude");
   if (make.failed()) return false;
-  placeRow(m->putFrameLabel, m->putFrameCtl, m->posWorldCtl, m->posAmplitudeLabel,
-           m->rotWorldCtl, m->rotAmplitudeLabel);
+  placeRow(m->putFrameLabel, m->putFrameCtl, m->posWorldCtl, m->posAmplitudeLabel, m->rotWorldCtl,
+           m->rotAmplitudeLabel);
 
   m->startFrameLabel = make.text("Start frame");
   if (make.failed()) return false;

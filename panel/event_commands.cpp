@@ -15,11 +15,16 @@ constexpr int32_t kDeletedPutFrame = 0x7fff;
 // The list that serves an item type, null for a type outside 0 to 3.
 PanelControl *itemListOf(MotionInstance *m, int32_t itemType) {
   switch (itemType) {
-    case ITEM_TYPE_OBJECT: return m->objectListCtl;
-    case ITEM_TYPE_BONE: return m->boneListCtl;
-    case ITEM_TYPE_CAMERA: return m->cameraListCtl;
-    case ITEM_TYPE_LIGHT: return m->lightListCtl;
-    default: return nullptr;
+    case ITEM_TYPE_OBJECT:
+      return m->objectListCtl;
+    case ITEM_TYPE_BONE:
+      return m->boneListCtl;
+    case ITEM_TYPE_CAMERA:
+      return m->cameraListCtl;
+    case ITEM_TYPE_LIGHT:
+      return m->lightListCtl;
+    default:
+      return nullptr;
   }
 }
 
@@ -30,7 +35,9 @@ int32_t selection(const MotionInstance *m) {
   return selected >= 0 && selected < m->eventCount ? selected : -1;
 }
 
-void refresh(PanelControl *control) { control->drawControl(control, MODE_REFRESH); }
+void refresh(PanelControl *control) {
+  control->drawControl(control, MODE_REFRESH);
+}
 
 }  // namespace
 
@@ -170,10 +177,10 @@ void HOST_CALL editEvent(PanelControl *control, void *instance) {
   refresh(m->itemTypeCtl);
   showItemList(m, e.itemType);
   PanelControl *changed[] = {
-      m->putFrameCtl,   m->startFrameCtl,  m->endFrameCtl,   m->playRateCtl,   m->posWorldCtl,
-      m->xAssignCtl,    m->yAssignCtl,     m->zAssignCtl,    m->xAmplitudeCtl, m->yAmplitudeCtl,
-      m->zAmplitudeCtl, m->rotWorldCtl,    m->hAssignCtl,    m->pAssignCtl,    m->bAssignCtl,
-      m->hAmplitudeCtl, m->pAmplitudeCtl,  m->bAmplitudeCtl,
+      m->putFrameCtl,   m->startFrameCtl, m->endFrameCtl,   m->playRateCtl,   m->posWorldCtl,
+      m->xAssignCtl,    m->yAssignCtl,    m->zAssignCtl,    m->xAmplitudeCtl, m->yAmplitudeCtl,
+      m->zAmplitudeCtl, m->rotWorldCtl,   m->hAssignCtl,    m->pAssignCtl,    m->bAssignCtl,
+      m->hAmplitudeCtl, m->pAmplitudeCtl, m->bAmplitudeCtl,
   };
   for (PanelControl *changedControl : changed) refresh(changedControl);
 }

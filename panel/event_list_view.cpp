@@ -39,10 +39,9 @@ struct HeaderText {
   int32_t dx;
 };
 const HeaderText kHeader[] = {
-    {"Put", kPutX},          {"Start", kStartX},         {"End", kEndX},
-    {"W", kPosWorldX},       {"X", kPosLetterX[0]},      {"Y", kPosLetterX[1]},
-    {"Z", kPosLetterX[2]},   {"W", kRotWorldX},          {"H", kRotLetterX[0]},
-    {"P", kRotLetterX[1]},   {"B", kRotLetterX[2]},
+    {"Put", kPutX},        {"Start", kStartX},    {"End", kEndX},        {"W", kPosWorldX},
+    {"X", kPosLetterX[0]}, {"Y", kPosLetterX[1]}, {"Z", kPosLetterX[2]}, {"W", kRotWorldX},
+    {"H", kRotLetterX[0]}, {"P", kRotLetterX[1]}, {"B", kRotLetterX[2]},
 };
 
 void writeNumber(const PanelDrawOps *ops, Panel *panel, int32_t value, int32_t colour, int32_t x,
@@ -105,8 +104,8 @@ void drawBitmap8(const PanelDrawOps *ops, Panel *panel, int32_t colour, int32_t 
   }
 }
 
-void drawItemTypeIcon(const PanelDrawOps *ops, Panel *panel, int32_t x, int32_t y,
-                      int32_t itemType, int32_t colour) {
+void drawItemTypeIcon(const PanelDrawOps *ops, Panel *panel, int32_t x, int32_t y, int32_t itemType,
+                      int32_t colour) {
   if (itemType < ITEM_TYPE_OBJECT || itemType > ITEM_TYPE_LIGHT) return;
   drawBitmap8(ops, panel, colour, x, y, kItemTypeIcons[itemType]);
 }

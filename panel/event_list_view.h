@@ -25,8 +25,8 @@ void drawDottedLine(const PanelDrawOps *ops, Panel *panel, int32_t xFrom, int32_
 void drawBitmap8(const PanelDrawOps *ops, Panel *panel, int32_t colour, int32_t x, int32_t y,
                  const unsigned char bitmap[8]);
 /* The icon of an item type 0 to 3; nothing for any other. */
-void drawItemTypeIcon(const PanelDrawOps *ops, Panel *panel, int32_t x, int32_t y,
-                      int32_t itemType, int32_t colour);
+void drawItemTypeIcon(const PanelDrawOps *ops, Panel *panel, int32_t x, int32_t y, int32_t itemType,
+                      int32_t colour);
 /* A 7 x 7 box: solid when on, else a one-pixel frame around `background`. */
 void drawCheckBox(const PanelDrawOps *ops, Panel *panel, int32_t x, int32_t y, int32_t on,
                   int32_t colour, int32_t background);

@@ -18,8 +18,7 @@ void stackOn(PanelControl *reference, PanelControl *c1, PanelControl *c2 = nullp
              PanelControl *c3 = nullptr);
 /* Right edges on the reference's right edge; each keeps its Y. */
 void alignRight(PanelControl *reference, PanelControl *c1, PanelControl *c2 = nullptr,
-                PanelControl *c3 = nullptr, PanelControl *c4 = nullptr,
-                PanelControl *c5 = nullptr);
+                PanelControl *c3 = nullptr, PanelControl *c4 = nullptr, PanelControl *c5 = nullptr);
 /* Left edges on the reference's X; each keeps its Y. */
 void alignLeft(PanelControl *reference, PanelControl *c1, PanelControl *c2 = nullptr,
                PanelControl *c3 = nullptr, PanelControl *c4 = nullptr, PanelControl *c5 = nullptr);

@@ -69,14 +69,16 @@ void runPanel(const PanelOptions &options, const SceneSource &sceneSource) {
   std::string scriptText = options.script.empty() ? "cancel\n" : readText(options.script);
   std::string error;
   std::optional<hostsim::PanelScript> script = hostsim::parsePanelScript(scriptText, error);
-  if (!script) throw CommandError((options.script.empty() ? "script" : options.script) + " " + error);
+  if (!script)
+    throw CommandError((options.script.empty() ? "script" : options.script) + " " + error);
 
   hostsim::Scene scene = sceneSource();
   hostsim::HostServices host(scene);
   host.echoMessages = true;
   hostsim::PanelToolkit toolkit(host);
 
-  std::string modulePath = options.module.empty() ? hostsim::moduleBesideExecutable() : options.module;
+  std::string modulePath =
+      options.module.empty() ? hostsim::moduleBesideExecutable() : options.module;
   auto module = hostsim::LoadedModule::open(modulePath, error);
   if (!module) throw CommandError(error);
   const hostsim::ServerInfo *handlerServer = module->find(CLASS_ITEM_MOTION_HANDLER);
@@ -137,9 +139,11 @@ void addPanelCommand(CLI::App &app) {
                   "script of user actions, one per line (set, press, pick, click, file, render, "
                   "ok, cancel); without one the panel opens and is cancelled");
   cmd->add_option("--png", options->png, "write the panel as it stands before it closes");
-  cmd->add_option("--module", options->module, "module file (default: vestrow.p beside this program)");
+  cmd->add_option("--module", options->module,
+                  "module file (default: vestrow.p beside this program)");
   cmd->footer(
-      "The scene is built in: objects Box, Ball and Rig (bones Root, Arm, Hand), Camera, Key Light.\n");
+      "The scene is built in: objects Box, Ball and Rig (bones Root, Arm, Hand), Camera, Key "
+      "Light.\n");
   cmd->callback([options] { runPanel(*options, hostsim::builtInScene); });
 }
 

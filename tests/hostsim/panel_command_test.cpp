@@ -34,7 +34,8 @@ TEST(PanelCommand, PlaysTheExampleScriptAndWritesThePicture) {
   ScratchDir dir;
   std::string png = dir.file("panel.png");
   CommandRun run = runHost("panel --item Ball --script '" VESTROW_SOURCE_DIR
-                    "/examples/three-events.panel' --png '" + png + "'");
+                           "/examples/three-events.panel' --png '" +
+                           png + "'");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("closed with OK"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("enable 1, 3 events, selected 1"), std::string::npos) << run.output;
@@ -48,7 +49,8 @@ TEST(PanelCommand, ReportsAScriptErrorWithItsLineAndWritesNothing) {
   testing_support::writeFile(script, "set Put frame = 10\nset Item type = Tree\nok\n");
   CommandRun run = runHost("panel --script '" + script + "' --png '" + png + "'");
   EXPECT_NE(run.status, 0);
-  EXPECT_NE(run.output.find(script + " line 2: choice beside \"Item type\" has no option \"Tree\""), std::string::npos)
+  EXPECT_NE(run.output.find(script + " line 2: choice beside \"Item type\" has no option \"Tree\""),
+            std::string::npos)
       << run.output;
   EXPECT_TRUE(testing_support::readFile(png).empty());
 }

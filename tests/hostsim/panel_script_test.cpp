@@ -1,10 +1,11 @@
 // Panel scripts: what the parser accepts, what it says about what it does not,
 // and how a play acts on the panel.
+#include "hostsim/panel_script.h"
+
 #include <gtest/gtest.h>
 
 #include "hostsim/host_services.h"
 #include "hostsim/panel_render.h"
-#include "hostsim/panel_script.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ TEST(PanelScriptParser, SaysWhatIsWrongAndOnWhichLine) {
     const char *script, *error;
   } cases[] = {
       {"presss Add Event\nok\n",
-       "line 1: unknown action 'presss' (actions: set, press, pick, click, file, render, ok, cancel)"},
+       "line 1: unknown action 'presss' (actions: set, press, pick, click, file, render, ok, "
+       "cancel)"},
       {"# fine\nset Put frame 10\nok\n", "line 2: set needs CONTROL = VALUE"},
       {"set = 3\nok\n", "line 1: set names no control before '='"},
       {"set Enable =\nok\n", "line 1: set gives no value after '='"},

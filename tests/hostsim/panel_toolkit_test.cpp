@@ -1,8 +1,9 @@
 // The stand-in host's panel toolkit, driven through its C records as a module would.
+#include "hostsim/panel_toolkit.h"
+
 #include <gtest/gtest.h>
 
 #include "hostsim/host_services.h"
-#include "hostsim/panel_toolkit.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ class Toolkit : public ::testing::Test {
   Panel *panel = nullptr;
 };
 
-ControlDesc desc(int32_t kind, intptr_t w0 = 0, intptr_t w1 = 0, intptr_t w2 = 0,
-                 intptr_t w3 = 0, intptr_t w4 = 0) {
+ControlDesc desc(int32_t kind, intptr_t w0 = 0, intptr_t w1 = 0, intptr_t w2 = 0, intptr_t w3 = 0,
+                 intptr_t w4 = 0) {
   return ControlDesc{kind, {w0, w1, w2, w3, w4}};
 }
 
@@ -65,7 +66,8 @@ TEST_F(Toolkit, GivesEachKindItsDefaultSize) {
       {KIND_TEXT, desc(DESC_TEXT, reinterpret_cast<intptr_t>(kNoTexts)), "Put frame", 71, 20},
       {KIND_TEXT, desc(DESC_TEXT, reinterpret_cast<intptr_t>(kTwoItems)), "Hi", 43, 60},
       {KIND_CHOICE, desc(DESC_CHOICE, reinterpret_cast<intptr_t>(kTwoItems), 0), "", 76, 20},
-      {KIND_POPUP, desc(DESC_CHOICE, reinterpret_cast<intptr_t>(kTwoItems), 60), "X assign", 124, 20},
+      {KIND_POPUP, desc(DESC_CHOICE, reinterpret_cast<intptr_t>(kTwoItems), 60), "X assign", 124,
+       20},
       {KIND_ITEM_LIST, desc(DESC_ITEM, 0, HOST_OBJECT, 0, 0, 250), "", 250, 20},
       {KIND_MINI_SLIDER, desc(DESC_RANGE, 200, 0, 9999), "", 200, 20},
       {KIND_MINI_SLIDER, desc(DESC_RANGE, 100, 0, 10), "Go", 122, 20},
@@ -202,7 +204,8 @@ TEST_F(Toolkit, RecordsEveryDrawingOperation) {
   ASSERT_EQ(plots.size(), 1u);
   ASSERT_EQ(fills.size(), 1u);
   ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(std::make_tuple(plots[0].colour, plots[0].x, plots[0].y), std::make_tuple(PAL_TEXT, 3, 4));
+  EXPECT_EQ(std::make_tuple(plots[0].colour, plots[0].x, plots[0].y),
+            std::make_tuple(PAL_TEXT, 3, 4));
   EXPECT_EQ(std::make_tuple(fills[0].colour, fills[0].x, fills[0].y, fills[0].w, fills[0].h),
             std::make_tuple(PAL_ROW_BG, 1, 2, 30, 40));
   EXPECT_EQ(std::make_tuple(texts[0].text, texts[0].colour, texts[0].x, texts[0].y),
@@ -237,7 +240,8 @@ TEST_F(Toolkit, FindsControlsByLabelByRowLabelAndByField) {
 
 TEST_F(Toolkit, UserValuesAreCheckedAndKeptToTheControlsRange) {
   PanelControl *slider = make(KIND_MINI_SLIDER, desc(DESC_RANGE, 200, 0, 9999));
-  PanelControl *popup = make(KIND_POPUP, desc(DESC_CHOICE, reinterpret_cast<intptr_t>(kTwoItems), 60));
+  PanelControl *popup =
+      make(KIND_POPUP, desc(DESC_CHOICE, reinterpret_cast<intptr_t>(kTwoItems), 60));
   PanelControl *toggle = make(KIND_BOOL, desc(DESC_BOOL), "On");
   std::string error;
   const struct {
@@ -246,10 +250,10 @@ TEST_F(Toolkit, UserValuesAreCheckedAndKeptToTheControlsRange) {
     bool taken;
     intptr_t held;
   } cases[] = {
-      {slider, "12", true, 12},     {slider, "20000", true, 9999}, {slider, "-3", true, 0},
-      {slider, "1.5", false, 0},    {popup, "three", true, 1},     {popup, "0", true, 0},
-      {popup, "Two", false, 0},     {popup, "2", false, 0},        {toggle, "on", true, 1},
-      {toggle, "maybe", false, 1},  {toggle, "off", true, 0},
+      {slider, "12", true, 12},    {slider, "20000", true, 9999}, {slider, "-3", true, 0},
+      {slider, "1.5", false, 0},   {popup, "three", true, 1},     {popup, "0", true, 0},
+      {popup, "Two", false, 0},    {popup, "2", false, 0},        {toggle, "on", true, 1},
+      {toggle, "maybe", false, 1}, {toggle, "off", true, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.value);
@@ -267,8 +271,7 @@ TEST_F(Toolkit, AHandleUsedAfterItsPanelIsDestroyedIsReported) {
   EXPECT_EQ(services->openPanel(panel, PANEL_OPEN_FLAGS), 0);
   services->destroyPanel(panel);
   ASSERT_EQ(toolkit.violations.size(), 5u);
-  EXPECT_EQ(toolkit.violations[0],
-            "getControlTag on button \"Go\" after its panel was destroyed");
+  EXPECT_EQ(toolkit.violations[0], "getControlTag on button \"Go\" after its panel was destroyed");
   EXPECT_EQ(toolkit.violations[2], "plotPixel on panel 0 after destroyPanel");
   EXPECT_EQ(toolkit.violations[4], "destroyPanel on panel 0 after destroyPanel");
 }

@@ -16,21 +16,24 @@ class EventCommands : public PanelTest {
  protected:
   std::vector<int32_t> putFrames() const {
     std::vector<int32_t> frames;
-    for (int32_t i = 0; i < instance->eventCount; ++i) frames.push_back(instance->events[i].putFrame);
+    for (int32_t i = 0; i < instance->eventCount; ++i)
+      frames.push_back(instance->events[i].putFrame);
     return frames;
   }
   // The draw calls (field and mode) the toolkit saw from `mark` on.
   std::vector<std::string> drawsSince(size_t mark) {
     std::map<int, std::string> fields;
     for (const std::string &field : hostsim::instanceControlFields()) {
-      if (hostsim::ToolkitControl *c = toolkit->control(hostsim::instanceControl(instance, field))) {
+      if (hostsim::ToolkitControl *c =
+              toolkit->control(hostsim::instanceControl(instance, field))) {
         fields[c->index] = field;
       }
     }
     std::vector<std::string> draws;
     for (size_t i = mark; i < toolkit->ops.size(); ++i) {
       const PanelOp &op = toolkit->ops[i];
-      if (op.op == "drawControl") draws.push_back(fields[op.control] + " " + std::to_string(op.tag));
+      if (op.op == "drawControl")
+        draws.push_back(fields[op.control] + " " + std::to_string(op.tag));
     }
     return draws;
   }
@@ -66,8 +69,8 @@ class EventCommands : public PanelTest {
 
 TEST_F(EventCommands, AddBuildsTheEventFromTheControls) {
   play({"set Item type = Bone", "pick Arm", "set Put frame = 30", "set Start frame = 70",
-        "set End frame = 12", "set Play rate = 0.25", "set xAmplitudeCtl = 2", "set hAmplitudeCtl = -1.5",
-        "set B assign = P", "press Add Event"});
+        "set End frame = 12", "set Play rate = 0.25", "set xAmplitudeCtl = 2",
+        "set hAmplitudeCtl = -1.5", "set B assign = P", "press Add Event"});
   ASSERT_EQ(instance->eventCount, 1);
   const MotionEvent &e = instance->events[0];
   EXPECT_EQ(e.itemType, ITEM_TYPE_BONE);
@@ -177,7 +180,8 @@ TEST_F(EventCommands, DelRemovesExactlyTheSelectedEvent) {
       EXPECT_EQ(drawsSince(mark), (std::vector<std::string>{"eventViewCtl 1"}));
     });
     std::vector<int32_t> left;
-    for (int32_t i = 0; i < instance->eventCount; ++i) left.push_back(instance->events[i].startFrame);
+    for (int32_t i = 0; i < instance->eventCount; ++i)
+      left.push_back(instance->events[i].startFrame);
     EXPECT_EQ(left, c.left);
     EXPECT_EQ(instance->selectedEvent, -1);
   }
@@ -214,7 +218,7 @@ TEST_F(EventCommands, EditLoadsTheSelectedEventIntoTheControls) {
   e.startFrame = 3;
   e.endFrame = 33;
   e.playRate = 1.5;
-  e.assign[0] = ASSIGN_Z;  // no World on the group's first word ...
+  e.assign[0] = ASSIGN_Z;                 // no World on the group's first word ...
   e.assign[1] = ASSIGN_X | ASSIGN_WORLD;  // ... so this one's does not show
   e.assign[2] = ASSIGN_WORLD;
   e.assign[3] = ASSIGN_B | ASSIGN_WORLD;
@@ -229,12 +233,16 @@ TEST_F(EventCommands, EditLoadsTheSelectedEventIntoTheControls) {
     std::string error;
     EXPECT_TRUE(toolkit->userPress(*toolkit->find(panel, "Edit Event", error), error));
     const std::map<std::string, intptr_t> ints = {
-        {"putFrameCtl", 42}, {"itemTypeCtl", ITEM_TYPE_CAMERA}, {"cameraListCtl", camera},
-        {"startFrameCtl", 3}, {"endFrameCtl", 33}, {"posWorldCtl", 0}, {"xAssignCtl", ASSIGN_Z},
-        {"yAssignCtl", ASSIGN_X}, {"zAssignCtl", 0}, {"rotWorldCtl", 1}, {"hAssignCtl", ASSIGN_B},
-        {"pAssignCtl", ASSIGN_H}, {"bAssignCtl", ASSIGN_P},
+        {"putFrameCtl", 42},       {"itemTypeCtl", ITEM_TYPE_CAMERA},
+        {"cameraListCtl", camera}, {"startFrameCtl", 3},
+        {"endFrameCtl", 33},       {"posWorldCtl", 0},
+        {"xAssignCtl", ASSIGN_Z},  {"yAssignCtl", ASSIGN_X},
+        {"zAssignCtl", 0},         {"rotWorldCtl", 1},
+        {"hAssignCtl", ASSIGN_B},  {"pAssignCtl", ASSIGN_H},
+        {"bAssignCtl", ASSIGN_P},
     };
-    for (const auto &value : ints) EXPECT_EQ(ctl(value.first).intValue, value.second) << value.first;
+    for (const auto &value : ints)
+      EXPECT_EQ(ctl(value.first).intValue, value.second) << value.first;
     EXPECT_EQ(ctl("playRateCtl").floatValue, 1.5);
     const char *amplitudeFields[] = {"xAmplitudeCtl", "yAmplitudeCtl", "zAmplitudeCtl",
                                      "hAmplitudeCtl", "pAmplitudeCtl", "bAmplitudeCtl"};
@@ -242,12 +250,12 @@ TEST_F(EventCommands, EditLoadsTheSelectedEventIntoTheControls) {
     EXPECT_EQ(ctl("enableCtl").intValue, 1) << "untouched";
     EXPECT_EQ(drawsSince(mark),
               (std::vector<std::string>{
-                  "itemTypeCtl 3", "objectListCtl 0", "boneListCtl 0", "lightListCtl 0",
-                  "cameraListCtl 1", "putFrameCtl 3", "startFrameCtl 3", "endFrameCtl 3",
-                  "playRateCtl 3", "posWorldCtl 3", "xAssignCtl 3", "yAssignCtl 3", "zAssignCtl 3",
-                  "xAmplitudeCtl 3", "yAmplitudeCtl 3", "zAmplitudeCtl 3", "rotWorldCtl 3",
-                  "hAssignCtl 3", "pAssignCtl 3", "bAssignCtl 3", "hAmplitudeCtl 3",
-                  "pAmplitudeCtl 3", "bAmplitudeCtl 3"}));
+                  "itemTypeCtl 3",   "objectListCtl 0", "boneListCtl 0",   "lightListCtl 0",
+                  "cameraListCtl 1", "putFrameCtl 3",   "startFrameCtl 3", "endFrameCtl 3",
+                  "playRateCtl 3",   "posWorldCtl 3",   "xAssignCtl 3",    "yAssignCtl 3",
+                  "zAssignCtl 3",    "xAmplitudeCtl 3", "yAmplitudeCtl 3", "zAmplitudeCtl 3",
+                  "rotWorldCtl 3",   "hAssignCtl 3",    "pAssignCtl 3",    "bAssignCtl 3",
+                  "hAmplitudeCtl 3", "pAmplitudeCtl 3", "bAmplitudeCtl 3"}));
   });
   EXPECT_EQ(instance->eventCount, 2);
   EXPECT_EQ(instance->selectedEvent, 1);

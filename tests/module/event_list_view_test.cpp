@@ -30,14 +30,15 @@ std::string pixel(const std::string &colour, int x, int y) {
 // The area at x 100, y 50, width 557: x0 102, rows from y 70.
 constexpr int kX0 = 102;
 constexpr int kAy = 50;
-int rowTop(int row) { return kAy + 20 * (row + 1); }
+int rowTop(int row) {
+  return kAy + 20 * (row + 1);
+}
 
 std::vector<std::string> header() {
   std::vector<std::string> lines;
-  const std::pair<const char *, int> heads[] = {{"Put", 0},  {"Start", 40}, {"End", 80},
-                                                {"W", 120},  {"X", 135},    {"Y", 145},
-                                                {"Z", 155},  {"W", 175},    {"H", 190},
-                                                {"P", 200},  {"B", 210}};
+  const std::pair<const char *, int> heads[] = {{"Put", 0}, {"Start", 40}, {"End", 80}, {"W", 120},
+                                                {"X", 135}, {"Y", 145},    {"Z", 155},  {"W", 175},
+                                                {"H", 190}, {"P", 200},    {"B", 210}};
   for (const auto &head : heads) lines.push_back(text(kText, kX0 + head.second, 52, head.first));
   return lines;
 }
@@ -225,9 +226,8 @@ TEST_F(EventListView, ItemTypesOutsideTheFourShowNoIcon) {
     SCOPED_TRACE(itemType);
     storeEvents({event(1, box, itemType)});
     std::vector<std::string> row = rowOf(drawView(), 0);
-    EXPECT_TRUE(std::none_of(row.begin(), row.end(), [](const std::string &line) {
-      return line.rfind("pixel", 0) == 0;
-    }));
+    EXPECT_TRUE(std::none_of(row.begin(), row.end(),
+                             [](const std::string &line) { return line.rfind("pixel", 0) == 0; }));
     EXPECT_EQ(row.back(), text(kText, kX0 + 250, rowTop(0) + 2, "Box")) << "the rest as usual";
   }
 }
@@ -267,9 +267,9 @@ TEST_F(EventListView, ClicksSelectAndDeselectRowsBelowTheHeader) {
     int32_t selectedBefore, selectedAfter;
     bool redrawn;
   } cases[] = {
-      {0, -1, -1, false},  {19, 1, 1, false},  {-5, -1, -1, false}, {20, -1, 0, true},
-      {39, 2, 0, true},    {40, -1, 1, true},  {45, 1, -1, true},   {60, 2, -1, true},
-      {80, 1, 1, true},    {219, -1, -1, true},
+      {0, -1, -1, false}, {19, 1, 1, false},   {-5, -1, -1, false}, {20, -1, 0, true},
+      {39, 2, 0, true},   {40, -1, 1, true},   {45, 1, -1, true},   {60, 2, -1, true},
+      {80, 1, 1, true},   {219, -1, -1, true},
   };
   storeEvents({event(10, box), event(20, ball), event(30, camera, ITEM_TYPE_CAMERA)});
   for (const auto &c : cases) {

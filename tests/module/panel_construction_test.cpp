@@ -118,8 +118,8 @@ TEST_F(PanelConstruction, CreatesEachControlWithItsKindLabelAndDescriptor) {
     EXPECT_EQ(instance->globalFunc, host->globalFunc());
     EXPECT_EQ(instance->panelServices, toolkit->services());
     EXPECT_EQ(ctl("itemTypeCtl").texts, kItemTypes);
-    for (const char *popup : {"xAssignCtl", "yAssignCtl", "zAssignCtl", "hAssignCtl",
-                              "pAssignCtl", "bAssignCtl"}) {
+    for (const char *popup :
+         {"xAssignCtl", "yAssignCtl", "zAssignCtl", "hAssignCtl", "pAssignCtl", "bAssignCtl"}) {
       EXPECT_EQ(ctl(popup).texts, kAssigns) << popup;
     }
   });
@@ -136,25 +136,25 @@ TEST_F(PanelConstruction, CreatesEachControlWithItsKindLabelAndDescriptor) {
 // choice 229, lists 250, sliders 200, popups 124, floats 80, "Enable" 66 wide.
 TEST_F(PanelConstruction, PlacesEveryControlWhereTheStepsLeadForTheDefaultGeometry) {
   const std::map<std::string, std::pair<int32_t, int32_t>> places = {
-      {"itemTypeLabel", {29, 10}},      {"itemTypeCtl", {100, 10}},
-      {"itemListLabel", {29, 45}},      {"objectListCtl", {100, 45}},
-      {"boneListCtl", {100, 45}},       {"cameraListCtl", {100, 45}},
-      {"lightListCtl", {100, 45}},      {"enableCtl", {636, 45}},
-      {"putFrameLabel", {29, 80}},      {"putFrameCtl", {100, 80}},
-      {"posWorldCtl", {368, 80}},       {"posAmplitudeLabel", {433, 80}},
-      {"rotWorldCtl", {572, 80}},       {"rotAmplitudeLabel", {637, 80}},
-      {"startFrameLabel", {15, 115}},   {"startFrameCtl", {100, 115}},
-      {"xAssignCtl", {305, 115}},       {"xAmplitudeCtl", {424, 115}},
-      {"hAssignCtl", {509, 115}},       {"hAmplitudeCtl", {628, 115}},
-      {"endFrameLabel", {29, 150}},     {"endFrameCtl", {100, 150}},
-      {"yAssignCtl", {305, 150}},       {"yAmplitudeCtl", {424, 150}},
-      {"pAssignCtl", {509, 150}},       {"pAmplitudeCtl", {628, 150}},
-      {"playRateLabel", {29, 185}},     {"playRateCtl", {93, 185}},
-      {"zAssignCtl", {305, 185}},       {"zAmplitudeCtl", {424, 185}},
-      {"bAssignCtl", {509, 185}},       {"bAmplitudeCtl", {628, 185}},
-      {"eventListLabel", {22, 220}},    {"addEventCtl", {100, 220}},
-      {"delEventCtl", {200, 220}},      {"editEventCtl", {300, 220}},
-      {"saveCtl", {583, 220}},          {"loadCtl", {658, 220}},
+      {"itemTypeLabel", {29, 10}},    {"itemTypeCtl", {100, 10}},
+      {"itemListLabel", {29, 45}},    {"objectListCtl", {100, 45}},
+      {"boneListCtl", {100, 45}},     {"cameraListCtl", {100, 45}},
+      {"lightListCtl", {100, 45}},    {"enableCtl", {636, 45}},
+      {"putFrameLabel", {29, 80}},    {"putFrameCtl", {100, 80}},
+      {"posWorldCtl", {368, 80}},     {"posAmplitudeLabel", {433, 80}},
+      {"rotWorldCtl", {572, 80}},     {"rotAmplitudeLabel", {637, 80}},
+      {"startFrameLabel", {15, 115}}, {"startFrameCtl", {100, 115}},
+      {"xAssignCtl", {305, 115}},     {"xAmplitudeCtl", {424, 115}},
+      {"hAssignCtl", {509, 115}},     {"hAmplitudeCtl", {628, 115}},
+      {"endFrameLabel", {29, 150}},   {"endFrameCtl", {100, 150}},
+      {"yAssignCtl", {305, 150}},     {"yAmplitudeCtl", {424, 150}},
+      {"pAssignCtl", {509, 150}},     {"pAmplitudeCtl", {628, 150}},
+      {"playRateLabel", {29, 185}},   {"playRateCtl", {93, 185}},
+      {"zAssignCtl", {305, 185}},     {"zAmplitudeCtl", {424, 185}},
+      {"bAssignCtl", {509, 185}},     {"bAmplitudeCtl", {628, 185}},
+      {"eventListLabel", {22, 220}},  {"addEventCtl", {100, 220}},
+      {"delEventCtl", {200, 220}},    {"editEventCtl", {300, 220}},
+      {"saveCtl", {583, 220}},        {"loadCtl", {658, 220}},
       {"eventViewCtl", {10, 255}},
   };
   whileOpen([&](ToolkitPanel &) {
@@ -188,8 +188,10 @@ TEST_F(PanelConstruction, RowsStandInTheirRelations) {
     }
     EXPECT_EQ(ctl("playRateCtl").x, ctl("startFrameCtl").x - 7);
     EXPECT_EQ(ctl("xAssignCtl").x, right("startFrameCtl") + 5);
-    for (const char *column : {"yAssignCtl", "zAssignCtl"}) EXPECT_EQ(right(column), right("xAssignCtl"));
-    for (const char *column : {"pAssignCtl", "bAssignCtl"}) EXPECT_EQ(right(column), right("hAssignCtl"));
+    for (const char *column : {"yAssignCtl", "zAssignCtl"})
+      EXPECT_EQ(right(column), right("xAssignCtl"));
+    for (const char *column : {"pAssignCtl", "bAssignCtl"})
+      EXPECT_EQ(right(column), right("hAssignCtl"));
     EXPECT_EQ(right("posWorldCtl"), right("xAssignCtl") + 6);
     EXPECT_EQ(right("rotWorldCtl"), right("hAssignCtl") + 6);
     EXPECT_EQ(right("posAmplitudeLabel"), right("xAmplitudeCtl"));
@@ -219,8 +221,14 @@ TEST_F(PanelConstruction, EveryPlacementSetsXThenY) {
       ++i;
     }
   });
+  // One line per placement step, 1 to 23.
+  // clang-format off
   const std::vector<std::string> steps = {
-      "itemTypeCtl", "itemListLabel", "objectListCtl", "enableCtl", "putFrameLabel",
+      "itemTypeCtl",
+      "itemListLabel",
+      "objectListCtl",
+      "enableCtl",
+      "putFrameLabel",
       "putFrameCtl", "posWorldCtl", "posAmplitudeLabel", "rotWorldCtl", "rotAmplitudeLabel",
       "startFrameLabel",
       "startFrameCtl", "xAssignCtl", "xAmplitudeCtl", "hAssignCtl", "hAmplitudeCtl",
@@ -231,8 +239,7 @@ TEST_F(PanelConstruction, EveryPlacementSetsXThenY) {
       "eventListLabel", "eventListLabel",
       "addEventCtl", "delEventCtl", "editEventCtl", "saveCtl", "loadCtl",
       "itemTypeLabel", "itemListLabel", "putFrameLabel", "endFrameLabel", "playRateLabel",
-      "itemTypeCtl", "objectListCtl", "putFrameCtl", "endFrameCtl", "playRateCtl",
-      "playRateCtl",
+      "itemTypeCtl", "objectListCtl", "putFrameCtl", "endFrameCtl", "playRateCtl", "playRateCtl",
       "boneListCtl", "cameraListCtl", "lightListCtl",
       "xAssignCtl", "yAssignCtl", "zAssignCtl", "posWorldCtl", "posWorldCtl",
       "yAmplitudeCtl", "zAmplitudeCtl", "posAmplitudeLabel",
@@ -241,6 +248,7 @@ TEST_F(PanelConstruction, EveryPlacementSetsXThenY) {
       "saveCtl", "loadCtl",
       "eventViewCtl", "eventViewCtl",
   };
+  // clang-format on
   EXPECT_EQ(placed, steps);
 }
 
@@ -261,7 +269,7 @@ TEST_F(PanelConstruction, ThePanelEndsTenNarrowerAndFiveTallerThanReported) {
   }
   // Reported: 20 past the rightmost edge (708), 10 past the lowest (479).
   EXPECT_EQ(sizing, (std::vector<std::string>{"getPanelTag 2 728", "getPanelTag 3 489",
-                                               "setPanelTag 2 718", "setPanelTag 3 494"}));
+                                              "setPanelTag 2 718", "setPanelTag 3 494"}));
   EXPECT_LT(lastPlacement, firstSizing);
 }
 
@@ -280,7 +288,8 @@ TEST_F(PanelConstruction, OpensWithTheDefaultsWhateverTheInstanceHolds) {
           {"rotWorldCtl", 0}, {"xAssignCtl", 0},    {"yAssignCtl", 0},     {"zAssignCtl", 0},
           {"hAssignCtl", 0},  {"pAssignCtl", 0},    {"bAssignCtl", 0},     {"itemTypeCtl", 0},
       };
-      for (const auto &value : ints) EXPECT_EQ(ctl(value.first).intValue, value.second) << value.first;
+      for (const auto &value : ints)
+        EXPECT_EQ(ctl(value.first).intValue, value.second) << value.first;
       for (const char *f : {"playRateCtl", "xAmplitudeCtl", "yAmplitudeCtl", "zAmplitudeCtl",
                             "hAmplitudeCtl", "pAmplitudeCtl", "bAmplitudeCtl"}) {
         EXPECT_EQ(ctl(f).floatValue, 1.0) << f;
@@ -319,17 +328,16 @@ TEST_F(PanelConstruction, BindsTheCallbacksInOrderWithTheInstance) {
     }
     EXPECT_EQ(distinct.size(), 7u);
   });
-  EXPECT_EQ(bound, (std::vector<std::string>{
-                       "eventViewCtl draw", "eventViewCtl data", "eventViewCtl event",
-                       "itemTypeCtl data", "itemTypeCtl event", "addEventCtl data",
-                       "addEventCtl event", "delEventCtl data", "delEventCtl event",
-                       "editEventCtl data", "editEventCtl event", "saveCtl data",
-                       "saveCtl event", "loadCtl data", "loadCtl event"}));
+  EXPECT_EQ(bound,
+            (std::vector<std::string>{
+                "eventViewCtl draw", "eventViewCtl data", "eventViewCtl event", "itemTypeCtl data",
+                "itemTypeCtl event", "addEventCtl data", "addEventCtl event", "delEventCtl data",
+                "delEventCtl event", "editEventCtl data", "editEventCtl event", "saveCtl data",
+                "saveCtl event", "loadCtl data", "loadCtl event"}));
 }
 
 TEST_F(PanelConstruction, OkKeepsTheEditsAndTakesEnable) {
-  EXPECT_EQ(playScript("set Put frame = 12\npress Add Event\nset Enable = off\nok\n"),
-            ACTIVATE_OK);
+  EXPECT_EQ(playScript("set Put frame = 12\npress Add Event\nset Enable = off\nok\n"), ACTIVATE_OK);
   EXPECT_EQ(instance->enable, 0);
   ASSERT_EQ(instance->eventCount, 1);
   EXPECT_EQ(instance->events[0].putFrame, 12);

@@ -1,7 +1,8 @@
 // The panel renders to a PNG picture: a smoke test, not a golden image.
+#include "hostsim/panel_render.h"
+
 #include <gtest/gtest.h>
 
-#include "hostsim/panel_render.h"
 #include "tests/support/panel_fixture.h"
 
 #ifdef VESTROW_HAVE_CAIRO

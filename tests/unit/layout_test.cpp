@@ -1,11 +1,11 @@
 // The layout operations on stand-alone controls: what they place, in which
 // order, and how they treat null controls.
+#include "panel/layout.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "panel/layout.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ void HOST_CALL setTag(PanelControl *c, int32_t tag, const PanelValue *value) {
 class Layout : public ::testing::Test {
  protected:
   PanelControl *make(const char *name, int32_t x, int32_t y, int32_t w, int32_t h) {
-    FakeControl *fake = new FakeControl{{noDraw, getTag, setTag, nullptr}, name, {x, y, w, h}, &log};
+    FakeControl *fake =
+        new FakeControl{{noDraw, getTag, setTag, nullptr}, name, {x, y, w, h}, &log};
     fake->record.toolkitData = fake;
     controls.push_back(fake);
     return &fake->record;
@@ -52,13 +53,13 @@ TEST_F(Layout, EachOperationPlacesXThenY) {
   alignRight(ref, a, b);
   alignLeft(a, b);
   shiftX(b, -3);
-  EXPECT_EQ(log, (std::vector<std::string>{
-                     "a.x=40", "a.y=20", "b.x=47", "b.y=20",  // placeRow
-                     "a.x=10", "a.y=39",                      // placeBelow
-                     "b.x=10", "b.y=20",                      // stackOn
-                     "a.x=33", "a.y=39", "b.x=29", "b.y=20",  // alignRight on 40
-                     "b.x=33", "b.y=20",                      // alignLeft
-                     "b.x=30", "b.y=20"}));                   // shiftX
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"a.x=40", "a.y=20", "b.x=47", "b.y=20",  // placeRow
+                                      "a.x=10", "a.y=39",                      // placeBelow
+                                      "b.x=10", "b.y=20",                      // stackOn
+                                      "a.x=33", "a.y=39", "b.x=29", "b.y=20",  // alignRight on 40
+                                      "b.x=33", "b.y=20",                      // alignLeft
+                                      "b.x=30", "b.y=20"}));                   // shiftX
 }
 
 TEST_F(Layout, NullReferencesAndFirstControlsDoNothingAndListsStopAtTheFirstNull) {
