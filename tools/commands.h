@@ -16,5 +16,6 @@ struct CommandError : std::runtime_error {
 };
 
 void addServersCommand(CLI::App &app);
+void addPanelCommand(CLI::App &app);
 
 }  // namespace tools

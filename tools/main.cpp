@@ -10,6 +10,7 @@ int main(int argc, char **argv) {
   app.name("vestrow-host");
   app.require_subcommand(1);
   tools::addServersCommand(app);
+  tools::addPanelCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError &e) {

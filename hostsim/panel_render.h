@@ -1,0 +1,33 @@
+// The panel as a PNG picture: a window with a title bar, the panel's controls
+// drawn by the toolkit, the area controls painted by their own draw callbacks
+// through the drawing operations, and the OK and Cancel buttons. Needs cairo;
+// a build without it (the Windows one) reports that it cannot write PNG files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "hostsim/panel_toolkit.h"
+
+namespace hostsim {
+
+// Whether this build can write PNG files.
+bool canRenderPng();
+
+// Writes `panel` (which must be open, since areas are painted by their
+// callbacks) to `path`, through a temporary file so that a failure leaves
+// nothing half-written. False with `error` set on failure.
+bool renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel, const std::string &path,
+                    std::string &error);
+
+// The picture's size for a panel: the panel with the title bar and button strip.
+int32_t windowWidth(const ToolkitPanel &panel);
+int32_t windowHeight(const ToolkitPanel &panel);
+// Where panel coordinates start in the picture.
+constexpr int32_t kTitleBarHeight = 26;
+constexpr int32_t kButtonStripHeight = 40;
+
+// The colour a palette code is drawn in, as 0xRRGGBB.
+uint32_t paletteColour(int32_t code);
+
+}  // namespace hostsim

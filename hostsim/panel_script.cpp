@@ -1,0 +1,184 @@
+#include "hostsim/panel_script.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <sstream>
+
+#include "hostsim/panel_render.h"
+
+namespace hostsim {
+
+namespace {
+
+std::string trim(const std::string &text) {
+  size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  size_t last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+// Splits off the first word; `rest` is what follows, trimmed.
+std::string firstWord(const std::string &line, std::string &rest) {
+  size_t end = line.find_first_of(" \t");
+  if (end == std::string::npos) {
+    rest.clear();
+    return line;
+  }
+  rest = trim(line.substr(end));
+  return line.substr(0, end);
+}
+
+bool parseInt(const std::string &text, int32_t &out) {
+  if (text.empty()) return false;
+  errno = 0;
+  char *end = nullptr;
+  long value = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) return false;
+  out = static_cast<int32_t>(value);
+  return true;
+}
+
+// The event list's click y for a row: the middle of the row, below the header band.
+int32_t rowMiddle(int32_t row) {
+  return kRowHeight * (row + 1) + kRowHeight / 2;
+}
+
+}  // namespace
+
+std::optional<PanelScript> parsePanelScript(const std::string &text, std::string &error) {
+  PanelScript script;
+  std::istringstream in(text);
+  std::string raw;
+  int line = 0;
+  int closedAt = 0;
+  auto fail = [&](const std::string &why) {
+    error = "line " + std::to_string(line) + ": " + why;
+    return std::nullopt;
+  };
+  while (std::getline(in, raw)) {
+    ++line;
+    std::string content = trim(raw);
+    if (content.empty() || content[0] == '#') continue;
+    if (closedAt) {
+      return fail("nothing may follow the panel's close (line " + std::to_string(closedAt) + ")");
+    }
+    std::string rest;
+    std::string word = firstWord(content, rest);
+    ScriptStep step;
+    step.line = line;
+    if (word == "set") {
+      size_t equals = rest.find('=');
+      if (equals == std::string::npos) return fail("set needs CONTROL = VALUE");
+      step.action = ScriptAction::Set;
+      step.target = trim(rest.substr(0, equals));
+      step.value = trim(rest.substr(equals + 1));
+      if (step.target.empty()) return fail("set names no control before '='");
+      if (step.value.empty()) return fail("set gives no value after '='");
+    } else if (word == "press" || word == "pick" || word == "render") {
+      if (rest.empty()) {
+        return fail(word + (word == "press"  ? " needs a control"
+                            : word == "pick" ? " needs an item name"
+                                             : " needs a PNG file"));
+      }
+      step.action = word == "press"  ? ScriptAction::Press
+                    : word == "pick" ? ScriptAction::Pick
+                                     : ScriptAction::Render;
+      step.target = rest;
+    } else if (word == "click") {
+      std::string amount;
+      std::string how = firstWord(rest, amount);
+      if ((how != "row" && how != "y") || amount.empty()) {
+        return fail("click needs 'row N' or 'y PIXELS'");
+      }
+      if (!parseInt(amount, step.number)) return fail("'" + amount + "' is not a whole number");
+      if (how == "row" && (step.number < -1 || step.number > 1000)) {
+        return fail("row " + amount + " is outside the list");
+      }
+      step.action = how == "row" ? ScriptAction::ClickRow : ScriptAction::ClickY;
+    } else if (word == "file") {
+      if (rest.empty()) return fail("file needs a path or 'cancel'");
+      step.action = rest == "cancel" ? ScriptAction::FileCancel : ScriptAction::File;
+      step.target = rest;
+    } else if (word == "ok" || word == "cancel") {
+      if (!rest.empty()) return fail(word + " takes nothing after it");
+      step.action = word == "ok" ? ScriptAction::Ok : ScriptAction::Cancel;
+      closedAt = line;
+    } else {
+      return fail("unknown action '" + word +
+                  "' (actions: set, press, pick, click, file, render, ok, cancel)");
+    }
+    script.steps.push_back(step);
+  }
+  if (!closedAt) {
+    error = "line " + std::to_string(line) + ": the script ends without ok or cancel";
+    return std::nullopt;
+  }
+  return script;
+}
+
+PanelScriptPlayer::PanelScriptPlayer(PanelToolkit &toolkit, PanelScript script)
+    : toolkit_(toolkit), script_(std::move(script)) {}
+
+void PanelScriptPlayer::attach() {
+  toolkit_.driver = [this](ToolkitPanel &panel) { return play(panel); };
+}
+
+int32_t PanelScriptPlayer::play(ToolkitPanel &panel) {
+  played_ = true;
+  for (const ScriptStep &s : script_.steps) {
+    bool closing = s.action == ScriptAction::Ok || s.action == ScriptAction::Cancel;
+    std::string why;
+    if (closing && !finalPng.empty() && !render(panel, finalPng, why)) {
+      error_ = "line " + std::to_string(s.line) + ": " + why;
+      return 0;
+    }
+    if (closing) {
+      closedWithOk_ = s.action == ScriptAction::Ok;
+      return closedWithOk_ ? 1 : 0;
+    }
+    if (!step(panel, s, why)) {
+      error_ = "line " + std::to_string(s.line) + ": " + why;
+      return 0;
+    }
+  }
+  return 0;  // the parser makes every script end with a close
+}
+
+bool PanelScriptPlayer::step(ToolkitPanel &panel, const ScriptStep &s, std::string &why) {
+  switch (s.action) {
+    case ScriptAction::Set:
+    case ScriptAction::Press: {
+      ToolkitControl *control = toolkit_.find(panel, s.target, why);
+      if (!control) return false;
+      return s.action == ScriptAction::Set ? toolkit_.userSet(*control, s.value, why)
+                                           : toolkit_.userPress(*control, why);
+    }
+    case ScriptAction::Pick:
+      return toolkit_.userPickItem(panel, s.target, why);
+    case ScriptAction::ClickRow:
+      return toolkit_.userClickArea(panel, 0, rowMiddle(s.number), why);
+    case ScriptAction::ClickY:
+      return toolkit_.userClickArea(panel, 0, s.number, why);
+    case ScriptAction::File:
+      toolkit_.host().fileAnswers.push_back({true, s.target, false});
+      return true;
+    case ScriptAction::FileCancel:
+      toolkit_.host().fileAnswers.push_back({false, {}, false});
+      return true;
+    case ScriptAction::Render:
+      return render(panel, s.target, why);
+    case ScriptAction::Ok:
+    case ScriptAction::Cancel:
+      return true;
+  }
+  return true;
+}
+
+bool PanelScriptPlayer::render(ToolkitPanel &panel, const std::string &path, std::string &why) {
+  if (!renderPanelPng(toolkit_, panel, path, why)) return false;
+  rendered_.push_back(path);
+  return true;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,186 @@
+#include "panel/event_commands.h"
+
+#include <string.h>
+
+#include "model/motion_instance.h"
+#include "module/host_services.h"
+#include "panel/controls.h"
+#include "panel/panel_values.h"
+
+namespace {
+
+// Del gives the deleted event this put frame, so the sort moves it behind the rest.
+constexpr int32_t kDeletedPutFrame = 0x7fff;
+
+// The list that serves an item type, null for a type outside 0 to 3.
+PanelControl *itemListOf(MotionInstance *m, int32_t itemType) {
+  switch (itemType) {
+    case ITEM_TYPE_OBJECT:
+      return m->objectListCtl;
+    case ITEM_TYPE_BONE:
+      return m->boneListCtl;
+    case ITEM_TYPE_CAMERA:
+      return m->cameraListCtl;
+    case ITEM_TYPE_LIGHT:
+      return m->lightListCtl;
+    default:
+      return nullptr;
+  }
+}
+
+// The selected event's index, or -1. A selection at or past eventCount (a scene
+// load can leave one behind a shorter list) counts as none.
+int32_t selection(const MotionInstance *m) {
+  int32_t selected = m->selectedEvent;
+  return selected >= 0 && selected < m->eventCount ? selected : -1;
+}
+
+void refresh(PanelControl *control) {
+  control->drawControl(control, MODE_REFRESH);
+}
+
+}  // namespace
+
+void HOST_CALL itemTypeChanged(PanelControl *control, void *instance) {
+  (void)control;
+  MotionInstance *m = static_cast<MotionInstance *>(instance);
+  showItemList(m, getIntTag(m->itemTypeCtl, TAG_VALUE));
+}
+
+void HOST_CALL addEvent(PanelControl *control, void *instance) {
+  (void)control;
+  MotionInstance *m = static_cast<MotionInstance *>(instance);
+  if (m->eventCount >= MAX_EVENTS) return;
+
+  int32_t putFrame = getIntTag(m->putFrameCtl, TAG_VALUE);
+  for (int32_t i = 0; i < m->eventCount; ++i) {
+    if (m->events[i].putFrame == putFrame) {
+      if (hostMessages) hostMessages->info("can't add event same put frame.", "");
+      return;
+    }
+  }
+
+  int32_t itemType = getIntTag(m->itemTypeCtl, TAG_VALUE);
+  // A type outside 0 to 3 (left in the choice by Edit of such an event) has no list.
+  PanelControl *list = itemListOf(m, itemType);
+  ItemId itemId = list ? static_cast<ItemId>(getIntTag(list, TAG_VALUE)) : 0;
+
+  int32_t startFrame = getIntTag(m->startFrameCtl, TAG_VALUE);
+  int32_t endFrame = getIntTag(m->endFrameCtl, TAG_VALUE);
+  double playRate = getFloatTag(m->playRateCtl, TAG_VALUE);
+  int32_t posWorld = getIntTag(m->posWorldCtl, TAG_VALUE);
+  int32_t xAssign = getIntTag(m->xAssignCtl, TAG_VALUE);
+  int32_t yAssign = getIntTag(m->yAssignCtl, TAG_VALUE);
+  int32_t zAssign = getIntTag(m->zAssignCtl, TAG_VALUE);
+  double xAmplitude = getFloatTag(m->xAmplitudeCtl, TAG_VALUE);
+  double yAmplitude = getFloatTag(m->yAmplitudeCtl, TAG_VALUE);
+  double zAmplitude = getFloatTag(m->zAmplitudeCtl, TAG_VALUE);
+  int32_t rotWorld = getIntTag(m->rotWorldCtl, TAG_VALUE);
+  int32_t hAssign = getIntTag(m->hAssignCtl, TAG_VALUE);
+  int32_t pAssign = getIntTag(m->pAssignCtl, TAG_VALUE);
+  int32_t bAssign = getIntTag(m->bAssignCtl, TAG_VALUE);
+  double hAmplitude = getFloatTag(m->hAmplitudeCtl, TAG_VALUE);
+  double pAmplitude = getFloatTag(m->pAmplitudeCtl, TAG_VALUE);
+  double bAmplitude = getFloatTag(m->bAmplitudeCtl, TAG_VALUE);
+
+  // itemName stays as the record held it: nothing reads it once resolved is 1.
+  MotionEvent &event = m->events[m->eventCount];
+  event.itemType = itemType;
+  event.itemId = itemId;
+  event.resolved = 1;
+  event.putFrame = putFrame;
+  event.startFrame = startFrame;
+  event.endFrame = endFrame;
+  event.playRate = playRate;
+  int32_t posBit = posWorld > 0 ? ASSIGN_WORLD : 0;
+  int32_t rotBit = rotWorld > 0 ? ASSIGN_WORLD : 0;
+  event.assign[0] = xAssign | posBit;
+  event.assign[1] = yAssign | posBit;
+  event.assign[2] = zAssign | posBit;
+  event.assign[3] = hAssign | rotBit;
+  event.assign[4] = pAssign | rotBit;
+  event.assign[5] = bAssign | rotBit;
+  event.amplitude[0] = xAmplitude;
+  event.amplitude[1] = yAmplitude;
+  event.amplitude[2] = zAmplitude;
+  event.amplitude[3] = hAmplitude;
+  event.amplitude[4] = pAmplitude;
+  event.amplitude[5] = bAmplitude;
+
+  m->eventCount += 1;
+  sortEvents(m);
+  refresh(m->eventViewCtl);
+}
+
+void HOST_CALL deleteEvent(PanelControl *control, void *instance) {
+  (void)control;
+  MotionInstance *m = static_cast<MotionInstance *>(instance);
+  int32_t selected = selection(m);
+  if (selected < 0) return;
+
+  // The sort carries the deleted event to the end only when every other put
+  // frame is below its marker; otherwise take it out by hand so that exactly
+  // the selected event leaves the list.
+  bool sortCarriesIt = true;
+  for (int32_t i = 0; i < m->eventCount; ++i) {
+    if (i != selected && m->events[i].putFrame >= kDeletedPutFrame) sortCarriesIt = false;
+  }
+  m->events[selected].putFrame = kDeletedPutFrame;
+  m->selectedEvent = -1;
+  if (sortCarriesIt) {
+    sortEvents(m);
+    m->eventCount -= 1;
+  } else {
+    MotionEvent deleted = m->events[selected];
+    memmove(&m->events[selected], &m->events[selected + 1],
+            sizeof(MotionEvent) * static_cast<size_t>(m->eventCount - 1 - selected));
+    m->events[m->eventCount - 1] = deleted;
+    m->eventCount -= 1;
+    sortEvents(m);
+  }
+  m->eventViewCtl->drawControl(m->eventViewCtl, MODE_RENDER);
+}
+
+void HOST_CALL editEvent(PanelControl *control, void *instance) {
+  (void)control;
+  MotionInstance *m = static_cast<MotionInstance *>(instance);
+  int32_t selected = selection(m);
+  if (selected < 0) return;
+  const MotionEvent &e = m->events[selected];
+  const int32_t channel = ASSIGN_CHANNEL_MASK;
+
+  setIntTag(m->putFrameCtl, TAG_VALUE, e.putFrame);
+  setIntTag(m->itemTypeCtl, TAG_VALUE, e.itemType);
+  if (PanelControl *list = itemListOf(m, e.itemType)) {
+    setIntTag(list, TAG_VALUE, static_cast<int32_t>(e.itemId));
+  }
+  setIntTag(m->startFrameCtl, TAG_VALUE, e.startFrame);
+  setIntTag(m->endFrameCtl, TAG_VALUE, e.endFrame);
+  setFloatTag(m->playRateCtl, TAG_VALUE, e.playRate);
+  // Each group's World switch takes the bit of the group's first word only.
+  setIntTag(m->posWorldCtl, TAG_VALUE, (e.assign[0] & ASSIGN_WORLD) ? 1 : 0);
+  setIntTag(m->xAssignCtl, TAG_VALUE, e.assign[0] & channel);
+  setIntTag(m->yAssignCtl, TAG_VALUE, e.assign[1] & channel);
+  setIntTag(m->zAssignCtl, TAG_VALUE, e.assign[2] & channel);
+  setFloatTag(m->xAmplitudeCtl, TAG_VALUE, e.amplitude[0]);
+  setFloatTag(m->yAmplitudeCtl, TAG_VALUE, e.amplitude[1]);
+  setFloatTag(m->zAmplitudeCtl, TAG_VALUE, e.amplitude[2]);
+  setIntTag(m->rotWorldCtl, TAG_VALUE, (e.assign[3] & ASSIGN_WORLD) ? 1 : 0);
+  setIntTag(m->hAssignCtl, TAG_VALUE, e.assign[3] & channel);
+  setIntTag(m->pAssignCtl, TAG_VALUE, e.assign[4] & channel);
+  setIntTag(m->bAssignCtl, TAG_VALUE, e.assign[5] & channel);
+  setFloatTag(m->hAmplitudeCtl, TAG_VALUE, e.amplitude[3]);
+  setFloatTag(m->pAmplitudeCtl, TAG_VALUE, e.amplitude[4]);
+  setFloatTag(m->bAmplitudeCtl, TAG_VALUE, e.amplitude[5]);
+
+  // Setting a value does not redraw.
+  refresh(m->itemTypeCtl);
+  showItemList(m, e.itemType);
+  PanelControl *changed[] = {
+      m->putFrameCtl,   m->startFrameCtl, m->endFrameCtl,   m->playRateCtl,   m->posWorldCtl,
+      m->xAssignCtl,    m->yAssignCtl,    m->zAssignCtl,    m->xAmplitudeCtl, m->yAmplitudeCtl,
+      m->zAmplitudeCtl, m->rotWorldCtl,   m->hAssignCtl,    m->pAssignCtl,    m->bAssignCtl,
+      m->hAmplitudeCtl, m->pAmplitudeCtl, m->bAmplitudeCtl,
+  };
+  for (PanelControl *changedControl : changed) refresh(changedControl);
+}
