@@ -15,7 +15,16 @@ struct CommandError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Ends the command with `status` and no message (its output said it all).
+struct CommandExit {
+  int status;
+};
+
 void addServersCommand(CLI::App &app);
 void addPanelCommand(CLI::App &app);
+void addBakeCommand(CLI::App &app);
+void addInspectCommand(CLI::App &app);
+void addPlotCommand(CLI::App &app);
+void addDemoCommand(CLI::App &app);
 
 }  // namespace tools

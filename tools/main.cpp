@@ -10,12 +10,21 @@ int main(int argc, char **argv) {
   app.name("vestrow-host");
   app.require_subcommand(1);
   tools::addServersCommand(app);
+  tools::addInspectCommand(app);
+  tools::addBakeCommand(app);
+  tools::addPlotCommand(app);
   tools::addPanelCommand(app);
+  tools::addDemoCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError &e) {
     return app.exit(e);
+  } catch (const tools::CommandExit &e) {
+    return e.status;
   } catch (const tools::CommandError &e) {
+    std::fprintf(stderr, "vestrow-host: %s\n", e.what());
+    return 1;
+  } catch (const std::exception &e) {
     std::fprintf(stderr, "vestrow-host: %s\n", e.what());
     return 1;
   }

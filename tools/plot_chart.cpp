@@ -31,8 +31,6 @@ std::vector<double> niceTicks(double low, double high, int count) {
 
 #ifndef VESTROW_HAVE_CAIRO
 
-bool canRenderPng() { return false; }
-
 void renderChartPng(const PlotChart &, const std::string &path) {
   throw CommandError("cannot write " + path + ": this build has no PNG output (use the Linux build)");
 }
@@ -88,8 +86,6 @@ void text(cairo_t *cr, const std::string &s, double x, double y, double alignX, 
 }
 
 }  // namespace
-
-bool canRenderPng() { return true; }
 
 void renderChartPng(const PlotChart &chart, const std::string &path) {
   const double left = 80, right = 230, top = 56, bottom = 64;

@@ -21,8 +21,6 @@ struct PlotChart {
   int height = 620;
 };
 
-// Whether this build can write PNG files.
-bool canRenderPng();
 // Renders the chart to `path` (through a temporary file); throws CommandError.
 void renderChartPng(const PlotChart &chart, const std::string &path);
 

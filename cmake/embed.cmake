@@ -1,0 +1,16 @@
+# Writes a C++ file that holds the given text files as string constants:
+#   cmake -DOUT=file.cpp -DNAMES="a|b" -DFILES="x|y" -P embed.cmake
+set(content "// Generated from the examples folder; do not edit.\n#include <string>\nnamespace tools {\n")
+string(REPLACE "|" ";" NAMES "${NAMES}")
+string(REPLACE "|" ";" FILES "${FILES}")
+list(LENGTH NAMES count)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  list(GET NAMES ${i} name)
+  list(GET FILES ${i} file)
+  file(READ ${file} text)
+  string(APPEND content "extern const std::string ${name} = R\"VESTROW_EMBEDDED(${text})VESTROW_EMBEDDED\";\n")
+endforeach()
+string(APPEND content "}  // namespace tools\n")
+file(WRITE ${OUT}.new "${content}")
+file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)

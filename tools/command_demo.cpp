@@ -1,0 +1,99 @@
+// `vestrow-host demo`: the built-in example end to end. A follower rides the lower
+// bone of a two-bone arm: a copy ten frames late, then the bone's motion played
+// backwards at half speed turning the follower's heading.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+
+#include "hostsim/panel_render.h"
+#include "hostsim/scene_file.h"
+#include "tools/atomic_output.h"
+#include "tools/bake.h"
+#include "tools/channel_plot.h"
+#include "tools/commands.h"
+#include "tools/inspect_report.h"
+#include "tools/panel_session.h"
+
+namespace tools {
+
+extern const std::string kExampleScene;
+extern const std::string kExamplePanelScript;
+
+namespace {
+
+struct DemoOptions {
+  std::string dir = "vestrow-demo";
+  std::string module;
+};
+
+// Opens the follower's panel on its first event, ready to edit it.
+const char *const kDemoPanelScript = "click row 0\npress Edit Event\ncancel\n";
+
+void wrote(const std::string &path, const char *what) {
+  std::printf("  %-36s %s\n", path.c_str(), what);
+}
+
+void runDemo(const DemoOptions &options) {
+  std::error_code error;
+  std::filesystem::create_directories(options.dir, error);
+  if (error) throw CommandError("cannot make " + options.dir + ": " + error.message());
+  const std::string dir = options.dir + "/";
+  std::printf("Vestrow demo: a follower driven by the lower bone of a two-bone arm\n\n");
+
+  writeFileAtomically(dir + "arm-follow.lws", kExampleScene);
+  writeFileAtomically(dir + "arm-follow.panel", kExamplePanelScript);
+
+  hostsim::SceneRead read = hostsim::readSceneText(kExampleScene);
+  if (!read.ok) throw CommandError("the example scene does not read: " + read.error.text());
+  std::vector<InstanceBlock> blocks;
+  for (const hostsim::HandlerBlock &block : read.file.handlerBlocks()) {
+    blocks.push_back({block.item, block.slot, static_cast<int>(block.pluginLine + 1), block.lines});
+  }
+  InspectReport report = inspectScene(read.scene, blocks);
+  std::fputs(report.text.c_str(), stdout);
+  std::printf("\n");
+  writeFileAtomically(dir + "inspect.txt", report.text);
+
+  SceneSession session(dir + "arm-follow.lws", options.module);
+  BakeResult result = bakeScene(session, sceneFrameRange(session.scene()));
+  writeFileAtomically(dir + "arm-follow.csv", bakeCsv(result));
+
+  bool png = hostsim::canRenderPng();
+  if (png) {
+    ItemId follower = session.findItem("Follower");
+    playPanel(session, follower, kDemoPanelScript, "demo script", dir + "panel.png");
+    FrameRange range = sceneFrameRange(session.scene());
+    plotDrivenItem(session, follower, {0, 1, 2}, range, dir + "plot.png");
+    plotDrivenItem(session, follower, {3}, range, dir + "plot-heading.png");
+  }
+  applyBake(session, result);
+  writeFileAtomically(dir + "arm-follow-baked.lws", session.file().write());
+
+  std::printf("wrote:\n");
+  wrote(dir + "arm-follow.lws", "the example scene");
+  wrote(dir + "arm-follow.panel", "a panel script that builds its event list");
+  wrote(dir + "inspect.txt", "the report above");
+  wrote(dir + "arm-follow.csv", "the follower's final motion at every frame");
+  wrote(dir + "arm-follow-baked.lws", "the scene with that motion keyed, no module needed");
+  if (png) {
+    wrote(dir + "panel.png", "the follower's settings panel");
+    wrote(dir + "plot.png", "the follower's position beside the bone's");
+    wrote(dir + "plot-heading.png", "the follower's heading beside the bone's X");
+  } else {
+    std::printf("  (no PNG files: this build has no PNG output)\n");
+  }
+}
+
+}  // namespace
+
+void addDemoCommand(CLI::App &app) {
+  CLI::App *cmd = app.add_subcommand(
+      "demo", "Run the built-in example end to end: inspect, bake, CSV, panel and plot pictures");
+  auto options = std::make_shared<DemoOptions>();
+  cmd->add_option("--dir", options->dir, "folder to write into (default: vestrow-demo)");
+  cmd->add_option("--module", options->module,
+                  "module file (default: vestrow.p beside this program)");
+  cmd->callback([options] { runDemo(*options); });
+}
+
+}  // namespace tools

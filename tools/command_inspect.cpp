@@ -1,0 +1,49 @@
+// `vestrow-host inspect SCENE`: the module's event lists in a scene, and what the
+// module would pass over in silence.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "hostsim/scene_file.h"
+#include "tools/commands.h"
+#include "tools/inspect_report.h"
+
+namespace tools {
+
+namespace {
+
+struct InspectOptions {
+  std::string scene;
+  std::string server = "ZR_Vestrow";
+  bool strict = false;
+};
+
+int runInspect(const InspectOptions &options) {
+  hostsim::SceneRead read = hostsim::readSceneFile(options.scene);
+  if (!read.ok) throw CommandError(options.scene + ": " + read.error.text());
+  std::vector<InstanceBlock> blocks;
+  for (const hostsim::HandlerBlock &block : read.file.handlerBlocks()) {
+    if (block.serverName != options.server) continue;
+    blocks.push_back({block.item, block.slot, static_cast<int>(block.pluginLine + 1), block.lines});
+  }
+  InspectReport report = inspectScene(read.scene, blocks);
+  std::fputs(report.text.c_str(), stdout);
+  return options.strict && report.warnings > 0 ? 2 : 0;
+}
+
+}  // namespace
+
+void addInspectCommand(CLI::App &app) {
+  CLI::App *cmd = app.add_subcommand(
+      "inspect", "List every Vestrow instance of a scene with its events, and warn about what "
+                 "the module would ignore silently");
+  auto options = std::make_shared<InspectOptions>();
+  cmd->add_option("SCENE", options->scene, "scene file")->required();
+  cmd->add_flag("--strict", options->strict, "exit with status 2 when there is any warning");
+  cmd->add_option("--server", options->server, "server name of the blocks (default ZR_Vestrow)");
+  cmd->callback([options] {
+    int status = runInspect(*options);
+    if (status != 0) throw CommandExit{status};
+  });
+}
+
+}  // namespace tools
