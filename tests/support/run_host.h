@@ -1,0 +1,18 @@
+// Runs the built vestrow-host as a user does, from a shell (not on Windows).
+#pragma once
+
+#include <string>
+
+namespace testing_support {
+
+struct CommandRun {
+  int status = -1;     // as the shell reports it: 0 for success
+  std::string output;  // stdout and stderr together
+};
+
+CommandRun runHost(const std::string &arguments);
+
+// Quotes a path for the shell.
+std::string quoted(const std::string &path);
+
+}  // namespace testing_support
