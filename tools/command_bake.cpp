@@ -23,17 +23,17 @@ void runBake(const BakeOptions &options) {
   SceneSession session(options.scene, options.module);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   BakeResult result = bakeScene(session, range);
+  if (!options.csv.empty()) writeFileAtomically(options.csv, bakeCsv(result));
+  if (!options.out.empty()) {
+    applyBake(session, result);
+    writeFileAtomically(options.out, session.file().write());
+  }
   std::printf("baked %zu item%s over frames %d to %d (%lld frames at %g fps)\n",
               result.items.size(), result.items.size() == 1 ? "" : "s", range.first, range.last,
               range.count(), result.framesPerSecond);
   for (const BakedItem &item : result.items) std::printf("  %s\n", item.name.c_str());
-  if (!options.csv.empty()) {
-    writeFileAtomically(options.csv, bakeCsv(result));
-    std::printf("wrote %s\n", options.csv.c_str());
-  }
+  if (!options.csv.empty()) std::printf("wrote %s\n", options.csv.c_str());
   if (!options.out.empty()) {
-    applyBake(session, result);
-    writeFileAtomically(options.out, session.file().write());
     std::printf("wrote %s (the module's blocks removed from the baked items)\n",
                 options.out.c_str());
   }

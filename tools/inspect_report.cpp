@@ -164,10 +164,11 @@ void eventWarnings(Context &c, const StoredBlock &block) {
   }
 }
 
-// Targets reachable from `from` through the sources that drive them.
+// Chains of targets and the sources that drive them which lead back to where they began.
 void cycleWarnings(Context &c, const std::map<ItemId, std::set<ItemId>> &drivenBy) {
   std::set<std::vector<ItemId>> reported;
-  for (const auto &[start, unused] : drivenBy) {
+  for (const auto &entry : drivenBy) {
+    const ItemId start = entry.first;
     std::vector<ItemId> path;
     std::set<ItemId> onPath;
     std::function<bool(ItemId)> visit = [&](ItemId item) {

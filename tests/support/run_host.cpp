@@ -6,7 +6,7 @@
 
 namespace testing_support {
 
-std::string quoted(const std::string &path) {
+std::string shellQuoted(const std::string &path) {
   std::string q = "'";
   for (char c : path) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
@@ -17,7 +17,7 @@ CommandRun runHost(const std::string &arguments) {
 #ifndef _WIN32
   std::string module = hostsim::moduleBesideExecutable();
   std::string folder = module.substr(0, module.find_last_of('/'));
-  std::string command = quoted(folder + "/vestrow-host") + " " + arguments + " 2>&1";
+  std::string command = shellQuoted(folder + "/vestrow-host") + " " + arguments + " 2>&1";
   FILE *pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[512];

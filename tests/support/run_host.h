@@ -13,6 +13,6 @@ struct CommandRun {
 CommandRun runHost(const std::string &arguments);
 
 // Quotes a path for the shell.
-std::string quoted(const std::string &path);
+std::string shellQuoted(const std::string &path);
 
 }  // namespace testing_support

@@ -1,0 +1,228 @@
+// The module on scene files: blocks read and written back, baking, and the
+// command as a user runs it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "hostsim/motion.h"
+#include "hostsim/scene_file.h"
+#include "tests/support/loaded_module.h"
+#include "tests/support/run_host.h"
+#include "tools/bake.h"
+#include "tools/frame_range.h"
+#include "tools/inspect_report.h"
+#include "tools/panel_session.h"
+#include "tools/scene_session.h"
+
+namespace {
+
+using testing_support::ScratchDir;
+
+const std::string kExample = VESTROW_SOURCE_DIR "/examples/arm-follow.lws";
+
+// The example with its block's lines replaced (or, given nothing, removed).
+std::string exampleWithBlock(const std::vector<std::string> &lines) {
+  std::string text = testing_support::readFile(kExample);
+  size_t begin = text.find("Plugin ItemMotionHandler 1 ZR_Vestrow\n");
+  size_t end = text.find("EndPlugin\n", begin) + std::string("EndPlugin\n").size();
+  std::string block;
+  if (!lines.empty()) {
+    block = "Plugin ItemMotionHandler 1 ZR_Vestrow\n";
+    for (const std::string &line : lines) block += line + "\n";
+    block += "EndPlugin\n";
+  }
+  return text.substr(0, begin) + block + text.substr(end);
+}
+
+std::vector<std::string> blockOf(hostsim::SceneFile &file) {
+  for (const hostsim::HandlerBlock &block : file.handlerBlocks()) {
+    if (block.serverName == "ZR_Vestrow") return block.lines;
+  }
+  return {};
+}
+
+TEST(SceneSession, WritesBackWhatTheModuleSavesAndNothingElse) {
+  tools::SceneSession session(kExample, {});
+  ASSERT_EQ(session.drivenItems(), std::vector<ItemId>{session.findItem("Follower")});
+  // Evaluating resolves the names; saving puts the module's own lines back.
+  session.host().motion.finalMotion(session.findItem("Follower"), 1.0);
+  session.saveInstances();
+  EXPECT_EQ(session.file().write(), testing_support::readFile(kExample));
+}
+
+TEST(SceneSession, ASourceMissingFromTheSceneKeepsItsName) {
+  std::vector<std::string> lines{"1 1",        "1",          "Ghost Bone", "10 0 60 1.000000",
+                                 "9 1.000000", "0 1.000000", "0 1.000000", "0 1.000000",
+                                 "0 1.000000", "0 1.000000"};
+  ScratchDir dir;
+  std::string path = dir.file("ghost.lws");
+  testing_support::writeFile(path, exampleWithBlock(lines));
+  tools::SceneSession session(path, {});
+  ItemId follower = session.findItem("Follower");
+  hostsim::LocalMotion own = hostsim::keyedMotion(session.scene(), follower, 0.5);
+  // The event is active and reads nothing (the stand-in host answers zeros for no item).
+  EXPECT_EQ(session.host().motion.finalMotion(follower, 0.5).position[0], 0.0);
+  EXPECT_EQ(own.position[0], 3.0);
+  session.saveInstances();
+  EXPECT_EQ(blockOf(session.file()), lines);
+}
+
+TEST(Bake, TheBakedScenePlaysTheModulesMotionWithoutIt) {
+  ScratchDir dir;
+  tools::SceneSession session(kExample, {});
+  tools::FrameRange range = tools::sceneFrameRange(session.scene());
+  tools::BakeResult result = tools::bakeScene(session, range);
+  ASSERT_EQ(result.items.size(), 1u);
+  tools::applyBake(session, result);
+  std::string baked = session.file().write();
+
+  hostsim::SceneRead read = hostsim::readSceneText(baked);
+  ASSERT_TRUE(read.ok) << read.error.text();
+  EXPECT_TRUE(read.file.handlerBlocks().empty());
+  ItemId follower = result.items[0].item;
+  for (long long f = 0; f < range.count(); ++f) {
+    double t = range.frame(f) / result.framesPerSecond;
+    hostsim::LocalMotion keyed = hostsim::keyedMotion(read.scene, follower, t);
+    const hostsim::LocalMotion &module = result.items[0].motion[static_cast<size_t>(f)];
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_NEAR(keyed.position[i], module.position[i], 1e-12) << "frame " << range.frame(f);
+      ASSERT_NEAR(keyed.rotation[i], module.rotation[i], 1e-12) << "frame " << range.frame(f);
+    }
+  }
+  // Everything but the follower's motion and block is as it was.
+  std::string original = testing_support::readFile(kExample);
+  EXPECT_EQ(baked.substr(0, original.find("AddNullObject 10000001 Follower")),
+            original.substr(0, original.find("AddNullObject 10000001 Follower")));
+  EXPECT_EQ(baked.substr(baked.find("AddCamera")), original.substr(original.find("AddCamera")));
+}
+
+TEST(Bake, FollowsTheBoneTenFramesLateThenTurnsFromItsPositionBackwards) {
+  tools::SceneSession session(kExample, {});
+  tools::BakeResult result = tools::bakeScene(session, tools::sceneFrameRange(session.scene()));
+  hostsim::Motion &motion = session.host().motion;
+  ItemId lower = session.findItem("Lower");
+  auto at = [&](int frame) { return result.items[0].motion[static_cast<size_t>(frame)]; };
+  for (int frame : {10, 25, 69}) {
+    double world[3];
+    motion.param(lower, PARAM_WORLD_POSITION, (frame - 10) / 30.0, world);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(at(frame).position[i], world[i]) << frame;
+  }
+  EXPECT_EQ(at(75).position[0], 3.0) << "between the events the follower keeps its own motion";
+  for (int frame : {80, 140, 199}) {
+    double world[3];
+    motion.param(lower, PARAM_WORLD_POSITION, (60 - (frame - 80) * 0.5) / 30.0, world);
+    EXPECT_NEAR(at(frame).rotation[0], (10.0 * world[0]) * 6.28318530715978 / 360, 1e-12) << frame;
+  }
+}
+
+TEST(PanelScriptExample, BuildsTheExamplesEventListFromScratch) {
+  ScratchDir dir;
+  std::string path = dir.file("empty.lws");
+  testing_support::writeFile(path, exampleWithBlock({}));
+  tools::SceneSession session(path, {});
+  std::string script = testing_support::readFile(VESTROW_SOURCE_DIR "/examples/arm-follow.panel");
+  tools::PanelOutcome outcome =
+      tools::playPanel(session, session.findItem("Follower"), script, "arm-follow.panel", "");
+  EXPECT_TRUE(outcome.ok);
+  tools::SceneSession original(kExample, {});
+  EXPECT_EQ(outcome.blockLines, blockOf(original.file()));
+}
+
+TEST(InspectExample, IsClean) {
+  hostsim::SceneRead read = hostsim::readSceneFile(kExample);
+  ASSERT_TRUE(read.ok);
+  std::vector<tools::InstanceBlock> blocks;
+  for (const hostsim::HandlerBlock &block : read.file.handlerBlocks()) {
+    blocks.push_back({block.item, block.slot, 0, block.lines});
+  }
+  tools::InspectReport report = tools::inspectScene(read.scene, blocks);
+  EXPECT_EQ(report.warnings, 0) << report.text;
+}
+
+TEST(FrameRanges, ReadOrSayWhy) {
+  struct Case {
+    const char *text;
+    bool ok;
+    int first, last, step;
+  };
+  const Case cases[] = {
+      {"0:10", true, 0, 10, 1},       {"-5:5:2", true, -5, 5, 2},    {"7:7", true, 7, 7, 1},
+      {"10:0", false, 0, 0, 0},       {"0:10:0", false, 0, 0, 0},    {"a:b", false, 0, 0, 0},
+      {"5", false, 0, 0, 0},          {"1:2:3:4", false, 0, 0, 0},   {"0:99999999999", false, 0, 0, 0},
+      {":5", false, 0, 0, 0},         {"1.5:3", false, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    std::string error;
+    std::optional<tools::FrameRange> range = tools::parseFrameRange(c.text, error);
+    EXPECT_EQ(range.has_value(), c.ok) << c.text;
+    if (range && c.ok) {
+      EXPECT_EQ(range->first, c.first) << c.text;
+      EXPECT_EQ(range->last, c.last) << c.text;
+      EXPECT_EQ(range->step, c.step) << c.text;
+    } else {
+      EXPECT_FALSE(error.empty()) << c.text;
+    }
+  }
+}
+
+#ifndef _WIN32
+using testing_support::shellQuoted;
+using testing_support::runHost;
+
+TEST(Command, DemoWritesTheCsvThePlotAndThePanel) {
+  ScratchDir dir;
+  testing_support::CommandRun run = runHost("demo --dir " + shellQuoted(dir.path()));
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (const char *name : {"arm-follow.csv", "arm-follow-baked.lws", "plot.png", "panel.png"}) {
+    EXPECT_FALSE(testing_support::readFile(dir.file(name)).empty()) << name;
+  }
+  EXPECT_EQ(testing_support::readFile(dir.file("plot.png")).substr(0, 4), "\x89PNG");
+  std::string csv = testing_support::readFile(dir.file("arm-follow.csv"));
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "frame,time_s,item,x,y,z,h_deg,p_deg,b_deg,sx,sy,sz");
+}
+
+TEST(Command, FailuresAreOneLineAndLeaveNoFile) {
+  ScratchDir dir;
+  std::string bad = dir.file("bad.lws");
+  testing_support::writeFile(bad, "LWSC\n3\n\nLoadObjectLayer 1 box.lwo\nObjectMotion\nNumChannels x\n");
+  struct Case {
+    std::string arguments, expected;
+  };
+  const std::vector<Case> cases = {
+      {"bake " + shellQuoted(bad) + " --csv " + shellQuoted(dir.file("out.csv")), "bad.lws: line 6"},
+      {"bake " + shellQuoted(kExample) + " --frames 9:1 --csv " + shellQuoted(dir.file("out.csv")),
+       "the last frame comes before the first"},
+      {"bake " + shellQuoted(kExample) + " --csv " + shellQuoted(dir.file("no/such/folder/out.csv")),
+       "cannot write"},
+      {"inspect " + shellQuoted(dir.file("missing.lws")), "missing.lws"},
+      {"plot " + shellQuoted(kExample) + " --item Nobody --png " + shellQuoted(dir.file("p.png")),
+       "no item named \"Nobody\""},
+      {"bake " + shellQuoted(kExample) + " --module " + shellQuoted(bad) + " --csv " +
+           shellQuoted(dir.file("out.csv")),
+       "cannot load"},
+  };
+  for (const Case &c : cases) {
+    testing_support::CommandRun run = runHost(c.arguments);
+    EXPECT_NE(run.status, 0) << c.arguments;
+    EXPECT_NE(run.output.find(c.expected), std::string::npos) << c.arguments << "\n" << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+  }
+  EXPECT_TRUE(testing_support::readFile(dir.file("out.csv")).empty());
+  EXPECT_TRUE(testing_support::readFile(dir.file("p.png")).empty());
+}
+
+TEST(Command, InspectStrictFailsOnWarnings) {
+  ScratchDir dir;
+  std::string path = dir.file("warn.lws");
+  testing_support::writeFile(
+      path, exampleWithBlock({"1 1", "1", "Lowr", "10 5 5 1.000000", "9 1.000000", "0 1.000000",
+                              "0 1.000000", "0 1.000000", "0 1.000000", "0 1.000000"}));
+  testing_support::CommandRun run = runHost("inspect --strict " + shellQuoted(path));
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.output.find("closest: \"Lower\""), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("never active"), std::string::npos) << run.output;
+  EXPECT_EQ(runHost("inspect --strict " + shellQuoted(kExample)).status, 0);
+}
+#endif
+
+}  // namespace
