@@ -355,25 +355,43 @@ std::string generateScene(const SceneShape &shape) {
 }
 
 SceneShape shapeOfSize(SceneShape shape, size_t bytes) {
-  // The size grows about linearly with the keys; two secant steps from the
-  // smallest scene land close (times of keys between frames print longer).
-  shape.keysPerChannel = 2;
-  double k0 = 2;
-  double size0 = static_cast<double>(generateScene(shape).size());
-  shape.keysPerChannel = 4;
-  double k1 = 4;
-  double size1 = static_cast<double>(generateScene(shape).size());
-  for (int step = 0; step < 2 && size1 > size0; ++step) {
-    double perKey = (size1 - size0) / (k1 - k0);
-    double k = std::max(2.0, std::round(k1 + (static_cast<double>(bytes) - size1) / perKey));
-    if (k == k1) break;
-    k0 = k1;
-    size0 = size1;
-    k1 = k;
-    shape.keysPerChannel = static_cast<int>(std::min(k, 1e8));
-    size1 = static_cast<double>(generateScene(shape).size());
+  // The size grows with the keys, nearly in proportion but not smoothly (key
+  // times on round frames print shorter): double the keys until the text
+  // reaches `bytes`, halve the interval down to the first count that does, and
+  // keep whichever of it and the one below comes closer.
+  auto sizeWith = [&](long long keys) {
+    shape.keysPerChannel = static_cast<int>(keys);
+    return generateScene(shape).size();
+  };
+  auto distance = [&](size_t size) { return size > bytes ? size - bytes : bytes - size; };
+  constexpr long long kMaxKeys = 1 << 24;
+  long long low = 2;
+  size_t lowSize = sizeWith(low);
+  if (lowSize >= bytes) return shape;
+  long long high = 4;
+  size_t highSize = sizeWith(high);
+  while (highSize < bytes && highSize > lowSize && high < kMaxKeys) {
+    low = high;
+    lowSize = highSize;
+    high *= 2;
+    highSize = sizeWith(high);
   }
-  shape.keysPerChannel = std::max(2, static_cast<int>(k1));
+  if (highSize < bytes) {  // nothing is keyed, or the size is out of reach
+    shape.keysPerChannel = static_cast<int>(highSize > lowSize ? high : low);
+    return shape;
+  }
+  while (high - low > 1) {
+    long long middle = low + (high - low) / 2;
+    size_t middleSize = sizeWith(middle);
+    if (middleSize >= bytes) {
+      high = middle;
+      highSize = middleSize;
+    } else {
+      low = middle;
+      lowSize = middleSize;
+    }
+  }
+  shape.keysPerChannel = static_cast<int>(distance(lowSize) < distance(highSize) ? low : high);
   return shape;
 }
 
