@@ -46,7 +46,11 @@ void BM_ReadSceneText(benchmark::State &state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(text.size()));
+  // Decimal megabytes; bytes_per_second prints binary ones.
   state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+  state.counters["MB_per_s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(text.size()) / 1e6,
+      benchmark::Counter::kIsRate);
   state.counters["items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_ReadSceneText)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
