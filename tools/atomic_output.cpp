@@ -19,8 +19,8 @@ int uniqueCounter = 0;
 AtomicOutput::AtomicOutput(std::string finalPath) : finalPath_(std::move(finalPath)) {
   std::filesystem::path target(finalPath_);
   std::string name = target.filename().string();
-  tempPath_ = (target.parent_path() / ("." + name + ".tmp" + std::to_string(++uniqueCounter)))
-                  .string();
+  tempPath_ =
+      (target.parent_path() / ("." + name + ".tmp" + std::to_string(++uniqueCounter))).string();
 }
 
 AtomicOutput::~AtomicOutput() {

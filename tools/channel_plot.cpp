@@ -19,7 +19,6 @@ namespace {
 constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 const char *const kChannels[] = {"X", "Y", "Z", "H", "P", "B"};
 
-
 }  // namespace
 
 std::vector<int> parseChannels(const std::string &text) {
@@ -54,18 +53,8 @@ std::vector<StoredEvent> storedEvents(SceneSession &session, ItemId item) {
   return events;
 }
 
-hostsim::ItemKind kindOfType(int itemType) {
-  switch (itemType) {
-    case 1: return hostsim::ItemKind::Bone;
-    case 2: return hostsim::ItemKind::Camera;
-    case 3: return hostsim::ItemKind::Light;
-    default: return hostsim::ItemKind::Object;
-  }
-}
-
 // One source channel as the module reads it: world or parent-relative.
-double sourceValue(hostsim::Motion &motion, ItemId source, int channel, bool world,
-                   double time_s) {
+double sourceValue(hostsim::Motion &motion, ItemId source, int channel, bool world, double time_s) {
   double out[3];
   if (channel < 3) {
     motion.param(source, world ? PARAM_WORLD_POSITION : PARAM_POSITION, time_s, out);
@@ -104,12 +93,12 @@ std::string plotDrivenItem(SceneSession &session, ItemId target, const std::vect
   // Source channels that drive the plotted ones: (source, channel, world).
   std::set<std::tuple<ItemId, int, bool>> sources;
   for (const StoredEvent &e : events) {
-    if (e.itemType < 0 || e.itemType > 3) continue;
-    std::vector<ItemId> found = session.scene().findByName(kindOfType(e.itemType), e.sourceName);
-    if (found.empty()) continue;
+    ItemId source = resolveSource(session.scene(), e);
+    if (source == 0) continue;
     for (int n : channels) {
       int channel = e.assign[n] & 7;
-      if (channel >= 1 && channel <= 6) sources.insert({found.back(), channel - 1, (e.assign[n] & 8) != 0});
+      if (channel >= 1 && channel <= 6)
+        sources.insert({source, channel - 1, (e.assign[n] & 8) != 0});
     }
   }
 
@@ -120,7 +109,8 @@ std::string plotDrivenItem(SceneSession &session, ItemId target, const std::vect
                 " to " + std::to_string(range.last);
   chart.yLabel = "units; degrees for H, P, B";
   std::vector<PlotSeries> targetSeries(channels.size());
-  for (size_t i = 0; i < channels.size(); ++i) targetSeries[i].label = name + " " + kChannels[channels[i]];
+  for (size_t i = 0; i < channels.size(); ++i)
+    targetSeries[i].label = name + " " + kChannels[channels[i]];
   std::vector<PlotSeries> sourceSeries;
   for (const auto &[source, channel, world] : sources) {
     PlotSeries s;
@@ -141,7 +131,8 @@ std::string plotDrivenItem(SceneSession &session, ItemId target, const std::vect
     size_t k = 0;
     for (const auto &[source, channel, world] : sources) {
       sourceSeries[k].x.push_back(frame);
-      sourceSeries[k].y.push_back(sourceValue(session.host().motion, source, channel, world, time_s));
+      sourceSeries[k].y.push_back(
+          sourceValue(session.host().motion, source, channel, world, time_s));
       ++k;
     }
   }
@@ -154,6 +145,5 @@ std::string plotDrivenItem(SceneSession &session, ItemId target, const std::vect
                 sources.size() == 1 ? "" : "s");
   return summary;
 }
-
 
 }  // namespace tools

@@ -34,8 +34,9 @@ int runInspect(const InspectOptions &options) {
 
 void addInspectCommand(CLI::App &app) {
   CLI::App *cmd = app.add_subcommand(
-      "inspect", "List every Vestrow instance of a scene with its events, and warn about what "
-                 "the module would ignore silently");
+      "inspect",
+      "List every Vestrow instance of a scene with its events, and warn about what "
+      "the module would ignore silently");
   auto options = std::make_shared<InspectOptions>();
   cmd->add_option("SCENE", options->scene, "scene file")->required();
   cmd->add_flag("--strict", options->strict, "exit with status 2 when there is any warning");

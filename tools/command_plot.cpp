@@ -43,7 +43,8 @@ void addPlotCommand(CLI::App &app) {
   cmd->add_option("--item", options->item, "the driven item, by name or hex id")->required();
   cmd->add_option("--channels", options->channels,
                   "target channels, such as X,Y,Z or H (default: those the events drive)");
-  cmd->add_option("--frames", options->frames, "FIRST:LAST or FIRST:LAST:STEP (default: the scene's range)");
+  cmd->add_option("--frames", options->frames,
+                  "FIRST:LAST or FIRST:LAST:STEP (default: the scene's range)");
   cmd->add_option("--png", options->png, "the picture to write")->required();
   cmd->add_option("--module", options->module,
                   "module file (default: vestrow.p beside this program)");

@@ -100,4 +100,27 @@ Coverage coverageOf(const StoredEvent &event) {
   return c;
 }
 
+bool knownItemType(int itemType) {
+  return itemType >= 0 && itemType <= 3;
+}
+
+hostsim::ItemKind kindOfItemType(int itemType) {
+  switch (itemType) {
+    case 1:
+      return hostsim::ItemKind::Bone;
+    case 2:
+      return hostsim::ItemKind::Camera;
+    case 3:
+      return hostsim::ItemKind::Light;
+    default:
+      return hostsim::ItemKind::Object;
+  }
+}
+
+ItemId resolveSource(const hostsim::Scene &scene, const StoredEvent &event) {
+  if (!knownItemType(event.itemType)) return 0;
+  std::vector<ItemId> found = scene.findByName(kindOfItemType(event.itemType), event.sourceName);
+  return found.empty() ? 0 : found.back();
+}
+
 }  // namespace tools

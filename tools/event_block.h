@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/scene.h"
+
 namespace tools {
 
 struct StoredEvent {
@@ -31,11 +33,19 @@ StoredBlock readStoredBlock(const std::vector<std::string> &lines);
 
 // Frames an event covers: [putFrame, putFrame + (end - start) / rate), or none.
 struct Coverage {
-  bool never = false;         // the event is never active
-  bool endless = false;       // once reached it stays active
-  double from = 0, to = 0;    // target frames, half-open
+  bool never = false;       // the event is never active
+  bool endless = false;     // once reached it stays active
+  double from = 0, to = 0;  // target frames, half-open
   std::string whyNever;
 };
 Coverage coverageOf(const StoredEvent &event);
+
+// Whether an event's item type is one of 0 object, 1 bone, 2 camera, 3 light.
+bool knownItemType(int itemType);
+// The host kind an item type stands for (objects for unknown types).
+hostsim::ItemKind kindOfItemType(int itemType);
+// The item evaluation would take for the event: the last of its name in the
+// host's walk order, bones of every object included; 0 when none.
+ItemId resolveSource(const hostsim::Scene &scene, const StoredEvent &event);
 
 }  // namespace tools

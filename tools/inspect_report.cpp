@@ -17,17 +17,6 @@ const char *const kTypeNames[] = {"object", "bone", "camera", "light"};
 const char *const kChannelNames[] = {"-", "X", "Y", "Z", "H", "P", "B", "?"};
 const char *const kTargetChannels[] = {"X", "Y", "Z", "H", "P", "B"};
 
-hostsim::ItemKind kindOfType(int itemType) {
-  switch (itemType) {
-    case 1: return hostsim::ItemKind::Bone;
-    case 2: return hostsim::ItemKind::Camera;
-    case 3: return hostsim::ItemKind::Light;
-    default: return hostsim::ItemKind::Object;
-  }
-}
-
-bool knownType(int itemType) { return itemType >= 0 && itemType <= 3; }
-
 size_t editDistance(const std::string &a, const std::string &b) {
   std::vector<size_t> row(b.size() + 1);
   for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
@@ -85,27 +74,19 @@ std::vector<std::string> namesOfKind(const hostsim::Scene &scene, hostsim::ItemK
   return names;
 }
 
-// The item evaluation would pick: the last of that name in walk order.
-ItemId sourceItem(const hostsim::Scene &scene, const StoredEvent &e) {
-  if (!knownType(e.itemType)) return 0;
-  std::vector<ItemId> found = scene.findByName(kindOfType(e.itemType), e.sourceName);
-  return found.empty() ? 0 : found.back();
-}
-
 void eventTable(Context &c, const StoredBlock &block) {
   c.out << "   #   put  start    end      rate  covers frames      source                     "
            "channels\n";
   for (size_t i = 0; i < block.events.size(); ++i) {
     const StoredEvent &e = block.events[i];
     Coverage cover = coverageOf(e);
-    std::string covers =
-        cover.never ? "never" : frames(cover.from) + " to " + frames(cover.to);
-    std::string source = std::string(knownType(e.itemType) ? kTypeNames[e.itemType] : "type ?") +
-                         " \"" + e.sourceName + "\"";
+    std::string covers = cover.never ? "never" : frames(cover.from) + " to " + frames(cover.to);
+    std::string source =
+        std::string(knownItemType(e.itemType) ? kTypeNames[e.itemType] : "type ?") + " \"" +
+        e.sourceName + "\"";
     char row[256];
     std::snprintf(row, sizeof row, "  %2zu %5lld  %5lld  %5lld  %8g  %-17s  %-26s ", i + 1,
-                  e.putFrame, e.startFrame, e.endFrame, e.playRate, covers.c_str(),
-                  source.c_str());
+                  e.putFrame, e.startFrame, e.endFrame, e.playRate, covers.c_str(), source.c_str());
     c.out << row << channelText(e) << "\n";
   }
 }
@@ -117,19 +98,20 @@ void eventWarnings(Context &c, const StoredBlock &block) {
            (block.storedCount < 0 ? std::string("none") : std::string("the first 10")));
   }
   for (const std::string &problem : block.problems) c.warn(problem);
-  if (block.enable != 1) c.warn("switched off (enable " + std::to_string(block.enable) +
-                                "): the module leaves the item's motion alone");
+  if (block.enable != 1)
+    c.warn("switched off (enable " + std::to_string(block.enable) +
+           "): the module leaves the item's motion alone");
   size_t held = std::min<size_t>(block.events.size(), kMaxEvents);
   std::map<long long, size_t> putFrames;
   for (size_t i = 0; i < held; ++i) {
     const StoredEvent &e = block.events[i];
     std::string label = "event " + std::to_string(i + 1);
-    if (!knownType(e.itemType)) {
+    if (!knownItemType(e.itemType)) {
       c.warn(label + ": item type " + std::to_string(e.itemType) +
              " is none of object, bone, camera, light; it never finds a source");
-    } else if (sourceItem(c.scene, e) == 0) {
+    } else if (resolveSource(c.scene, e) == 0) {
       std::vector<std::string> near =
-          closestNames(e.sourceName, namesOfKind(c.scene, kindOfType(e.itemType)), 3);
+          closestNames(e.sourceName, namesOfKind(c.scene, kindOfItemType(e.itemType)), 3);
       std::string hint;
       for (const std::string &n : near) hint += (hint.empty() ? "" : ", ") + ("\"" + n + "\"");
       c.warn(label + ": no " + kTypeNames[e.itemType] + " named \"" + e.sourceName + "\"" +
@@ -158,7 +140,8 @@ void eventWarnings(Context &c, const StoredBlock &block) {
     }
     for (int n = 0; n < 6; ++n) {
       if ((e.assign[n] & 7) == 7) {
-        c.warn(label + ": channel " + kTargetChannels[n] + " names source channel 7, which does not exist");
+        c.warn(label + ": channel " + kTargetChannels[n] +
+               " names source channel 7, which does not exist");
       }
     }
   }
@@ -238,7 +221,7 @@ InspectReport inspectScene(const hostsim::Scene &scene, const std::vector<Instan
     eventWarnings(c, stored);
     if (stored.enable == 1) {
       for (const StoredEvent &e : stored.events) {
-        ItemId source = sourceItem(scene, e);
+        ItemId source = resolveSource(scene, e);
         if (source != 0) drivenBy[block.target].insert(source);
       }
     }

@@ -37,8 +37,7 @@ PanelOutcome playPanel(SceneSession &session, ItemId item, const std::string &sc
   services.echoMessages = echo;
   if (!player.error().empty()) throw CommandError(scriptName + " " + player.error());
   if (!player.played()) {
-    throw CommandError("the panel did not open (activation result " + std::to_string(result) +
-                       ")");
+    throw CommandError("the panel did not open (activation result " + std::to_string(result) + ")");
   }
   PanelOutcome outcome;
   outcome.ok = player.closedWithOk();

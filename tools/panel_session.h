@@ -9,8 +9,8 @@
 namespace tools {
 
 struct PanelOutcome {
-  bool ok = false;                    // closed with OK
-  std::vector<std::string> rendered;  // PNG files written
+  bool ok = false;                      // closed with OK
+  std::vector<std::string> rendered;    // PNG files written
   std::vector<std::string> blockLines;  // the instance's block as the module saves it now
 };
 

@@ -32,7 +32,8 @@ std::vector<double> niceTicks(double low, double high, int count) {
 #ifndef VESTROW_HAVE_CAIRO
 
 void renderChartPng(const PlotChart &, const std::string &path) {
-  throw CommandError("cannot write " + path + ": this build has no PNG output (use the Linux build)");
+  throw CommandError("cannot write " + path +
+                     ": this build has no PNG output (use the Linux build)");
 }
 
 #else

@@ -1,7 +1,7 @@
 // What inspect warns about, each on a small scene made for it.
-#include <gtest/gtest.h>
-
 #include "tools/inspect_report.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -55,10 +55,14 @@ TEST_F(Inspect, WarnsAboutWhatTheModuleIgnoresSilently) {
     const char *expected;
   };
   const std::vector<Case> cases = {
-      {"unknown source", block(1, 1, {"1|Lowr|0 0 10 1.000000"}), "no bone named \"Lowr\"; closest: \"Lower\""},
-      {"equal frames", block(1, 1, {"1|Lower|0 5 5 1.000000"}), "never active: end frame equals start frame"},
-      {"end before start", block(1, 1, {"1|Lower|0 10 5 1.000000"}), "never active: end frame before start frame"},
-      {"rate 0, equal frames", block(1, 1, {"1|Lower|0 5 5 0.000000"}), "never active: play rate 0"},
+      {"unknown source", block(1, 1, {"1|Lowr|0 0 10 1.000000"}),
+       "no bone named \"Lowr\"; closest: \"Lower\""},
+      {"equal frames", block(1, 1, {"1|Lower|0 5 5 1.000000"}),
+       "never active: end frame equals start frame"},
+      {"end before start", block(1, 1, {"1|Lower|0 10 5 1.000000"}),
+       "never active: end frame before start frame"},
+      {"rate 0, equal frames", block(1, 1, {"1|Lower|0 5 5 0.000000"}),
+       "never active: play rate 0"},
       {"overlap", block(1, 2, {"1|Lower|0 0 20 1.000000", "1|Upper|10 0 20 1.000000"}),
        "events 1 and 2 overlap on frames 10 to 20; event 2 drives there"},
       {"duplicate put frame", block(1, 2, {"1|Lower|5 0 20 1.000000", "1|Upper|5 0 20 1.000000"}),

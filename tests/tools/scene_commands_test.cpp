@@ -146,10 +146,10 @@ TEST(FrameRanges, ReadOrSayWhy) {
     int first, last, step;
   };
   const Case cases[] = {
-      {"0:10", true, 0, 10, 1},       {"-5:5:2", true, -5, 5, 2},    {"7:7", true, 7, 7, 1},
-      {"10:0", false, 0, 0, 0},       {"0:10:0", false, 0, 0, 0},    {"a:b", false, 0, 0, 0},
-      {"5", false, 0, 0, 0},          {"1:2:3:4", false, 0, 0, 0},   {"0:99999999999", false, 0, 0, 0},
-      {":5", false, 0, 0, 0},         {"1.5:3", false, 0, 0, 0},
+      {"0:10", true, 0, 10, 1}, {"-5:5:2", true, -5, 5, 2},  {"7:7", true, 7, 7, 1},
+      {"10:0", false, 0, 0, 0}, {"0:10:0", false, 0, 0, 0},  {"a:b", false, 0, 0, 0},
+      {"5", false, 0, 0, 0},    {"1:2:3:4", false, 0, 0, 0}, {"0:99999999999", false, 0, 0, 0},
+      {":5", false, 0, 0, 0},   {"1.5:3", false, 0, 0, 0},
   };
   for (const Case &c : cases) {
     std::string error;
@@ -166,8 +166,8 @@ TEST(FrameRanges, ReadOrSayWhy) {
 }
 
 #ifndef _WIN32
-using testing_support::shellQuoted;
 using testing_support::runHost;
+using testing_support::shellQuoted;
 
 TEST(Command, DemoWritesTheCsvThePlotAndThePanel) {
   ScratchDir dir;
@@ -184,15 +184,18 @@ TEST(Command, DemoWritesTheCsvThePlotAndThePanel) {
 TEST(Command, FailuresAreOneLineAndLeaveNoFile) {
   ScratchDir dir;
   std::string bad = dir.file("bad.lws");
-  testing_support::writeFile(bad, "LWSC\n3\n\nLoadObjectLayer 1 box.lwo\nObjectMotion\nNumChannels x\n");
+  testing_support::writeFile(bad,
+                             "LWSC\n3\n\nLoadObjectLayer 1 box.lwo\nObjectMotion\nNumChannels x\n");
   struct Case {
     std::string arguments, expected;
   };
   const std::vector<Case> cases = {
-      {"bake " + shellQuoted(bad) + " --csv " + shellQuoted(dir.file("out.csv")), "bad.lws: line 6"},
+      {"bake " + shellQuoted(bad) + " --csv " + shellQuoted(dir.file("out.csv")),
+       "bad.lws: line 6"},
       {"bake " + shellQuoted(kExample) + " --frames 9:1 --csv " + shellQuoted(dir.file("out.csv")),
        "the last frame comes before the first"},
-      {"bake " + shellQuoted(kExample) + " --csv " + shellQuoted(dir.file("no/such/folder/out.csv")),
+      {"bake " + shellQuoted(kExample) + " --csv " +
+           shellQuoted(dir.file("no/such/folder/out.csv")),
        "cannot write"},
       {"inspect " + shellQuoted(dir.file("missing.lws")), "missing.lws"},
       {"plot " + shellQuoted(kExample) + " --item Nobody --png " + shellQuoted(dir.file("p.png")),
