@@ -167,7 +167,8 @@ void eventWarnings(Context &c, const StoredBlock &block) {
 // Targets reachable from `from` through the sources that drive them.
 void cycleWarnings(Context &c, const std::map<ItemId, std::set<ItemId>> &drivenBy) {
   std::set<std::vector<ItemId>> reported;
-  for (const auto &[start, unused] : drivenBy) {
+  for (const auto &entry : drivenBy) {
+    const ItemId start = entry.first;  // a structured binding cannot be captured before C++20
     std::vector<ItemId> path;
     std::set<ItemId> onPath;
     std::function<bool(ItemId)> visit = [&](ItemId item) {
