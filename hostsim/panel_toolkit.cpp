@@ -259,8 +259,12 @@ ToolkitControl *PanelToolkit::control(PanelControl *handle) {
 }
 
 ToolkitPanel *PanelToolkit::panel(Panel *handle) {
+  // Drawing asks for the same panel pixel by pixel.
+  if (handle && handle == lastPanel_.first) return lastPanel_.second;
   auto found = panelIndex_.find(handle);
-  return found == panelIndex_.end() ? nullptr : found->second;
+  if (found == panelIndex_.end()) return nullptr;
+  lastPanel_ = *found;
+  return found->second;
 }
 
 std::vector<PanelOp> PanelToolkit::opsNamed(const std::string &op) const {

@@ -45,6 +45,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
@@ -225,6 +226,7 @@ class PanelToolkit {
   // and every call a module makes looks its handle up.
   std::unordered_map<const Panel *, ToolkitPanel *> panelIndex_;
   std::unordered_map<const PanelControl *, ToolkitControl *> controlIndex_;
+  std::pair<const Panel *, ToolkitPanel *> lastPanel_{nullptr, nullptr};
   int createControlCalls_ = 0;
   DrawSink *sink_ = nullptr;
 };
