@@ -52,8 +52,7 @@ std::string plain(const ScriptStep &s) {
 }
 
 bool sameStep(const ScriptStep &a, const ScriptStep &b) {
-  return a.action == b.action && a.target == b.target && a.value == b.value &&
-         a.number == b.number;
+  return a.action == b.action && a.target == b.target && a.value == b.value && a.number == b.number;
 }
 
 }  // namespace
