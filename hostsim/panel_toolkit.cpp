@@ -254,20 +254,17 @@ PanelToolkit::~PanelToolkit() {
 }
 
 ToolkitControl *PanelToolkit::control(PanelControl *handle) {
-  if (!handle) return nullptr;
-  for (const auto &p : panels_) {
-    for (const auto &c : p->controls) {
-      if (&c->record == handle) return c.get();
-    }
-  }
-  return nullptr;
+  auto found = controlIndex_.find(handle);
+  return found == controlIndex_.end() ? nullptr : found->second;
 }
 
 ToolkitPanel *PanelToolkit::panel(Panel *handle) {
-  for (const auto &p : panels_) {
-    if (p->handle() == handle) return p.get();
-  }
-  return nullptr;
+  // Drawing asks for the same panel pixel by pixel.
+  if (handle && handle == lastPanel_.first) return lastPanel_.second;
+  auto found = panelIndex_.find(handle);
+  if (found == panelIndex_.end()) return nullptr;
+  lastPanel_ = *found;
+  return found->second;
 }
 
 std::vector<PanelOp> PanelToolkit::opsNamed(const std::string &op) const {
@@ -314,6 +311,7 @@ Panel *PanelToolkit::createPanel(const char *title) {
   op.panel = p->index;
   record(op);
   panels_.push_back(std::move(p));
+  panelIndex_[panels_.back()->handle()] = panels_.back().get();
   return panels_.back()->handle();
 }
 
@@ -480,6 +478,7 @@ PanelControl *PanelToolkit::createControl(Panel *handle, const char *kind, const
   op.control = c->index;
   record(op);
   p->controls.push_back(std::move(c));
+  controlIndex_[&p->controls.back()->record] = p->controls.back().get();
   defaultGeometry(*p, *p->controls.back());
   return &p->controls.back()->record;
 }

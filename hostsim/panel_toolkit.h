@@ -44,6 +44,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
@@ -220,6 +222,11 @@ class PanelToolkit {
   PanelServices services_{};
   PanelDrawOps drawOps_{};
   std::vector<std::unique_ptr<ToolkitPanel>> panels_;
+  // Every handle given out, to its record: a long session opens many panels,
+  // and every call a module makes looks its handle up.
+  std::unordered_map<const Panel *, ToolkitPanel *> panelIndex_;
+  std::unordered_map<const PanelControl *, ToolkitControl *> controlIndex_;
+  std::pair<const Panel *, ToolkitPanel *> lastPanel_{nullptr, nullptr};
   int createControlCalls_ = 0;
   DrawSink *sink_ = nullptr;
 };
