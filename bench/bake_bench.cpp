@@ -5,10 +5,15 @@
 //
 // The scene is written to a file and read into a tools::SceneSession with the
 // vestrow.p beside this program, then baked with tools::bakeScene, as
-// `vestrow-host bake` does. The first bake of a session also finds each event's
-// source by name; later ones find nothing.
+// `vestrow-host bake` does. The first evaluate of each instance finds its
+// events' sources by name, walking every object of the scene once per event: a
+// cost paid once per session that grows with events x items of the scene, not
+// with frames. It is paid by a one-frame bake before the timed ones and shown
+// apart (first_frame_s), so every repetition times the same work.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <exception>
 #include <map>
 #include <memory>
 #include <utility>
@@ -35,18 +40,29 @@ hostsim::SceneShape shapeFor(int targets, int frames) {
   return shape;
 }
 
+struct Made {
+  std::unique_ptr<bench::BakeScene> scene;
+  double firstFrame_s = 0;  // the one-frame bake that found every source
+};
+
 // One session per size, made on first use and kept for the repetitions.
-bench::BakeScene &sceneFor(int targets, int frames) {
-  static std::map<std::pair<int, int>, std::unique_ptr<bench::BakeScene>> made;
-  auto &scene = made[{targets, frames}];
-  if (!scene) scene = std::make_unique<bench::BakeScene>(shapeFor(targets, frames), "bake-bench");
-  return *scene;
+Made &sceneFor(int targets, int frames) {
+  static std::map<std::pair<int, int>, Made> made;
+  Made &entry = made[{targets, frames}];
+  if (!entry.scene) {
+    entry.scene = std::make_unique<bench::BakeScene>(shapeFor(targets, frames), "bake-bench");
+    auto start = std::chrono::steady_clock::now();
+    tools::bakeScene(*entry.scene->session, tools::FrameRange{0, 0, 1});
+    entry.firstFrame_s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  return entry;
 }
 
 void BM_Bake(benchmark::State &state) {
   int targets = static_cast<int>(state.range(0));
   int frames = static_cast<int>(state.range(1));
-  bench::BakeScene *scene = nullptr;
+  Made *scene = nullptr;
   try {
     scene = &sceneFor(targets, frames);
   } catch (const std::exception &error) {
@@ -56,7 +72,7 @@ void BM_Bake(benchmark::State &state) {
   tools::FrameRange range{0, frames - 1, 1};
   size_t items = 0;
   for (auto _ : state) {
-    tools::BakeResult result = tools::bakeScene(*scene->session, range);
+    tools::BakeResult result = tools::bakeScene(*scene->scene->session, range);
     items = result.items.size();
     benchmark::DoNotOptimize(result);
   }
@@ -68,6 +84,7 @@ void BM_Bake(benchmark::State &state) {
                           static_cast<int64_t>(items) * frames);
   state.counters["targets"] = static_cast<double>(items);
   state.counters["frames"] = frames;
+  state.counters["first_frame_s"] = scene->firstFrame_s;
 }
 BENCHMARK(BM_Bake)
     ->ArgNames({"targets", "frames"})
