@@ -3,6 +3,8 @@
 // answers a module reads from that.
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "hostsim/host_services.h"
@@ -32,6 +34,14 @@ class Motion {
   Motion(const Motion &) = delete;
   Motion &operator=(const Motion &) = delete;
 
+  // While one of these calls runs (with whatever the handlers it starts ask), an
+  // item's keyed motion at a time is read once, and so is the world transform of
+  // an item whose chain up to its root carries no handler: a module's evaluate
+  // asks several questions of one source at one time, each needing the same
+  // chain. Nothing is kept between calls, so edits to the scene between them
+  // are seen; handlers run every time they are asked about, so their calls to
+  // the host are all made (and logged).
+  //
   // The item's final motion: its keys, then every attached handler in slot order,
   // each seeing what the one before it set.
   //
@@ -53,11 +63,45 @@ class Motion {
   const std::vector<ItemId> &evaluating() const { return evaluating_; }
 
  private:
+  // What one call has found out about an item at one time.
+  struct Known {
+    bool hasKeyed = false;
+    bool hasWorld = false;
+    LocalMotion keyed;
+    Transform world;
+  };
+  struct TimeKey {
+    ItemId item;
+    uint64_t timeBits;  // the time's bit pattern: the same question, the same answer
+    bool operator==(const TimeKey &other) const {
+      return item == other.item && timeBits == other.timeBits;
+    }
+  };
+  struct TimeKeyHash {
+    size_t operator()(const TimeKey &key) const;
+  };
+  // Marks a public call; the outermost one forgets what was found when it returns.
+  class Call {
+   public:
+    explicit Call(Motion &motion);
+    ~Call();
+    Call(const Call &) = delete;
+    Call &operator=(const Call &) = delete;
+
+   private:
+    Motion &motion_;
+  };
+
   bool isEvaluating(ItemId item) const;
+  Known &known(ItemId item, double time_s);
+  const LocalMotion &keyed(ItemId item, double time_s);
 
   Scene &scene_;
   HostServices &services_;
   std::vector<ItemId> evaluating_;
+  int calls_ = 0;  // public calls running, nested through handlers
+  size_t knownItemCount_ = 0;  // the scene's item count when `known_` was begun
+  std::unordered_map<TimeKey, Known, TimeKeyHash> known_;
 };
 
 }  // namespace hostsim

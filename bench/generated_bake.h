@@ -1,0 +1,58 @@
+// What the bake benchmark and the stress bake share: a generated scene written
+// to a file of its own, read back into a tools::SceneSession with the module
+// beside the program, as `vestrow-host bake` does.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "hostsim/module_loader.h"
+#include "hostsim/scene_generator.h"
+#include "tools/scene_session.h"
+
+namespace bench {
+
+// A scene file that lives as long as this object.
+class SceneFile {
+ public:
+  SceneFile(const std::string &text, const std::string &stem) {
+    path_ = (std::filesystem::temp_directory_path() /
+             (stem + "-" + std::to_string(getpid()) + ".lws"))
+                .string();
+    std::ofstream out(path_, std::ios::binary);
+    out << text;
+    if (!out.flush()) throw std::runtime_error("cannot write " + path_);
+    bytes_ = text.size();
+  }
+  ~SceneFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  SceneFile(const SceneFile &) = delete;
+  SceneFile &operator=(const SceneFile &) = delete;
+
+  const std::string &path() const { return path_; }
+  size_t bytes() const { return bytes_; }
+
+ private:
+  std::string path_;
+  size_t bytes_ = 0;
+};
+
+// A scene written out and read back with its instances live.
+struct BakeScene {
+  BakeScene(const hostsim::SceneShape &shape, const std::string &stem)
+      : file(hostsim::generateScene(shape), stem),
+        session(std::make_unique<tools::SceneSession>(file.path(),
+                                                      hostsim::moduleBesideExecutable())) {}
+  SceneFile file;
+  std::unique_ptr<tools::SceneSession> session;
+};
+
+}  // namespace bench
