@@ -34,14 +34,19 @@ BakeResult bakeScene(SceneSession &session, const FrameRange &range) {
   }
   // The host logs every call for tests; a bake keeps no log.
   session.host().services.logCalls = false;
+  // Item by item: one item's instance, sources and keys stay in cache over its
+  // frames. The order changes nothing: evaluation keeps no state between calls
+  // that would change a later result.
   long long frames = range.count();
-  Progress progress("baking frame", frames);
-  for (long long f = 0; f < frames; ++f) {
-    double time_s = range.frame(f) / result.framesPerSecond;
-    for (BakedItem &baked : result.items) {
+  Progress progress("baking: item-frame", frames * static_cast<long long>(result.items.size()));
+  long long done = 0;
+  for (BakedItem &baked : result.items) {
+    for (long long f = 0; f < frames; ++f) {
+      double time_s = range.frame(f) / result.framesPerSecond;
       baked.motion.push_back(session.host().motion.finalMotion(baked.item, time_s));
     }
-    progress.update(f + 1);
+    done += frames;
+    progress.update(done);
   }
   return result;
 }
