@@ -33,7 +33,7 @@ std::string joinLines(const std::vector<std::string> &lines) {
 }
 
 // One event with a source, timing and channels, defaults elsewhere.
-struct EventSpec {
+struct EventFields {
   int32_t itemType = ITEM_TYPE_OBJECT;
   ItemId itemId = 0;
   int32_t putFrame = 0, startFrame = 0, endFrame = 0;
@@ -44,14 +44,14 @@ class SceneLines : public ModuleTest {
  protected:
   MotionInstance *newInstance() { return static_cast<MotionInstance *>(createInstance()); }
 
-  MotionEvent &addEvent(MotionInstance *instance, const EventSpec &spec) {
+  MotionEvent &addEvent(MotionInstance *instance, const EventFields &fields) {
     MotionEvent &event = instance->events[instance->eventCount++];
-    event.itemType = spec.itemType;
-    event.itemId = spec.itemId;
-    event.putFrame = spec.putFrame;
-    event.startFrame = spec.startFrame;
-    event.endFrame = spec.endFrame;
-    event.playRate = spec.playRate;
+    event.itemType = fields.itemType;
+    event.itemId = fields.itemId;
+    event.putFrame = fields.putFrame;
+    event.startFrame = fields.startFrame;
+    event.endFrame = fields.endFrame;
+    event.playRate = fields.playRate;
     return event;
   }
 
