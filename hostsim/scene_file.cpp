@@ -2,6 +2,7 @@
 // three motion layouts and the handler blocks. Every fault in the text ends
 // the read with one error naming its line; nothing is thrown past readSceneText.
 #include "hostsim/scene_file.h"
+#include "hostsim/angle_units.h"
 
 #include <cctype>
 #include <charconv>
@@ -18,8 +19,6 @@ namespace hostsim {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kRadiansPerDegree = kPi / 180.0;
 
 // A fault found while reading; caught in readSceneText.
 struct ReadFault {

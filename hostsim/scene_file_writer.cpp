@@ -6,12 +6,12 @@
 #include <cstdio>
 
 #include "hostsim/scene_file.h"
+#include "hostsim/angle_units.h"
 
 namespace hostsim {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 
 // Shortest text that reads back as the same double, as the host writes keys.
 std::string exact(double value) {

@@ -1,4 +1,5 @@
 #include "hostsim/scene_generator.h"
+#include "hostsim/angle_units.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,7 +12,6 @@ namespace hostsim {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kMaxEvents = 10;
 constexpr int kObjectChannels = 9;
 constexpr int kCameraChannels = 6;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "hostsim/angle_units.h"
 #include "tools/commands.h"
 #include "tools/progress.h"
 
@@ -10,7 +11,7 @@ namespace tools {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+using hostsim::kDegreesPerRadian;
 
 std::string csvField(const std::string &text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;

@@ -7,6 +7,7 @@
 #include <set>
 #include <tuple>
 
+#include "hostsim/angle_units.h"
 #include "motion/angles_from_axes.h"
 #include "tools/commands.h"
 #include "tools/event_block.h"
@@ -16,7 +17,7 @@ namespace tools {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+using hostsim::kDegreesPerRadian;
 const char *const kChannels[] = {"X", "Y", "Z", "H", "P", "B"};
 
 }  // namespace
