@@ -22,7 +22,7 @@ asan: deps
 build: native win32
 
 demo: native
-	./build/native/vestrow-host servers build/native/vestrow.p
+	./build/native/vestrow-host demo
 
 test: native win32
 	ctest --preset native
