@@ -17,20 +17,10 @@ namespace {
 using hostsim::PanelOp;
 using hostsim::ToolkitPanel;
 using testing_support::PanelTest;
+using testing_support::asWritten;
 using testing_support::readFile;
 using testing_support::ScratchDir;
 using testing_support::writeFile;
-
-// The file's text with the line ends of this platform's text mode.
-std::string asWritten(const std::string &text) {
-#ifdef _WIN32
-  std::string crlf;
-  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return crlf;
-#else
-  return text;
-#endif
-}
 
 std::string id(ItemId item) {
   return std::to_string(static_cast<int32_t>(item));

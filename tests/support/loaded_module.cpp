@@ -71,6 +71,16 @@ std::string readFile(const std::string &path) {
   return content.str();
 }
 
+std::string asWritten(const std::string &text) {
+#ifdef _WIN32
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return crlf;
+#else
+  return text;
+#endif
+}
+
 void writeFile(const std::string &path, const std::string &content) {
   std::ofstream out(path, std::ios::binary);
   out << content;

@@ -48,6 +48,8 @@ class ScratchDir {
 };
 
 std::string readFile(const std::string &path);
+// `text` with the line ends this platform's text mode writes (CRLF on Windows).
+std::string asWritten(const std::string &text);
 void writeFile(const std::string &path, const std::string &content);
 
 }  // namespace testing_support

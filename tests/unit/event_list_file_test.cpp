@@ -21,21 +21,11 @@
 
 namespace {
 
+using testing_support::asWritten;
 using testing_support::readFile;
 using testing_support::sameInstance;
 using testing_support::ScratchDir;
 using testing_support::writeFile;
-
-// The file's text with the line ends of this platform's text mode.
-std::string asWritten(const std::string &text) {
-#ifdef _WIN32
-  std::string crlf;
-  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return crlf;
-#else
-  return text;
-#endif
-}
 
 // The example file: enable 1, one event with itemType 0, itemId 7, put at frame
 // 10, playing frames 0 to 100 at rate 1, X from the source's world X.
