@@ -6,6 +6,7 @@
 
 #include "hostsim/motion.h"
 #include "hostsim/scene_file.h"
+#include "model/motion_instance.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
 #include "tools/bake.h"
@@ -212,6 +213,35 @@ TEST(Command, FailuresAreOneLineAndLeaveNoFile) {
   }
   EXPECT_TRUE(testing_support::readFile(dir.file("out.csv")).empty());
   EXPECT_TRUE(testing_support::readFile(dir.file("p.png")).empty());
+}
+
+TEST(Command, AnEventAddedWithoutASourceNamesNoneInTheSavedScene) {
+  // The example's follower with one event driven by the bone "Lower"; the user
+  // deletes it and adds one with no source in its place.
+  ScratchDir dir;
+  std::string scene = dir.file("one.lws");
+  testing_support::writeFile(
+      scene, exampleWithBlock({"1 1", "1", "Lower", "0 0 60 1.000000", "9 1.000000", "0 1.000000",
+                               "0 1.000000", "0 1.000000", "0 1.000000", "0 1.000000"}));
+  std::string script = dir.file("replace.panel");
+  testing_support::writeFile(script,
+                             "click row 0\npress Del Event\nset Put frame = 5\n"
+                             "set X assign = X\npress Add Event\nok\n");
+  std::string out = dir.file("replaced.lws");
+  testing_support::CommandRun run =
+      runHost("panel " + shellQuoted(scene) + " --item Follower --script " + shellQuoted(script) +
+              " --out " + shellQuoted(out));
+  ASSERT_EQ(run.status, 0) << run.output;
+
+  tools::SceneSession reloaded(out, {});
+  std::vector<std::string> block = blockOf(reloaded.file());
+  ASSERT_EQ(block.size(), 10u);
+  EXPECT_EQ(block[2], "") << "the new event has no source, and the scene names none";
+  ItemId follower = reloaded.findItem("Follower");
+  reloaded.host().motion.finalMotion(follower, 10 / reloaded.scene().framesPerSecond);
+  const auto *instance = static_cast<const MotionInstance *>(reloaded.instanceOf(follower));
+  EXPECT_EQ(instance->events[0].putFrame, 5);
+  EXPECT_EQ(instance->events[0].itemId, 0u) << "nothing drives it once loaded again";
 }
 
 TEST(Command, InspectStrictFailsOnWarnings) {
