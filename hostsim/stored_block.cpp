@@ -50,7 +50,6 @@ StoredEvent readEvent(const std::vector<std::string> &lines, size_t e,
                       std::vector<std::string> &problems) {
   const size_t base = 1 + e * kLinesPerEvent;
   StoredEvent event;
-  event.firstLine = static_cast<int>(base + 1);
   // Only lines the block holds are reported; missing ones are counted once.
   auto problem = [&](size_t offset, const char *what) {
     if (base + offset >= lines.size()) return;
@@ -112,11 +111,11 @@ StoredBlock readStoredBlock(const std::vector<std::string> &lines) {
     }
   }
   const size_t held = static_cast<size_t>(std::clamp<int32_t>(block.storedCount, 0, MAX_EVENTS));
-  block.completeEvents = lines.empty() ? 0 : (lines.size() - 1) / kLinesPerEvent;
-  if (block.completeEvents < held) {
-    block.problems.push_back("the block holds " + std::to_string(block.completeEvents) +
-                             " events of the " + std::to_string(held) +
-                             " it announces; the module reads the missing lines as empty");
+  const size_t complete = lines.empty() ? 0 : (lines.size() - 1) / kLinesPerEvent;
+  if (complete < held) {
+    block.problems.push_back("the block holds the lines of " + std::to_string(complete) +
+                             " of the " + std::to_string(held) +
+                             " events the module reads; it reads the missing lines as empty");
   }
   for (size_t e = 0; e < held; ++e) block.events.push_back(readEvent(lines, e, block.problems));
   return block;

@@ -32,7 +32,6 @@ struct StoredEvent {
   double playRate = 1.0;
   std::array<int32_t, 6> assign{};
   std::array<double, 6> amplitude{1, 1, 1, 1, 1, 1};
-  int firstLine = 0;  // 1-based line of the block where the event starts
   // Fields whose stored number lies beyond 32 bits, held saturated to the
   // nearest 32-bit value.
   std::vector<SaturatedField> saturated;
@@ -41,7 +40,6 @@ struct StoredEvent {
 struct StoredBlock {
   int32_t enable = 1;
   int32_t storedCount = 0;            // as read, before it is cut to what the list holds
-  size_t completeEvents = 0;          // events whose nine lines the block holds
   std::vector<StoredEvent> events;    // the events the module holds, in order
   std::vector<std::string> problems;  // lines that did not read as expected
 };
