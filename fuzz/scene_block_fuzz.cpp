@@ -2,7 +2,8 @@
 // lines the host hands to load. Beyond crashes, leaks and undefined behaviour it
 // checks what load promises: a count the event list holds, every name
 // terminated within itemName, and a saved block that loads and saves again to
-// the same lines.
+// the same lines; and that the host side's reading of the block (inspect's)
+// holds what load holds.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "hostsim/state_lines.h"
+#include "hostsim/stored_block.h"
 #include "model/motion_instance.h"
 #include "module/handler.h"
 
@@ -43,11 +45,33 @@ void check(bool holds) {
   if (!holds) std::abort();
 }
 
+bool sameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void checkHostReading(const std::vector<std::string> &lines, const MotionInstance &instance) {
+  hostsim::StoredBlock block = hostsim::readStoredBlock(lines);
+  check(block.enable == instance.enable);
+  check(block.events.size() == static_cast<size_t>(instance.eventCount));
+  for (size_t i = 0; i < block.events.size(); ++i) {
+    const hostsim::StoredEvent &host = block.events[i];
+    const MotionEvent &module = instance.events[i];
+    check(host.itemType == module.itemType && host.sourceName == module.itemName);
+    check(host.putFrame == module.putFrame && host.startFrame == module.startFrame &&
+          host.endFrame == module.endFrame && sameBits(host.playRate, module.playRate));
+    for (int n = 0; n < CHANNEL_COUNT; ++n) {
+      check(host.assign[n] == module.assign[n] && sameBits(host.amplitude[n], module.amplitude[n]));
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   auto *instance = static_cast<MotionInstance *>(create());
-  loadInto(instance, splitLines(data, size));
+  const std::vector<std::string> lines = splitLines(data, size);
+  loadInto(instance, lines);
+  checkHostReading(lines, *instance);
   check(instance->eventCount >= 0 && instance->eventCount <= MAX_EVENTS);
   check(instance->selectedEvent == -1);
   for (const MotionEvent &event : instance->events) {

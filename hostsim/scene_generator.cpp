@@ -1,10 +1,12 @@
 #include "hostsim/scene_generator.h"
 #include "hostsim/angle_units.h"
+#include "hostsim/stored_block.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -279,21 +281,22 @@ class Generator {
     for (int e = 0; e < count; ++e) events.push_back(event());
     std::stable_sort(events.begin(), events.end(),
                      [](const Event &a, const Event &b) { return a.put < b.put; });
-    text_.raw("Plugin ItemMotionHandler 1 ZR_Vestrow\n1 ");
-    text_.integer(count);
-    text_.raw("\n");
-    char line[128];
+    StoredBlock block;
     for (const Event &e : events) {
-      text_.integer(e.itemType);
-      text_.raw("\n");
-      text_.line(e.source);
-      std::snprintf(line, sizeof line, "%d %d %d %lf\n", e.put, e.start, e.end, e.rate);
-      text_.raw(line);
-      for (int c = 0; c < 6; ++c) {
-        std::snprintf(line, sizeof line, "%d %lf\n", e.assign[c], e.amplitude[c]);
-        text_.raw(line);
-      }
+      StoredEvent stored;
+      stored.itemType = e.itemType;
+      stored.sourceName = e.source;
+      stored.putFrame = e.put;
+      stored.startFrame = e.start;
+      stored.endFrame = e.end;
+      stored.playRate = e.rate;
+      std::copy(std::begin(e.assign), std::end(e.assign), stored.assign.begin());
+      std::copy(std::begin(e.amplitude), std::end(e.amplitude), stored.amplitude.begin());
+      block.events.push_back(std::move(stored));
     }
+    text_.raw("Plugin ItemMotionHandler 1 ");
+    text_.line(kVestrowServerName);
+    for (const std::string &line : storedBlockLines(block)) text_.line(line);
     text_.raw("EndPlugin\n");
   }
 

@@ -89,7 +89,9 @@ const ItemId *HOST_CALL listUsedItems(void *instance) {
   int put = 0;
   motion->usedItems[put++] = motion->lastSourceItem;
   while (motion->usedItems[put - 1] != 0 && put < kMaxUsedItems) {
-    motion->usedItems[put] = hostItemInfo->parent(motion->usedItems[put - 1]);
+    // Without the item service (a later activation failed) the chain ends at the source.
+    ItemId item = motion->usedItems[put - 1];
+    motion->usedItems[put] = hostItemInfo ? hostItemInfo->parent(item) : 0;
     ++put;
   }
   motion->usedItems[USED_ITEMS_LENGTH - 1] = 0;

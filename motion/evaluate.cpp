@@ -104,6 +104,10 @@ bool isRotationSource(ChannelAssign assign) {
 void HOST_CALL evaluate(void *instance, const MotionAccess *access) {
   MotionInstance *motion = static_cast<MotionInstance *>(instance);
   if (motion->enable != 1 || motion->eventCount < 1) return;
+  // A later activation that failed stored a null service: with nothing to look
+  // names up in or read the source from, the target keeps its own motion and
+  // the names wait, unresolved, for an activation that brings the services.
+  if (!hostItemInfo || !hostSceneInfo) return;
   // A count past the list (only a damaged record holds one) reads no further than the list.
   int count = motion->eventCount < MAX_EVENTS ? motion->eventCount : MAX_EVENTS;
 

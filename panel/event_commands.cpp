@@ -1,5 +1,6 @@
 #include "panel/event_commands.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "model/motion_instance.h"
@@ -83,11 +84,15 @@ void HOST_CALL addEvent(PanelControl *control, void *instance) {
   double pAmplitude = getFloatTag(m->pAmplitudeCtl, TAG_VALUE);
   double bAmplitude = getFloatTag(m->bAmplitudeCtl, TAG_VALUE);
 
-  // itemName stays as the record held it: nothing reads it once resolved is 1.
   MotionEvent &event = m->events[m->eventCount];
   event.itemType = itemType;
   event.itemId = itemId;
   event.resolved = 1;
+  // The record names its own source: save writes itemName when there is no
+  // item, and a name a deleted event left in the slot would come back as this
+  // event's source when the scene is loaded again.
+  const char *name = itemId != 0 && hostItemInfo ? hostItemInfo->name(itemId) : nullptr;
+  snprintf(event.itemName, sizeof event.itemName, "%s", name ? name : "");
   event.putFrame = putFrame;
   event.startFrame = startFrame;
   event.endFrame = endFrame;

@@ -21,9 +21,12 @@ HOST_BEGIN_C
 /* Event callbacks of saveCtl and loadCtl; `instance` is the panel's
  * MotionInstance, `control` is not used. Both ask the host's file requester
  * (starting in and updating fileDir) and derive filePath from the chosen name.
- * Save writes the file and redraws nothing; a cancelled request or a file that
- * does not open ends it silently. Load reads the file, then sets selectedEvent
- * to -1; it redraws eventViewCtl in every case. */
+ * Save writes the file and redraws nothing; Load reads the file, then sets
+ * selectedEvent to -1, and redraws eventViewCtl in every case. A cancelled
+ * request ends either silently. A chosen file that cannot be used (it does not
+ * open, its path is too long to form, or Save cannot write its text) changes
+ * nothing and shows one error box, "can't open event list file.", with the
+ * path tried, or the requester's answer when it gave none. */
 void HOST_CALL saveEventList(PanelControl *control, void *instance);
 void HOST_CALL loadEventList(PanelControl *control, void *instance);
 

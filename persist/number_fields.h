@@ -12,10 +12,13 @@
 // - a double's text of kNumberTextLength bytes or more stops the reader. Save
 //   writes at most 317 bytes ("%lf" of -DBL_MAX), so no file it wrote is affected.
 // White space is that of the C locale: space, \t, \n, \v, \f, \r.
+// Header only: the stand-in host reads stored blocks with these same rules.
 #pragma once
 
+#include <math.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 namespace persist {
 
@@ -32,9 +35,14 @@ inline bool isDigit(int c) {
 }
 
 // The value of `text`, which holds decimal floating text and nothing else.
-double decimalValue(const char *text);
+inline double decimalValue(const char *text) {
+  return strtod(text, nullptr);
+}
 // Infinity or a quiet NaN with the given sign.
-double specialValue(bool infinity, bool negative);
+inline double specialValue(bool infinity, bool negative) {
+  double magnitude = infinity ? HUGE_VAL : NAN;
+  return copysign(magnitude, negative ? -1.0 : 1.0);
+}
 
 // A zero-terminated text, read from its start.
 class TextSource {
@@ -89,6 +97,7 @@ class FieldReader {
 
   // "%d": sets `value` and returns true, or stops and leaves it.
   bool readInt(int32_t &value) {
+    saturated_ = false;
     if (stopped_) return false;
     skipSeparators();
     int offset = 0;
@@ -103,7 +112,10 @@ class FieldReader {
     int64_t magnitude = 0;
     while (isDigit(peek(0))) {
       magnitude = magnitude * 10 + (peek(0) - '0');
-      if (magnitude > limit) magnitude = limit;
+      if (magnitude > limit) {
+        magnitude = limit;
+        saturated_ = true;
+      }
       advance();
     }
     value = static_cast<int32_t>(negative ? -magnitude : magnitude);
@@ -144,6 +156,8 @@ class FieldReader {
   }
 
   bool stopped() const { return stopped_; }
+  // Whether the last readInt met a number beyond 32 bits and saturated it.
+  bool saturated() const { return saturated_; }
 
  private:
   static bool isSign(int c) { return c == '+' || c == '-'; }
@@ -180,6 +194,7 @@ class FieldReader {
 
   Source &source_;
   bool stopped_ = false;
+  bool saturated_ = false;
 };
 
 }  // namespace persist

@@ -8,9 +8,9 @@
 #include <tuple>
 
 #include "hostsim/angle_units.h"
+#include "hostsim/stored_block.h"
 #include "motion/angles_from_axes.h"
 #include "tools/commands.h"
-#include "tools/event_block.h"
 #include "tools/plot_chart.h"
 
 namespace tools {
@@ -18,6 +18,7 @@ namespace tools {
 namespace {
 
 using hostsim::kDegreesPerRadian;
+using hostsim::StoredEvent;
 const char *const kChannels[] = {"X", "Y", "Z", "H", "P", "B"};
 
 }  // namespace
@@ -48,7 +49,7 @@ std::vector<StoredEvent> storedEvents(SceneSession &session, ItemId item) {
   std::vector<StoredEvent> events;
   for (const hostsim::HandlerBlock &block : session.file().handlerBlocks()) {
     if (block.item != item || block.serverName != session.serverName()) continue;
-    StoredBlock stored = readStoredBlock(block.lines);
+    hostsim::StoredBlock stored = hostsim::readStoredBlock(block.lines);
     events.insert(events.end(), stored.events.begin(), stored.events.end());
   }
   return events;
@@ -82,7 +83,8 @@ std::string plotDrivenItem(SceneSession &session, ItemId target, const std::vect
   if (channels.empty()) {
     for (int n = 0; n < 6; ++n) {
       for (const StoredEvent &e : events) {
-        if ((e.assign[n] & 7) != 0 && (e.assign[n] & 7) != 7) {
+        int channel = hostsim::sourceChannel(e.assign[n]);
+        if (channel != 0 && channel != 7) {
           channels.push_back(n);
           break;
         }
@@ -94,12 +96,12 @@ std::string plotDrivenItem(SceneSession &session, ItemId target, const std::vect
   // Source channels that drive the plotted ones: (source, channel, world).
   std::set<std::tuple<ItemId, int, bool>> sources;
   for (const StoredEvent &e : events) {
-    ItemId source = resolveSource(session.scene(), e);
+    ItemId source = hostsim::resolveSource(session.scene(), e);
     if (source == 0) continue;
     for (int n : channels) {
-      int channel = e.assign[n] & 7;
+      int channel = hostsim::sourceChannel(e.assign[n]);
       if (channel >= 1 && channel <= 6)
-        sources.insert({source, channel - 1, (e.assign[n] & 8) != 0});
+        sources.insert({source, channel - 1, hostsim::readsWorld(e.assign[n])});
     }
   }
 

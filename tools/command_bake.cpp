@@ -6,6 +6,7 @@
 #include "tools/atomic_output.h"
 #include "tools/bake.h"
 #include "tools/commands.h"
+#include "tools/inspect_report.h"
 
 namespace tools {
 
@@ -21,6 +22,11 @@ struct BakeOptions {
 
 void runBake(const BakeOptions &options) {
   SceneSession session(options.scene, options.module);
+  // What the module passes over in silence is not baked in silence.
+  for (const std::string &warning :
+       blockWarnings(session.scene(), session.file(), session.serverName())) {
+    std::fprintf(stderr, "warning: %s\n", warning.c_str());
+  }
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   BakeResult result = bakeScene(session, range);
   if (!options.csv.empty()) writeFileAtomically(options.csv, bakeCsv(result));

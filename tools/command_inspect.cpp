@@ -13,21 +13,16 @@ namespace {
 
 struct InspectOptions {
   std::string scene;
-  std::string server = "ZR_Vestrow";
+  std::string server = hostsim::kVestrowServerName;
   bool strict = false;
 };
 
 int runInspect(const InspectOptions &options) {
   hostsim::SceneRead read = hostsim::readSceneFile(options.scene);
   if (!read.ok) throw CommandError(options.scene + ": " + read.error.text());
-  std::vector<InstanceBlock> blocks;
-  for (const hostsim::HandlerBlock &block : read.file.handlerBlocks()) {
-    if (block.serverName != options.server) continue;
-    blocks.push_back({block.item, block.slot, static_cast<int>(block.pluginLine + 1), block.lines});
-  }
-  InspectReport report = inspectScene(read.scene, blocks);
+  InspectReport report = inspectScene(read.scene, instanceBlocks(read.file, options.server));
   std::fputs(report.text.c_str(), stdout);
-  return options.strict && report.warnings > 0 ? 2 : 0;
+  return options.strict && !report.warnings.empty() ? 2 : 0;
 }
 
 }  // namespace
@@ -40,7 +35,9 @@ void addInspectCommand(CLI::App &app) {
   auto options = std::make_shared<InspectOptions>();
   cmd->add_option("SCENE", options->scene, "scene file")->required();
   cmd->add_flag("--strict", options->strict, "exit with status 2 when there is any warning");
-  cmd->add_option("--server", options->server, "server name of the blocks (default ZR_Vestrow)");
+  cmd->add_option(
+      "--server", options->server,
+      std::string("server name of the blocks (default ") + hostsim::kVestrowServerName + ")");
   cmd->callback([options] {
     int status = runInspect(*options);
     if (status != 0) throw CommandExit{status};

@@ -1,6 +1,7 @@
 #include "tools/inspect_report.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -8,11 +9,17 @@
 #include <set>
 #include <sstream>
 
+#include "model/motion_instance.h"
+
 namespace tools {
 
 namespace {
 
-constexpr int kMaxEvents = 10;
+using hostsim::Coverage;
+using hostsim::StoredBlock;
+using hostsim::StoredEvent;
+
+constexpr size_t kNameShown = 40;
 const char *const kTypeNames[] = {"object", "bone", "camera", "light"};
 const char *const kChannelNames[] = {"-", "X", "Y", "Z", "H", "P", "B", "?"};
 const char *const kTargetChannels[] = {"X", "Y", "Z", "H", "P", "B"};
@@ -38,19 +45,14 @@ std::string format(const char *fmt, double a, double b = 0) {
   return text;
 }
 
-std::string frames(double v) {
-  if (std::isinf(v)) return "end";
-  return format("%g", v);
-}
-
 std::string channelText(const StoredEvent &e) {
   std::string text;
   for (int n = 0; n < 6; ++n) {
-    int source = e.assign[n] & 7;
+    int source = hostsim::sourceChannel(e.assign[n]);
     if (source == 0) continue;
     if (!text.empty()) text += ", ";
-    text += std::string(kTargetChannels[n]) + "<-" + ((e.assign[n] & 8) ? "world " : "") +
-            kChannelNames[source];
+    text += std::string(kTargetChannels[n]) + "<-" +
+            (hostsim::readsWorld(e.assign[n]) ? "world " : "") + kChannelNames[source];
     if (e.amplitude[n] != 1.0) text += format(" x%g", e.amplitude[n]);
   }
   return text.empty() ? "(own motion)" : text;
@@ -59,10 +61,11 @@ std::string channelText(const StoredEvent &e) {
 struct Context {
   const hostsim::Scene &scene;
   std::ostringstream out;
-  int warnings = 0;
+  std::vector<std::string> warnings;
+  std::string instance;  // what the warnings are about, for the list
   void warn(const std::string &what) {
     out << "  warning: " << what << "\n";
-    ++warnings;
+    warnings.push_back(instance.empty() ? what : instance + ": " + what);
   }
 };
 
@@ -74,25 +77,63 @@ std::vector<std::string> namesOfKind(const hostsim::Scene &scene, hostsim::ItemK
   return names;
 }
 
+// One row per event, each column as wide as its widest cell: numbers to the
+// right, texts to the left, the channels last and unpadded.
 void eventTable(Context &c, const StoredBlock &block) {
-  c.out << "   #   put  start    end      rate  covers frames      source                     "
-           "channels\n";
+  constexpr size_t kColumns = 8;
+  const bool rightAligned[kColumns] = {true, true, true, true, true, false, false, false};
+  std::vector<std::array<std::string, kColumns>> rows{
+      {"#", "put", "start", "end", "rate", "covers frames", "source", "channels"}};
   for (size_t i = 0; i < block.events.size(); ++i) {
     const StoredEvent &e = block.events[i];
-    Coverage cover = coverageOf(e);
-    std::string covers = cover.never ? "never" : frames(cover.from) + " to " + frames(cover.to);
+    // A name too long for a table row is cut here; the warnings tell it whole.
+    std::string name = e.sourceName.size() > kNameShown ? e.sourceName.substr(0, kNameShown) + "..."
+                                                        : e.sourceName;
     std::string source =
-        std::string(knownItemType(e.itemType) ? kTypeNames[e.itemType] : "type ?") + " \"" +
-        e.sourceName + "\"";
-    char row[256];
-    std::snprintf(row, sizeof row, "  %2zu %5lld  %5lld  %5lld  %8g  %-17s  %-26s ", i + 1,
-                  e.putFrame, e.startFrame, e.endFrame, e.playRate, covers.c_str(), source.c_str());
-    c.out << row << channelText(e) << "\n";
+        std::string(hostsim::knownItemType(e.itemType) ? kTypeNames[e.itemType] : "type ?") +
+        " \"" + name + "\"";
+    rows.push_back({std::to_string(i + 1), std::to_string(e.putFrame), std::to_string(e.startFrame),
+                    std::to_string(e.endFrame), format("%g", e.playRate),
+                    hostsim::coverageText(hostsim::coverageOf(e)), source, channelText(e)});
+  }
+  size_t width[kColumns] = {};
+  for (const auto &row : rows) {
+    for (size_t k = 0; k < kColumns; ++k) width[k] = std::max(width[k], row[k].size());
+  }
+  for (const auto &row : rows) {
+    std::string line = "  ";
+    for (size_t k = 0; k < kColumns; ++k) {
+      const std::string pad(k + 1 == kColumns ? 0 : width[k] - row[k].size(), ' ');
+      line += rightAligned[k] ? pad + row[k] : row[k] + pad;
+      if (k + 1 < kColumns) line += "  ";
+    }
+    c.out << line << "\n";
   }
 }
 
+// The source's name, and what the module makes of one longer than it keeps.
+void sourceNameWarnings(Context &c, const std::string &label, const StoredEvent &e) {
+  const std::string kind = kTypeNames[e.itemType];
+  const bool cut = e.storedNameBytes > e.sourceName.size();
+  const ItemId source = hostsim::resolveSource(c.scene, e);
+  if (cut) {
+    c.warn(label + ": the source name is " + std::to_string(e.storedNameBytes) +
+           " bytes; the module keeps the first " + std::to_string(ITEM_NAME_LENGTH - 1) +
+           (source == 0 ? ", so it finds no " + kind + " by it"
+                        : " and takes the " + kind + " named by them"));
+    return;
+  }
+  if (source != 0) return;
+  std::vector<std::string> near =
+      closestNames(e.sourceName, namesOfKind(c.scene, hostsim::kindOfItemType(e.itemType)), 3);
+  std::string hint;
+  for (const std::string &n : near) hint += (hint.empty() ? "" : ", ") + ("\"" + n + "\"");
+  c.warn(label + ": no " + kind + " named \"" + e.sourceName + "\"" +
+         (hint.empty() ? "" : "; closest: " + hint));
+}
+
 void eventWarnings(Context &c, const StoredBlock &block) {
-  if (block.storedCount > kMaxEvents || block.storedCount < 0) {
+  if (block.storedCount > MAX_EVENTS || block.storedCount < 0) {
     c.warn("the block stores " + std::to_string(block.storedCount) +
            " events; the module holds 0 to 10 and reads " +
            (block.storedCount < 0 ? std::string("none") : std::string("the first 10")));
@@ -101,26 +142,25 @@ void eventWarnings(Context &c, const StoredBlock &block) {
   if (block.enable != 1)
     c.warn("switched off (enable " + std::to_string(block.enable) +
            "): the module leaves the item's motion alone");
-  size_t held = std::min<size_t>(block.events.size(), kMaxEvents);
-  std::map<long long, size_t> putFrames;
+  const size_t held = block.events.size();
+  std::map<int32_t, size_t> putFrames;
   for (size_t i = 0; i < held; ++i) {
     const StoredEvent &e = block.events[i];
     std::string label = "event " + std::to_string(i + 1);
-    if (!knownItemType(e.itemType)) {
+    if (!hostsim::knownItemType(e.itemType)) {
       c.warn(label + ": item type " + std::to_string(e.itemType) +
              " is none of object, bone, camera, light; it never finds a source");
-    } else if (resolveSource(c.scene, e) == 0) {
-      std::vector<std::string> near =
-          closestNames(e.sourceName, namesOfKind(c.scene, kindOfItemType(e.itemType)), 3);
-      std::string hint;
-      for (const std::string &n : near) hint += (hint.empty() ? "" : ", ") + ("\"" + n + "\"");
-      c.warn(label + ": no " + kTypeNames[e.itemType] + " named \"" + e.sourceName + "\"" +
-             (hint.empty() ? "" : "; closest: " + hint));
+    } else {
+      sourceNameWarnings(c, label, e);
     }
     if (e.sourceName == "EndPlugin") {
       c.warn(label + ": a source named EndPlugin ends the block early when the scene is read");
     }
-    Coverage cover = coverageOf(e);
+    for (const hostsim::SaturatedField &field : e.saturated) {
+      c.warn(label + ": the " + field.name + " is beyond 32 bits; the module holds it as " +
+             std::to_string(field.held));
+    }
+    Coverage cover = hostsim::coverageOf(e);
     if (cover.never) c.warn(label + " is never active: " + cover.whyNever);
     auto [at, inserted] = putFrames.emplace(e.putFrame, i);
     if (!inserted) {
@@ -129,17 +169,20 @@ void eventWarnings(Context &c, const StoredBlock &block) {
              " (the panel refuses that); event " + std::to_string(i + 1) + " drives there");
     }
     for (size_t k = i + 1; k < held; ++k) {
-      Coverage later = coverageOf(block.events[k]);
+      Coverage later = hostsim::coverageOf(block.events[k]);
       if (cover.never || later.never) continue;
-      double from = std::max(cover.from, later.from), to = std::min(cover.to, later.to);
-      if (from < to && block.events[k].putFrame != e.putFrame) {
+      Coverage both;
+      both.from = std::max(cover.from, later.from);
+      both.to = std::min(cover.to, later.to);
+      both.endless = cover.endless && later.endless;
+      if (both.from < both.to && block.events[k].putFrame != e.putFrame) {
         c.warn("events " + std::to_string(i + 1) + " and " + std::to_string(k + 1) +
-               " overlap on frames " + frames(from) + " to " + frames(to) + "; event " +
+               " overlap on frames " + hostsim::coverageText(both) + "; event " +
                std::to_string(k + 1) + " drives there");
       }
     }
     for (int n = 0; n < 6; ++n) {
-      if ((e.assign[n] & 7) == 7) {
+      if (hostsim::sourceChannel(e.assign[n]) == 7) {
         c.warn(label + ": channel " + kTargetChannels[n] +
                " names source channel 7, which does not exist");
       }
@@ -204,32 +247,51 @@ std::vector<std::string> closestNames(const std::string &name,
 }
 
 InspectReport inspectScene(const hostsim::Scene &scene, const std::vector<InstanceBlock> &blocks) {
-  Context c{scene, {}, 0};
+  Context c{scene, {}, {}, {}};
   std::map<ItemId, std::set<ItemId>> drivenBy;
   if (blocks.empty()) c.out << "no Vestrow instances in this scene\n";
   for (const InstanceBlock &block : blocks) {
     const hostsim::Item *target = scene.find(block.target);
-    StoredBlock stored = readStoredBlock(block.lines);
+    StoredBlock stored = hostsim::readStoredBlock(block.lines);
     char id[16];
     std::snprintf(id, sizeof id, "%08X", static_cast<unsigned>(block.target));
-    c.out << (target ? hostsim::kindName(target->kind) : "item") << " \""
-          << (target ? target->name : "?") << "\" (" << id << "), handler " << block.slot
+    const std::string name = target ? target->name : "?";
+    c.out << (target ? hostsim::kindName(target->kind) : "item") << " \"" << name << "\" (" << id
+          << "), handler " << block.slot
           << (block.line ? ", line " + std::to_string(block.line) : std::string()) << ": "
           << (stored.enable == 1 ? "on" : "off") << ", " << stored.events.size()
           << (stored.events.size() == 1 ? " event\n" : " events\n");
     if (!stored.events.empty()) eventTable(c, stored);
+    c.instance = "\"" + name + "\" handler " + std::to_string(block.slot);
     eventWarnings(c, stored);
+    c.instance.clear();
     if (stored.enable == 1) {
       for (const StoredEvent &e : stored.events) {
-        ItemId source = resolveSource(scene, e);
+        ItemId source = hostsim::resolveSource(scene, e);
         if (source != 0) drivenBy[block.target].insert(source);
       }
     }
     c.out << "\n";
   }
   cycleWarnings(c, drivenBy);
-  c.out << c.warnings << (c.warnings == 1 ? " warning\n" : " warnings\n");
-  return {c.out.str(), c.warnings};
+  const size_t count = c.warnings.size();
+  c.out << count << (count == 1 ? " warning\n" : " warnings\n");
+  return {c.out.str(), std::move(c.warnings)};
+}
+
+std::vector<InstanceBlock> instanceBlocks(const hostsim::SceneFile &file,
+                                          const std::string &serverName) {
+  std::vector<InstanceBlock> blocks;
+  for (const hostsim::HandlerBlock &block : file.handlerBlocks()) {
+    if (block.serverName != serverName) continue;
+    blocks.push_back({block.item, block.slot, static_cast<int>(block.pluginLine + 1), block.lines});
+  }
+  return blocks;
+}
+
+std::vector<std::string> blockWarnings(const hostsim::Scene &scene, const hostsim::SceneFile &file,
+                                       const std::string &serverName) {
+  return inspectScene(scene, instanceBlocks(file, serverName)).warnings;
 }
 
 }  // namespace tools

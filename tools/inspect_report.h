@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "hostsim/scene.h"
-#include "tools/event_block.h"
+#include "hostsim/scene_file.h"
+#include "hostsim/stored_block.h"
 
 namespace tools {
 
@@ -18,11 +19,18 @@ struct InstanceBlock {
 };
 
 struct InspectReport {
-  std::string text;  // tables and warnings, ready to print
-  int warnings = 0;
+  std::string text;                   // tables and warnings, ready to print
+  std::vector<std::string> warnings;  // each on one line, naming the item it is about
 };
 
 InspectReport inspectScene(const hostsim::Scene &scene, const std::vector<InstanceBlock> &blocks);
+
+// The file's blocks stored under `serverName`.
+std::vector<InstanceBlock> instanceBlocks(const hostsim::SceneFile &file,
+                                          const std::string &serverName);
+// What inspect warns about in those blocks, one line each.
+std::vector<std::string> blockWarnings(const hostsim::Scene &scene, const hostsim::SceneFile &file,
+                                       const std::string &serverName);
 
 // Names of `candidates` closest to `name` by edit distance, best first, at most `most`.
 std::vector<std::string> closestNames(const std::string &name,

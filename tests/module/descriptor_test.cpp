@@ -1,6 +1,7 @@
 // The module file as the host first sees it: descriptor words and server table.
 #include <gtest/gtest.h>
 
+#include "hostsim/stored_block.h"
 #include "tests/support/loaded_module.h"
 
 namespace {
@@ -22,6 +23,8 @@ TEST(ModuleDescriptor, ListsTheHandlerThenTheInterfaceThenEnds) {
   EXPECT_NE(servers[0].activate, nullptr);
   EXPECT_STREQ(servers[1].className, "ItemMotionInterface");
   EXPECT_STREQ(servers[1].serverName, "ZR_Vestrow");
+  EXPECT_STREQ(servers[0].serverName, hostsim::kVestrowServerName)
+      << "the name the host side stores and looks for the module's blocks under";
   EXPECT_NE(servers[1].activate, nullptr);
   EXPECT_NE(servers[0].activate, servers[1].activate);
   EXPECT_EQ(servers[2].className, nullptr);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "hostsim/state_lines.h"
 #include "tests/support/panel_fixture.h"
 
 namespace {
@@ -326,6 +327,40 @@ TEST_F(EventCommands, TheItemTypeChoiceShowsItsListAndNothingElse) {
     }
   });
   EXPECT_EQ(0, std::memcmp(before.events, instance->events, sizeof before.events));
+}
+
+TEST_F(EventCommands, AddNamesItsOwnSourceNotTheOneADeletedEventLeftInTheSlot) {
+  scene.add(hostsim::ItemKind::Object, "Src");
+  const std::string longName(200, 'n');
+  scene.add(hostsim::ItemKind::Object, longName);
+  const struct {
+    const char *what;
+    std::string pick;  // the item picked before Add, if any
+    std::string itemName;
+  } cases[] = {
+      {"no item picked", "", ""},
+      {"an item picked", "Ball", "Ball"},
+      {"a name longer than the record holds", longName, longName.substr(0, ITEM_NAME_LENGTH - 1)},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    instance = static_cast<MotionInstance *>(createInstance());
+    std::vector<std::string> block{"1 1", "0", "Src", "0 0 60 1.000000", "9 1.000000"};
+    block.insert(block.end(), CHANNEL_COUNT - 1, "0 1.000000");
+    hostsim::BlockReader reader(block);
+    ASSERT_EQ(handler.load(instance, reader.state()), 0);
+    std::vector<std::string> actions{"row 0", "press Del Event", "set Put frame = 5",
+                                     "set X assign = X"};
+    if (!c.pick.empty()) actions.push_back("pick " + c.pick);
+    actions.push_back("press Add Event");
+    play(actions);
+    ASSERT_EQ(instance->eventCount, 1);
+    EXPECT_EQ(std::string(instance->events[0].itemName), c.itemName);
+    hostsim::BlockWriter writer;
+    handler.save(instance, writer.state());
+    ASSERT_EQ(writer.lines().size(), 10u);
+    EXPECT_EQ(writer.lines()[2], c.itemName) << "the saved block names the new event's source";
+  }
 }
 
 }  // namespace

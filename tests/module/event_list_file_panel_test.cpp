@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -289,6 +290,69 @@ TEST_F(EventListFilePanel, LoadRedrawsTheViewWhateverTheRequesterAnswers) {
     EXPECT_EQ(0, std::memcmp(&instance->events[3], &before.events[3], 2 * sizeof(MotionEvent)))
         << "the two records the view no longer shows are left as they were";
   }
+}
+
+TEST_F(EventListFilePanel, AChosenFileThatCannotBeUsedIsNamedInOneErrorBox) {
+  const std::string dir = scratch.path();
+  writeFile(scratch.file("plain"), "a file, not a folder");
+  std::filesystem::create_directory(scratch.file("folder.evl"));
+  // 252 bytes with no extension: ".evl" and the terminator make one too many.
+  const std::string tooLong = dir + "/" + std::string(252 - dir.size() - 1, 'w');
+  const struct {
+    const char *what;
+    std::string answer, named;  // what the requester answers, the path the box names
+    bool load;                  // Load fails too
+  } cases[] = {
+      {"a folder that does not exist", dir + "/no such folder/walk.txt",
+       dir + "/no such folder/walk.evl", true},
+      {"below a regular file", dir + "/plain/walk.evl", dir + "/plain/walk.evl", true},
+      {"a folder of that name", dir + "/folder.evl", dir + "/folder.evl", true},
+      {"a path too long to form", tooLong, tooLong, true},
+#ifdef VESTROW_FULL_DEVICE_FILE
+      // Opens, but takes no text; read, it gives no number, and is a file.
+      {"a full device", VESTROW_FULL_DEVICE_FILE, VESTROW_FULL_DEVICE_FILE, false},
+#endif
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    holdFive();
+    std::strcpy(instance->filePath, "C:\\scenes\\last.evl");
+    MotionInstance before;
+    std::memcpy(&before, instance, sizeof before);
+    host->messages.clear();
+    std::vector<PanelOp> drawn;
+    EXPECT_EQ(playRecording("file " + c.answer + "\npress Save\n" +
+                                (c.load ? "file " + c.answer + "\npress Load\n" : "") + "ok\n",
+                            drawn),
+              ACTIVATE_OK);
+    ASSERT_EQ(host->messages.size(), c.load ? 2u : 1u);
+    for (const hostsim::MessageBox &box : host->messages) {
+      EXPECT_TRUE(box.error);
+      EXPECT_EQ(box.first, "can't open event list file.");
+      EXPECT_EQ(box.second, c.named);
+    }
+    EXPECT_EQ(drawCalls(drawn),
+              c.load ? std::vector<std::string>{"view " + std::to_string(MODE_REFRESH)}
+                     : std::vector<std::string>{});
+    EXPECT_EQ(0, std::memcmp(&before.enable, &instance->enable,
+                             sizeof before - offsetof(MotionInstance, enable)))
+        << "the list, the selection and the switch stay as they were";
+    EXPECT_EQ(std::string(instance->filePath), c.answer == tooLong ? before.filePath : c.named);
+  }
+  EXPECT_EQ(readFile(scratch.file("plain")), "a file, not a folder");
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.file("folder.evl")));
+
+  // A cancelled request tells nothing; without the message service nothing is shown.
+  host->messages.clear();
+  EXPECT_EQ(playScript("file cancel\npress Save\nfile cancel\npress Load\nok\n"), ACTIVATE_OK);
+  EXPECT_TRUE(host->messages.empty());
+  host->withhold(GLOBAL_MESSAGES);
+  ASSERT_EQ(activateHandler(2, handler), ACTIVATE_BAD_GLOBAL);
+  EXPECT_EQ(playScript("file " + cases[0].answer + "\npress Save\nfile " + cases[0].answer +
+                       "\npress Load\nok\n"),
+            ACTIVATE_OK);
+  EXPECT_TRUE(host->messages.empty());
+  host->serveAll();
 }
 
 TEST_F(EventListFilePanel, ALoadKeepsNamesSoAnUnresolvedOneIsStillLookedUp) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "hostsim/module_loader.h"
+#include "tests/support/loaded_module.h"
 
 namespace testing_support {
 
@@ -12,12 +13,16 @@ std::string shellQuoted(const std::string &path) {
   return q + "'";
 }
 
-CommandRun runHost(const std::string &arguments) {
+namespace {
+
+// Runs the command with `redirection` for its standard error; its standard
+// output (and whatever the redirection sends there) becomes `output`.
+CommandRun runWith(const std::string &arguments, const std::string &redirection) {
   CommandRun run;
 #ifndef _WIN32
   std::string module = hostsim::moduleBesideExecutable();
   std::string folder = module.substr(0, module.find_last_of('/'));
-  std::string command = shellQuoted(folder + "/vestrow-host") + " " + arguments + " 2>&1";
+  std::string command = shellQuoted(folder + "/vestrow-host") + " " + arguments + " " + redirection;
   FILE *pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[512];
@@ -25,7 +30,22 @@ CommandRun runHost(const std::string &arguments) {
   run.status = pclose(pipe);
 #else
   (void)arguments;
+  (void)redirection;
 #endif
+  return run;
+}
+
+}  // namespace
+
+CommandRun runHost(const std::string &arguments) {
+  return runWith(arguments, "2>&1");
+}
+
+CommandRun runHostApart(const std::string &arguments) {
+  ScratchDir dir;
+  std::string errors = dir.file("stderr");
+  CommandRun run = runWith(arguments, "2>" + shellQuoted(errors));
+  run.errors = readFile(errors);
   return run;
 }
 

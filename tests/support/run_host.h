@@ -7,10 +7,13 @@ namespace testing_support {
 
 struct CommandRun {
   int status = -1;     // as the shell reports it: 0 for success
-  std::string output;  // stdout and stderr together
+  std::string output;  // stdout and stderr together, or stdout alone (runHostApart)
+  std::string errors;  // stderr, from runHostApart
 };
 
 CommandRun runHost(const std::string &arguments);
+// The same, with standard error kept apart from standard output.
+CommandRun runHostApart(const std::string &arguments);
 
 // Quotes a path for the shell.
 std::string shellQuoted(const std::string &path);

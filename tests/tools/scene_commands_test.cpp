@@ -6,6 +6,8 @@
 
 #include "hostsim/motion.h"
 #include "hostsim/scene_file.h"
+#include "hostsim/stored_block.h"
+#include "model/motion_instance.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
 #include "tools/bake.h"
@@ -20,14 +22,17 @@ using testing_support::ScratchDir;
 
 const std::string kExample = VESTROW_SOURCE_DIR "/examples/arm-follow.lws";
 
+const std::string kPluginLine =
+    std::string("Plugin ItemMotionHandler 1 ") + hostsim::kVestrowServerName + "\n";
+
 // The example with its block's lines replaced (or, given nothing, removed).
 std::string exampleWithBlock(const std::vector<std::string> &lines) {
   std::string text = testing_support::readFile(kExample);
-  size_t begin = text.find("Plugin ItemMotionHandler 1 ZR_Vestrow\n");
+  size_t begin = text.find(kPluginLine);
   size_t end = text.find("EndPlugin\n", begin) + std::string("EndPlugin\n").size();
   std::string block;
   if (!lines.empty()) {
-    block = "Plugin ItemMotionHandler 1 ZR_Vestrow\n";
+    block = kPluginLine;
     for (const std::string &line : lines) block += line + "\n";
     block += "EndPlugin\n";
   }
@@ -36,7 +41,7 @@ std::string exampleWithBlock(const std::vector<std::string> &lines) {
 
 std::vector<std::string> blockOf(hostsim::SceneFile &file) {
   for (const hostsim::HandlerBlock &block : file.handlerBlocks()) {
-    if (block.serverName == "ZR_Vestrow") return block.lines;
+    if (block.serverName == hostsim::kVestrowServerName) return block.lines;
   }
   return {};
 }
@@ -136,7 +141,7 @@ TEST(InspectExample, IsClean) {
     blocks.push_back({block.item, block.slot, 0, block.lines});
   }
   tools::InspectReport report = tools::inspectScene(read.scene, blocks);
-  EXPECT_EQ(report.warnings, 0) << report.text;
+  EXPECT_TRUE(report.warnings.empty()) << report.text;
 }
 
 TEST(FrameRanges, ReadOrSayWhy) {
@@ -214,6 +219,35 @@ TEST(Command, FailuresAreOneLineAndLeaveNoFile) {
   EXPECT_TRUE(testing_support::readFile(dir.file("p.png")).empty());
 }
 
+TEST(Command, AnEventAddedWithoutASourceNamesNoneInTheSavedScene) {
+  // The example's follower with one event driven by the bone "Lower"; the user
+  // deletes it and adds one with no source in its place.
+  ScratchDir dir;
+  std::string scene = dir.file("one.lws");
+  testing_support::writeFile(
+      scene, exampleWithBlock({"1 1", "1", "Lower", "0 0 60 1.000000", "9 1.000000", "0 1.000000",
+                               "0 1.000000", "0 1.000000", "0 1.000000", "0 1.000000"}));
+  std::string script = dir.file("replace.panel");
+  testing_support::writeFile(script,
+                             "click row 0\npress Del Event\nset Put frame = 5\n"
+                             "set X assign = X\npress Add Event\nok\n");
+  std::string out = dir.file("replaced.lws");
+  testing_support::CommandRun run =
+      runHost("panel " + shellQuoted(scene) + " --item Follower --script " + shellQuoted(script) +
+              " --out " + shellQuoted(out));
+  ASSERT_EQ(run.status, 0) << run.output;
+
+  tools::SceneSession reloaded(out, {});
+  std::vector<std::string> block = blockOf(reloaded.file());
+  ASSERT_EQ(block.size(), 10u);
+  EXPECT_EQ(block[2], "") << "the new event has no source, and the scene names none";
+  ItemId follower = reloaded.findItem("Follower");
+  reloaded.host().motion.finalMotion(follower, 10 / reloaded.scene().framesPerSecond);
+  const auto *instance = static_cast<const MotionInstance *>(reloaded.instanceOf(follower));
+  EXPECT_EQ(instance->events[0].putFrame, 5);
+  EXPECT_EQ(instance->events[0].itemId, 0u) << "nothing drives it once loaded again";
+}
+
 TEST(Command, InspectStrictFailsOnWarnings) {
   ScratchDir dir;
   std::string path = dir.file("warn.lws");
@@ -225,6 +259,17 @@ TEST(Command, InspectStrictFailsOnWarnings) {
   EXPECT_NE(run.output.find("closest: \"Lower\""), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("never active"), std::string::npos) << run.output;
   EXPECT_EQ(runHost("inspect --strict " + shellQuoted(kExample)).status, 0);
+
+  // Bake runs all the same, and says on standard error what inspect says.
+  testing_support::CommandRun bake = testing_support::runHostApart(
+      "bake " + shellQuoted(path) + " --csv " + shellQuoted(dir.file("warn.csv")));
+  EXPECT_EQ(bake.status, 0) << bake.errors;
+  EXPECT_EQ(bake.errors,
+            "warning: \"Follower\" handler 1: event 1: no bone named \"Lowr\"; closest: "
+            "\"Lower\"\n"
+            "warning: \"Follower\" handler 1: event 1 is never active: end frame equals start "
+            "frame\n");
+  EXPECT_EQ(bake.output.find("warning"), std::string::npos) << bake.output;
 }
 #endif
 

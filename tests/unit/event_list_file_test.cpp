@@ -264,6 +264,7 @@ TEST_F(EventListFile, AFileThatCannotBeOpenedIsLeftAlone) {
   loadEventList(nullptr, instance);
   EXPECT_TRUE(sameInstance(*instance, expected)) << "selectedEvent stays when nothing opened";
   EXPECT_EQ(view.modes, std::vector<int32_t>{MODE_REFRESH});
+  EXPECT_EQ(host->messages.size(), 2u) << "one error box for each";
 }
 
 TEST_F(EventListFile, APathTooLongForItsExtensionIsNotOpened) {
@@ -282,6 +283,7 @@ TEST_F(EventListFile, APathTooLongForItsExtensionIsNotOpened) {
   EXPECT_TRUE(filesIn(scratch.path()).empty());
   EXPECT_TRUE(sameInstance(*instance, expected)) << "filePath keeps the last path that fit";
   EXPECT_EQ(view.modes, std::vector<int32_t>{MODE_REFRESH});
+  EXPECT_EQ(host->messages.size(), 2u) << "one error box for each";
 }
 
 TEST_F(EventListFile, AnUnterminatedPathIsCutAt255Bytes) {

@@ -1,8 +1,10 @@
 // What activation stores, seen from inside the module.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "hostsim/state_lines.h"
 #include "module/handler.h"
 #include "module/host_services.h"
 
@@ -53,6 +55,43 @@ TEST(HandlerActivation, StoresEachServiceAsItArrivesAndStopsAtTheFirstMissing) {
   HandlerTable table{};
   EXPECT_EQ(activateHandler(3, fakeGlobal, &table), ACTIVATE_OK);
   EXPECT_EQ(hostFileRequest, fakeFileRequest);
+}
+
+int setParamCalls = 0;
+void HOST_CALL ownParam(int32_t, double, double out[3]) {
+  out[0] = out[1] = out[2] = 0;
+}
+void HOST_CALL countSetParam(int32_t, const double[3]) {
+  ++setParamCalls;
+}
+
+TEST(HandlerActivation, WithoutAnyActivationTheOperationsUseNoService) {
+  hostItemInfo = nullptr;
+  hostSceneInfo = nullptr;
+  hostMessages = nullptr;
+  hostFileRequest = nullptr;
+  auto *instance = static_cast<MotionInstance *>(create());
+  ASSERT_NE(instance, nullptr);
+  instance->eventCount = 1;
+  MotionEvent &event = instance->events[0];
+  event.endFrame = 100;
+  event.itemId = 0x10000002u;
+  event.resolved = 1;
+  event.assign[0] = ASSIGN_X;
+  std::strcpy(event.itemName, "Hand");
+  instance->lastSourceItem = 0x10000002u;
+
+  MotionAccess access{0, 0, 0.5, ownParam, countSetParam};
+  evaluate(instance, &access);
+  EXPECT_EQ(setParamCalls, 0) << "the target keeps its own motion";
+  const ItemId *used = listUsedItems(instance);
+  EXPECT_EQ(used[0], 0x10000002u);
+  EXPECT_EQ(used[1], 0u) << "the chain ends at the source";
+  hostsim::BlockWriter writer;
+  save(instance, writer.state());
+  ASSERT_EQ(writer.lines().size(), 10u);
+  EXPECT_EQ(writer.lines()[2], "Hand");
+  destroy(instance);
 }
 
 }  // namespace
