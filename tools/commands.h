@@ -26,5 +26,6 @@ void addBakeCommand(CLI::App &app);
 void addInspectCommand(CLI::App &app);
 void addPlotCommand(CLI::App &app);
 void addDemoCommand(CLI::App &app);
+void addExportCommand(CLI::App &app);
 
 }  // namespace tools

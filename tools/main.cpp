@@ -15,6 +15,7 @@ int main(int argc, char **argv) {
   tools::addPlotCommand(app);
   tools::addPanelCommand(app);
   tools::addDemoCommand(app);
+  tools::addExportCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError &e) {
