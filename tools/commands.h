@@ -27,5 +27,6 @@ void addInspectCommand(CLI::App &app);
 void addPlotCommand(CLI::App &app);
 void addDemoCommand(CLI::App &app);
 void addExportCommand(CLI::App &app);
+void addViewCommand(CLI::App &app);
 
 }  // namespace tools

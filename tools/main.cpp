@@ -16,6 +16,7 @@ int main(int argc, char **argv) {
   tools::addPanelCommand(app);
   tools::addDemoCommand(app);
   tools::addExportCommand(app);
+  tools::addViewCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError &e) {

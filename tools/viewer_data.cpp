@@ -1,0 +1,259 @@
+#include "tools/viewer_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "tools/base64.h"
+#include "tools/event_block.h"
+#include "tools/gltf_frame.h"
+#include "tools/host_text.h"
+#include "tools/inspect_report.h"
+#include "tools/item_settings.h"
+#include "tools/source_channels.h"
+
+namespace tools {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kMaxEvents = 10;  // events the module holds; inspect warns about the rest
+const char *const kChannelNames[] = {"X", "Y", "Z", "H", "P", "B"};
+
+std::string hexId(ItemId id) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(id));
+  return text;
+}
+
+// The lines of inspect's report that are warnings, without their mark.
+std::vector<std::string> warningLines(const std::string &report) {
+  std::vector<std::string> warnings;
+  std::istringstream in(report);
+  const std::string mark = "  warning: ";
+  for (std::string line; std::getline(in, line);) {
+    if (line.compare(0, mark.size(), mark) == 0)
+      warnings.push_back(hostTextToUtf8(line.substr(mark.size())));
+  }
+  return warnings;
+}
+
+class DataBuilder {
+ public:
+  DataBuilder(SceneSession &session, const SceneSamples &samples, const GltfAsset &asset)
+      : session_(session), samples_(samples), asset_(asset) {
+    for (size_t i = 0; i < samples_.items.size(); ++i) indexOf_[samples_.items[i]] = i;
+  }
+
+  json build() {
+    const FrameRange &range = samples_.range;
+    json frames = {{"first", range.first},
+                   {"last", range.last},
+                   {"step", range.step},
+                   {"count", range.count()}};
+    json data = {{"format", 1},
+                 {"title", title()},
+                 {"framesPerSecond", samples_.framesPerSecond},
+                 {"frames", frames},
+                 {"items", items()}};
+    data["lanes"] = lanes();
+    data["paths"] = paths();
+    data["sceneWarnings"] = sceneWarnings_;
+    return data;
+  }
+
+ private:
+  std::string title() const {
+    if (!session_.hasFile()) return "scene";
+    return hostTextToUtf8(std::filesystem::path(session_.scenePath()).filename().string());
+  }
+
+  json itemIndex(ItemId id) const {
+    auto found = indexOf_.find(id);
+    return found == indexOf_.end() ? json(nullptr) : json(found->second);
+  }
+
+  json items() {
+    std::set<ItemId> driven;
+    for (ItemId id : session_.drivenItems()) driven.insert(id);
+    const hostsim::SceneFile *file = session_.hasFile() ? &session_.file() : nullptr;
+    json list = json::array();
+    for (size_t i = 0; i < samples_.items.size(); ++i) {
+      const hostsim::Item &item = *session_.scene().find(samples_.items[i]);
+      std::vector<double> motion;
+      motion.reserve(samples_.motion[i].size() * 6);
+      for (const hostsim::LocalMotion &m : samples_.motion[i]) {
+        motion.insert(motion.end(), m.position.begin(), m.position.end());
+        motion.insert(motion.end(), m.rotation.begin(), m.rotation.end());
+      }
+      ItemId parent = hostsim::parentOf(session_.scene(), item.id);
+      json entry = {{"name", hostTextToUtf8(item.name)},
+                    {"id", hexId(item.id)},
+                    {"kind", hostsim::kindName(item.kind)},
+                    {"parent", parent == 0 ? json(nullptr) : itemIndex(parent)},
+                    {"node", asset_.itemNodes[i]},
+                    {"driven", driven.count(item.id) > 0},
+                    {"motion", doublesBase64(motion)}};
+      if (item.kind == hostsim::ItemKind::Bone) entry["restLength"] = boneRestLength(file, item.id);
+      list.push_back(std::move(entry));
+    }
+    return list;
+  }
+
+  json event(const StoredEvent &e, size_t index) {
+    Coverage cover = coverageOf(e);
+    bool held = index < kMaxEvents;
+    ItemId source = resolveSource(session_.scene(), e);
+    json assign = json::array();
+    for (int n = 0; n < 6; ++n) {
+      int channel = e.assign[n] & 7;
+      if (channel == 0) continue;
+      assign.push_back({{"target", kChannelNames[n]},
+                        {"source", channel <= 6 ? json(kChannelNames[channel - 1]) : json(nullptr)},
+                        {"world", (e.assign[n] & 8) != 0},
+                        {"amplitude", e.amplitude[n]}});
+    }
+    std::string whyNever = cover.never ? cover.whyNever : "";
+    if (!held) whyNever = "the module holds ten events and never reads this one";
+    const char *const kinds[] = {"object", "bone", "camera", "light"};
+    return {{"number", index + 1},
+            {"source", hostTextToUtf8(e.sourceName)},
+            {"sourceKind", knownItemType(e.itemType) ? json(kinds[e.itemType]) : json(nullptr)},
+            {"sourceItem", source == 0 ? json(nullptr) : itemIndex(source)},
+            {"put", e.putFrame},
+            {"start", e.startFrame},
+            {"end", e.endFrame},
+            {"rate", e.playRate},
+            {"from", cover.from},
+            {"to", cover.never || cover.endless ? json(nullptr) : json(cover.to)},
+            {"endless", cover.endless && !cover.never},
+            {"never", cover.never || !held},
+            {"whyNever", whyNever},
+            {"assign", assign}};
+  }
+
+  // The number of the event that drives at each frame of the range (0: none):
+  // of the events held that cover the frame, the one latest in the list.
+  json driving(const StoredBlock &block) const {
+    json numbers = json::array();
+    size_t held = std::min<size_t>(block.events.size(), kMaxEvents);
+    std::vector<Coverage> covers;
+    for (size_t i = 0; i < held; ++i) covers.push_back(coverageOf(block.events[i]));
+    for (long long f = 0; f < samples_.range.count(); ++f) {
+      double frame = samples_.range.frame(f);
+      size_t number = 0;
+      if (block.enable == 1) {
+        for (size_t i = held; i-- > 0;) {
+          const Coverage &c = covers[i];
+          if (!c.never && c.from <= frame && (c.endless || frame < c.to)) {
+            number = i + 1;
+            break;
+          }
+        }
+      }
+      numbers.push_back(number);
+    }
+    return numbers;
+  }
+
+  json sources(const std::vector<StoredEvent> &events) {
+    std::set<SourceChannel> read =
+        sourceChannels(session_.scene(), events, {0, 1, 2, 3, 4, 5});
+    json list = json::array();
+    hostsim::Motion &motion = session_.host().motion;
+    for (const auto &[source, channel, world] : read) {
+      pathItems_.insert(source);
+      std::vector<double> values;
+      for (long long f = 0; f < samples_.range.count(); ++f)
+        values.push_back(sourceValue(motion, source, channel, world, samples_.timeOf(f)));
+      json drives = json::array();
+      for (size_t i = 0; i < events.size(); ++i) {
+        if (resolveSource(session_.scene(), events[i]) != source) continue;
+        for (int n = 0; n < 6; ++n) {
+          int a = events[i].assign[n];
+          if ((a & 7) == channel + 1 && ((a & 8) != 0) == world)
+            drives.push_back({{"event", i + 1}, {"target", kChannelNames[n]}});
+        }
+      }
+      const std::string name = hostTextToUtf8(session_.scene().find(source)->name);
+      list.push_back({{"item", itemIndex(source)},
+                      {"channel", kChannelNames[channel]},
+                      {"world", world},
+                      {"label", std::string(world ? "world " : "") + kChannelNames[channel] +
+                                    " of " + name},
+                      {"drives", drives},
+                      {"values", doublesBase64(values)}});
+    }
+    return list;
+  }
+
+  json lanes() {
+    json list = json::array();
+    std::vector<InstanceBlock> blocks;
+    std::set<std::string> laneWarnings;
+    for (const hostsim::HandlerBlock &block : session_.file().handlerBlocks()) {
+      if (block.serverName != session_.serverName() || !indexOf_.count(block.item)) continue;
+      InstanceBlock instance{block.item, block.slot, static_cast<int>(block.pluginLine + 1),
+                             block.lines};
+      blocks.push_back(instance);
+      StoredBlock stored = readStoredBlock(block.lines);
+      json events = json::array();
+      for (size_t i = 0; i < stored.events.size(); ++i) events.push_back(event(stored.events[i], i));
+      std::vector<std::string> warnings =
+          warningLines(inspectScene(session_.scene(), {instance}).text);
+      laneWarnings.insert(warnings.begin(), warnings.end());
+      pathItems_.insert(block.item);
+      list.push_back({{"item", itemIndex(block.item)},
+                      {"slot", block.slot},
+                      {"enabled", stored.enable == 1},
+                      {"events", events},
+                      {"driving", driving(stored)},
+                      {"warnings", warnings},
+                      {"sources", sources(stored.events)}});
+    }
+    // What inspect says of the scene as a whole (items driving each other in a cycle).
+    for (const std::string &warning : warningLines(inspectScene(session_.scene(), blocks).text)) {
+      if (!laneWarnings.count(warning)) sceneWarnings_.push_back(warning);
+    }
+    return list;
+  }
+
+  // World positions in glTF's frame, frame after frame.
+  json paths() {
+    json paths = json::object();
+    hostsim::Motion &motion = session_.host().motion;
+    for (ItemId id : pathItems_) {
+      std::vector<double> points;
+      for (long long f = 0; f < samples_.range.count(); ++f) {
+        double world[3];
+        motion.param(id, PARAM_WORLD_POSITION, samples_.timeOf(f), world);
+        hostsim::Vec3 p = gltf::position({world[0], world[1], world[2]});
+        points.insert(points.end(), p.begin(), p.end());
+      }
+      paths[std::to_string(indexOf_.at(id))] = doublesBase64(points);
+    }
+    return paths;
+  }
+
+  SceneSession &session_;
+  const SceneSamples &samples_;
+  const GltfAsset &asset_;
+  std::map<ItemId, size_t> indexOf_;
+  std::set<ItemId> pathItems_;
+  std::vector<std::string> sceneWarnings_;
+};
+
+}  // namespace
+
+std::string viewerDataJson(SceneSession &session, const SceneSamples &samples,
+                           const GltfAsset &asset) {
+  return DataBuilder(session, samples, asset).build().dump();
+}
+
+}  // namespace tools

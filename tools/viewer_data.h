@@ -1,0 +1,20 @@
+// What the viewer page shows, as one JSON document: the scene's items and
+// their final motion in the host's doubles, the event lanes of every driven
+// item as the host reads the module's stored blocks, the source channels the
+// events read, inspect's warnings, and the motion paths of driven items and
+// their sources. web/src/data.js reads it; its schema is written there.
+#pragma once
+
+#include <string>
+
+#include "tools/gltf_export.h"
+#include "tools/scene_samples.h"
+#include "tools/scene_session.h"
+
+namespace tools {
+
+// `asset` is the glTF of the same samples (its nodes are named per item).
+std::string viewerDataJson(SceneSession &session, const SceneSamples &samples,
+                           const GltfAsset &asset);
+
+}  // namespace tools
