@@ -259,22 +259,6 @@ class ModelBuilder {
     return light;
   }
 
-  // The range's times in float32, which must increase.
-  std::vector<double> times() const {
-    std::vector<double> times;
-    const FrameRange &range = samples_.range;
-    for (long long f = 0; f < range.count(); ++f) {
-      double t = static_cast<float>((range.frame(f) - range.first) / samples_.framesPerSecond);
-      if (!times.empty() && !(t > times.back())) {
-        throw CommandError("frames " + std::to_string(range.frame(f - 1)) + " and " +
-                           std::to_string(range.frame(f)) +
-                           " fall on the same glTF time (float32); give a shorter range");
-      }
-      times.push_back(t);
-    }
-    return times;
-  }
-
   void animation() {
     struct Track {
       int node;
@@ -294,7 +278,7 @@ class ModelBuilder {
       if (changes(m.scale, 3)) tracks.push_back({node, "scale", &m.scale, TINYGLTF_TYPE_VEC3, 3});
     }
     if (tracks.empty()) return;
-    std::vector<double> input = times();
+    std::vector<double> input = gltfTimes(samples_.range, samples_.framesPerSecond);
     int timeView = buffer_.beginView();
     int timeAccessor = buffer_.floats(input, TINYGLTF_TYPE_SCALAR, 1, timeView);
     model_.accessors[static_cast<size_t>(timeAccessor)].minValues = {input.front()};
@@ -353,6 +337,22 @@ GltfForm gltfFormOf(const std::string &path) {
   if (endsWith(path, ".glb")) return GltfForm::Binary;
   if (endsWith(path, ".gltf")) return GltfForm::Text;
   throw CommandError("the glTF file's name must end in .glb or .gltf: " + path);
+}
+
+std::vector<double> gltfTimes(const FrameRange &range, double framesPerSecond) {
+  std::vector<double> times;
+  times.reserve(static_cast<size_t>(range.count()));
+  for (long long f = 0; f < range.count(); ++f) {
+    double t =
+        static_cast<float>((static_cast<double>(range.frame(f)) - range.first) / framesPerSecond);
+    if (!times.empty() && !(t > times.back())) {
+      throw CommandError("frames " + std::to_string(range.frame(f - 1)) + " and " +
+                         std::to_string(range.frame(f)) +
+                         " fall on one glTF time (float32); give a shorter range");
+    }
+    times.push_back(t);
+  }
+  return times;
 }
 
 NodeMotion nodeMotion(const std::vector<hostsim::LocalMotion> &motion) {

@@ -38,6 +38,11 @@ struct NodeMotion {
 };
 NodeMotion nodeMotion(const std::vector<hostsim::LocalMotion> &motion);
 
+// The range's glTF times, (frame - first) / fps rounded to float32; throws
+// CommandError when two frames fall on one float32 time (past about 2^23
+// frames), which glTF's strictly increasing times cannot hold.
+std::vector<double> gltfTimes(const FrameRange &range, double framesPerSecond);
+
 struct GltfAsset {
   std::string bytes;           // the file
   std::vector<int> itemNodes;  // per item of the samples: its node

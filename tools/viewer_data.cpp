@@ -163,8 +163,7 @@ class DataBuilder {
   }
 
   json sources(const std::vector<StoredEvent> &events) {
-    std::set<SourceChannel> read =
-        sourceChannels(session_.scene(), events, {0, 1, 2, 3, 4, 5});
+    std::set<SourceChannel> read = sourceChannels(session_.scene(), events, {0, 1, 2, 3, 4, 5});
     json list = json::array();
     hostsim::Motion &motion = session_.host().motion;
     for (const auto &[source, channel, world] : read) {
@@ -182,13 +181,13 @@ class DataBuilder {
         }
       }
       const std::string name = hostTextToUtf8(session_.scene().find(source)->name);
-      list.push_back({{"item", itemIndex(source)},
-                      {"channel", kChannelNames[channel]},
-                      {"world", world},
-                      {"label", std::string(world ? "world " : "") + kChannelNames[channel] +
-                                    " of " + name},
-                      {"drives", drives},
-                      {"values", doublesBase64(values)}});
+      list.push_back(
+          {{"item", itemIndex(source)},
+           {"channel", kChannelNames[channel]},
+           {"world", world},
+           {"label", std::string(world ? "world " : "") + kChannelNames[channel] + " of " + name},
+           {"drives", drives},
+           {"values", doublesBase64(values)}});
     }
     return list;
   }
@@ -204,7 +203,8 @@ class DataBuilder {
       blocks.push_back(instance);
       StoredBlock stored = readStoredBlock(block.lines);
       json events = json::array();
-      for (size_t i = 0; i < stored.events.size(); ++i) events.push_back(event(stored.events[i], i));
+      for (size_t i = 0; i < stored.events.size(); ++i)
+        events.push_back(event(stored.events[i], i));
       std::vector<std::string> warnings =
           warningLines(inspectScene(session_.scene(), {instance}).text);
       laneWarnings.insert(warnings.begin(), warnings.end());

@@ -57,17 +57,16 @@ std::string viewerPage(const std::string &title, const std::string &dataJson,
   // Each mark stands once in the page's template; what is put in its place is
   // never searched again.
   const std::pair<const char *, std::string> parts[] = {
-      {"@TITLE@", htmlEscaped(title)},
-      {"@STYLE@", kViewerStyle},
-      {"@DATA@", scriptSafeJson(dataJson)},
-      {"@GLTF@", base64(glb)},
+      {"@TITLE@", htmlEscaped(title)},      {"@STYLE@", kViewerStyle},
+      {"@DATA@", scriptSafeJson(dataJson)}, {"@GLTF@", base64(glb)},
       {"@SCRIPT@", kViewerScript},
   };
   std::string page;
   size_t at = 0;
   for (const auto &[mark, content] : parts) {
     size_t found = kViewerPage.find(mark, at);
-    if (found == std::string::npos) throw std::logic_error(std::string("page template lacks ") + mark);
+    if (found == std::string::npos)
+      throw std::logic_error(std::string("page template lacks ") + mark);
     page.append(kViewerPage, at, found - at);
     page += content;
     at = found + std::string(mark).size();

@@ -79,6 +79,12 @@ export async function startViewer(app, model) {
     go: (k) => timelineView.go(k),
     goToFrame: (frame) => timelineView.go(model.indexOfFrame(frame)),
     select: (name) => select(model.findItem(name)),
+    // Where the named item stands in the 3D view, relative to the page.
+    screenPositionOf: (name) => {
+      const s = view.screenPosition(model.findItem(name));
+      const rect = view.renderer.domElement.getBoundingClientRect();
+      return s && [rect.left + s[0], rect.top + s[1]];
+    },
     play: () => timelineView.play(),
     pause: () => timelineView.pause(),
     // Poses and draws every frame of the range once, as playing does, and

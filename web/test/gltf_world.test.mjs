@@ -16,7 +16,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import { execFileSync } from 'node:child_process';
-import { NodeIO } from '@gltf-transform/core';
+import { Logger, NodeIO } from '@gltf-transform/core';
 import { exportScenes, runHost, sceneCopy, scratchDir, worldReferenceProgram } from './support.mjs';
 
 const kExact = 1e-9;
@@ -58,7 +58,8 @@ async function exported(scene, dir, ending) {
   runHost(['export', name, '--gltf', out], dir);
   execFileSync(worldReferenceProgram(), [path.join(dir, name), path.join(dir, 'reference.json')]);
   const reference = JSON.parse(fs.readFileSync(path.join(dir, 'reference.json'), 'utf8'));
-  const document = await new NodeIO().read(path.join(dir, out));
+  // The lights extension is read from the JSON below; the reader may pass over it.
+  const document = await new NodeIO().setLogger(new Logger(Logger.Verbosity.ERROR)).read(path.join(dir, out));
   return { reference, root: document.getRoot() };
 }
 
