@@ -20,6 +20,9 @@ struct CommandExit {
   int status;
 };
 
+// Which commands which build has, for --help.
+extern const char *const kBuildsNote;
+
 void addServersCommand(CLI::App &app);
 void addPanelCommand(CLI::App &app);
 void addBakeCommand(CLI::App &app);

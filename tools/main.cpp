@@ -9,6 +9,7 @@ int main(int argc, char **argv) {
   CLI::App app{"vestrow-host: runs the Vestrow motion module outside the animation host"};
   app.name("vestrow-host");
   app.require_subcommand(1);
+  app.footer(tools::kBuildsNote);
   tools::addServersCommand(app);
   tools::addInspectCommand(app);
   tools::addBakeCommand(app);

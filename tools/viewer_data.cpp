@@ -63,6 +63,7 @@ class DataBuilder {
                  {"frames", frames},
                  {"items", items()}};
     data["lanes"] = lanes();
+    data["sources"] = sources();
     data["paths"] = paths();
     data["sceneWarnings"] = sceneWarnings_;
     return data;
@@ -162,15 +163,13 @@ class DataBuilder {
     return numbers;
   }
 
-  json sources(const std::vector<StoredEvent> &events) {
+  // The source channels a lane's events read, each an index into the scene's
+  // table of source channels, with the target channels it drives.
+  json laneSources(const std::vector<StoredEvent> &events) {
     std::set<SourceChannel> read = sourceChannels(session_.scene(), events, {0, 1, 2, 3, 4, 5});
     json list = json::array();
-    hostsim::Motion &motion = session_.host().motion;
-    for (const auto &[source, channel, world] : read) {
-      pathItems_.insert(source);
-      std::vector<double> values;
-      for (long long f = 0; f < samples_.range.count(); ++f)
-        values.push_back(sourceValue(motion, source, channel, world, samples_.timeOf(f)));
+    for (const SourceChannel &key : read) {
+      const auto &[source, channel, world] = key;
       json drives = json::array();
       for (size_t i = 0; i < events.size(); ++i) {
         if (resolveSource(session_.scene(), events[i]) != source) continue;
@@ -180,14 +179,40 @@ class DataBuilder {
             drives.push_back({{"event", i + 1}, {"target", kChannelNames[n]}});
         }
       }
+      list.push_back({{"source", sourceIndex(key)}, {"drives", drives}});
+    }
+    return list;
+  }
+
+  size_t sourceIndex(const SourceChannel &key) {
+    auto [at, added] = sourceIndex_.emplace(key, sourceIndex_.size());
+    if (added) sourceOrder_.push_back(key);
+    pathItems_.insert(std::get<0>(key));
+    return at->second;
+  }
+
+  // Every source channel any lane reads, once. A channel read relative to the
+  // parent is the item's own motion, which the page has; world channels carry
+  // their values.
+  json sources() {
+    json list = json::array();
+    hostsim::Motion &motion = session_.host().motion;
+    for (const auto &[source, channel, world] : sourceOrder_) {
       const std::string name = hostTextToUtf8(session_.scene().find(source)->name);
-      list.push_back(
-          {{"item", itemIndex(source)},
-           {"channel", kChannelNames[channel]},
-           {"world", world},
-           {"label", std::string(world ? "world " : "") + kChannelNames[channel] + " of " + name},
-           {"drives", drives},
-           {"values", doublesBase64(values)}});
+      json entry = {
+          {"item", itemIndex(source)},
+          {"channel", kChannelNames[channel]},
+          {"world", world},
+          {"label", std::string(world ? "world " : "") + kChannelNames[channel] + " of " + name},
+          {"values", nullptr}};
+      if (world) {
+        std::vector<double> values;
+        values.reserve(static_cast<size_t>(samples_.range.count()));
+        for (long long f = 0; f < samples_.range.count(); ++f)
+          values.push_back(sourceValue(motion, source, channel, true, samples_.timeOf(f)));
+        entry["values"] = doublesBase64(values);
+      }
+      list.push_back(std::move(entry));
     }
     return list;
   }
@@ -215,7 +240,7 @@ class DataBuilder {
                       {"events", events},
                       {"driving", driving(stored)},
                       {"warnings", warnings},
-                      {"sources", sources(stored.events)}});
+                      {"sources", laneSources(stored.events)}});
     }
     // What inspect says of the scene as a whole (items driving each other in a cycle).
     for (const std::string &warning : warningLines(inspectScene(session_.scene(), blocks).text)) {
@@ -224,7 +249,8 @@ class DataBuilder {
     return list;
   }
 
-  // World positions in glTF's frame, frame after frame.
+  // World positions in glTF's frame, frame after frame, in float32: they are
+  // only drawn.
   json paths() {
     json paths = json::object();
     hostsim::Motion &motion = session_.host().motion;
@@ -236,7 +262,7 @@ class DataBuilder {
         hostsim::Vec3 p = gltf::position({world[0], world[1], world[2]});
         points.insert(points.end(), p.begin(), p.end());
       }
-      paths[std::to_string(indexOf_.at(id))] = doublesBase64(points);
+      paths[std::to_string(indexOf_.at(id))] = floatsBase64(points);
     }
     return paths;
   }
@@ -246,6 +272,8 @@ class DataBuilder {
   const GltfAsset &asset_;
   std::map<ItemId, size_t> indexOf_;
   std::set<ItemId> pathItems_;
+  std::map<SourceChannel, size_t> sourceIndex_;
+  std::vector<SourceChannel> sourceOrder_;
   std::vector<std::string> sceneWarnings_;
 };
 

@@ -233,9 +233,10 @@ TEST(ViewerData, ASwitchedOffInstanceDrivesNowhereAndSourcesCarryTheirValues) {
   EXPECT_FALSE(lane["enabled"].get<bool>());
   for (const auto &number : lane["driving"]) EXPECT_EQ(number, 0);
   ASSERT_EQ(lane["sources"].size(), 1u);
-  EXPECT_EQ(lane["sources"][0]["label"], "world X of Lower");
+  const nlohmann::json &source = data["sources"][lane["sources"][0]["source"].get<size_t>()];
+  EXPECT_EQ(source["label"], "world X of Lower");
   // Forty-one doubles in base64: four characters for every three bytes.
-  EXPECT_EQ(lane["sources"][0]["values"].get<std::string>().size(), (41 * 8 + 2) / 3 * 4);
+  EXPECT_EQ(source["values"].get<std::string>().size(), (41 * 8 + 2) / 3 * 4);
   EXPECT_EQ(data["items"].size(), 6u);
   EXPECT_TRUE(data["paths"].contains("3")) << "the follower's path";
   EXPECT_TRUE(data["paths"].contains("2")) << "its source's path";

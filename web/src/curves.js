@@ -5,12 +5,12 @@
 // item; the legend switches any curve on and off.
 import uPlot from 'uplot';
 import 'uplot/dist/uPlot.min.css';
+import { degreesPerRadian } from './data.js';
 
 const channelNames = ['X', 'Y', 'Z', 'H', 'P', 'B'];
 const channelColors = ['#e5534b', '#57ab5a', '#539bf5', '#e0823d', '#b083f0', '#39c5bb'];
 const sourceColors = ['#f2cc60', '#f47067', '#6cb6ff', '#8ddb8c', '#dcbdfb', '#f69d50'];
 const bandColors = ['rgba(240,160,64,0.13)', 'rgba(76,195,217,0.13)'];
-const degreesPerRadian = 180 / Math.PI;
 
 export class Curves {
   constructor(container, model) {
@@ -71,8 +71,9 @@ export class Curves {
     });
     let s = 0;
     for (const lane of lanes) {
-      for (const source of lane.sources) {
-        const drives = source.drives.map((d) => `${d.target} (event ${d.event})`).join(', ');
+      for (const read of lane.sources) {
+        const source = this.model.sources[read.source];
+        const drives = read.drives.map((d) => `${d.target} (event ${d.event})`).join(', ');
         series.push({
           label: `${source.label} \u2192 ${drives}`,
           scale: ['X', 'Y', 'Z'].includes(source.channel) ? 'units' : 'degrees',

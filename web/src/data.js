@@ -16,22 +16,24 @@
 //             world, amplitude }] }]   an event covers frames [from, to)
 //     driving: per frame, the number of the event that drives (0: none)
 //     warnings: what `inspect` says of this instance
-//     sources: [{ item, channel, world, label, drives: [{ event, target }],
-//              values }]   values: per frame, units or degrees
-//   paths: { item index: world X Y Z per frame, in glTF's frame }
+//     sources: [{ source (index into sources), drives: [{ event, target }] }]
+//   sources: [{ item, channel, world, label, values }], every source channel
+//            any lane reads, once; values: per frame, units or degrees, for
+//            world channels; a channel read relative to the parent is the
+//            item's own motion (values null)
+//   paths: { item index: world X Y Z per frame, in glTF's frame, float32 }
 //   sceneWarnings: what `inspect` says of the scene as a whole
-// Arrays of doubles travel as base64 of little-endian IEEE 754 doubles, every
-// bit kept, and are decoded when first asked for.
+// Arrays of numbers travel as base64 of little-endian IEEE 754 doubles (the
+// paths: floats), every bit kept, and are decoded when first asked for.
 
+const channelNames = ['X', 'Y', 'Z', 'H', 'P', 'B'];
+// As the command's CSV turns radians into degrees.
+export const degreesPerRadian = 180 / Math.PI;
 const littleEndian = new Uint8Array(new Float64Array([1]).buffer)[7] === 0x3f;
 
-export async function base64Bytes(text) {
-  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
-  const response = await fetch(`data:application/octet-stream;base64,${text}`);
-  return new Uint8Array(await response.arrayBuffer());
-}
-
-function base64BytesNow(text) {
+// Uint8Array.fromBase64 where the browser has it; atob is some five times
+// slower, a data: URL fetched twenty.
+export function base64Bytes(text) {
   if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
   const binary = atob(text);
   const bytes = new Uint8Array(binary.length);
@@ -39,21 +41,24 @@ function base64BytesNow(text) {
   return bytes;
 }
 
-export function decodeDoubles(text) {
-  const bytes = base64BytesNow(text);
-  if (littleEndian) return new Float64Array(bytes.buffer, bytes.byteOffset, bytes.byteLength / 8);
+function decodeNumbers(text, Type) {
+  const bytes = base64Bytes(text);
+  const size = Type.BYTES_PER_ELEMENT;
+  if (littleEndian) return new Type(bytes.buffer, bytes.byteOffset, bytes.byteLength / size);
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-  const values = new Float64Array(bytes.byteLength / 8);
-  for (let i = 0; i < values.length; i++) values[i] = view.getFloat64(i * 8, true);
+  const values = new Type(bytes.byteLength / size);
+  for (let i = 0; i < values.length; i++) values[i] = size === 8 ? view.getFloat64(i * 8, true) : view.getFloat32(i * 4, true);
   return values;
 }
 
-// Decodes `holder[key]` once and keeps the numbers in its place.
-function lazyDoubles(holder, key) {
+export const decodeDoubles = (text) => decodeNumbers(text, Float64Array);
+
+// Decodes `holder[key]` once, when first asked for.
+function lazyNumbers(holder, key, Type = Float64Array) {
   let decoded = null;
   return () => {
     if (!decoded) {
-      decoded = decodeDoubles(holder[key]);
+      decoded = decodeNumbers(holder[key], Type);
       holder[key] = null;
     }
     return decoded;
@@ -73,13 +78,20 @@ export function viewerModel(document, gltfBytes) {
     sceneWarnings: document.sceneWarnings,
     gltf: gltfBytes,
   };
-  for (const item of model.items) item.motionAt = motionReader(lazyDoubles(item, 'motion'));
-  for (const lane of model.lanes) {
-    for (const source of lane.sources) source.valuesOf = lazyDoubles(source, 'values');
-  }
+  for (const item of model.items) item.motionAt = motionReader(lazyNumbers(item, 'motion'));
+  model.sources = document.sources.map((source) => {
+    const c = channelNames.indexOf(source.channel);
+    const item = model.items[source.item];
+    const own = () => {
+      const values = item.motionAt.channel(c);
+      if (c >= 3) for (let k = 0; k < values.length; k++) values[k] *= degreesPerRadian;
+      return values;
+    };
+    return { ...source, valuesOf: source.values === null ? own : lazyNumbers(source, 'values') };
+  });
   const paths = new Map();
   for (const [index, text] of Object.entries(document.paths)) {
-    paths.set(Number(index), lazyDoubles({ text }, 'text'));
+    paths.set(Number(index), lazyNumbers({ text }, 'text', Float32Array));
   }
   model.pathOf = (index) => (paths.has(index) ? paths.get(index)() : null);
   model.lanesOf = (index) => model.lanes.filter((lane) => lane.item === index);
@@ -105,6 +117,6 @@ function motionReader(doubles) {
 // The data embedded in this page by `vestrow-host view`.
 export async function loadEmbedded(doc = globalThis.document) {
   const document = JSON.parse(doc.getElementById('vestrow-data').textContent);
-  const bytes = await base64Bytes(doc.getElementById('vestrow-gltf').textContent.trim());
+  const bytes = base64Bytes(doc.getElementById('vestrow-gltf').textContent.trim());
   return viewerModel(document, bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength));
 }

@@ -46,6 +46,7 @@ export async function startViewer(app, model) {
 
   const view = new SceneView(viewport, model);
   await view.load();
+  performance.mark('vestrow-scene-loaded');
   const state = { index: 0, selected: -1 };
   const lanesView = new Lanes(lanes, model, (index) => select(index), (frame) => timelineView.go(model.indexOfFrame(frame)));
   const curvesView = new Curves(curves, model);
@@ -70,6 +71,7 @@ export async function startViewer(app, model) {
   toggle('paths', true, 'Motion paths of driven items (orange) and their sources (blue)', (on) => view.setPathsVisible(on), switches);
   toggle('names', true, 'Item names in the view', (on) => view.setLabelsVisible(on), switches);
 
+  performance.mark('vestrow-views-built');
   const firstDriven = model.items.findIndex((item) => item.driven);
   select(firstDriven >= 0 ? firstDriven : model.items.length ? 0 : -1);
   setFrame(0);
@@ -104,7 +106,9 @@ export async function startViewer(app, model) {
 async function start() {
   const app = document.getElementById('app');
   try {
+    performance.mark('vestrow-script-start');
     const model = await loadEmbedded();
+    performance.mark('vestrow-data-read');
     const viewer = await startViewer(app, model);
     await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
     performance.mark('vestrow-first-frame');

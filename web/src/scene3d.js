@@ -229,7 +229,7 @@ export class SceneView {
       const path = this.model.pathOf(index);
       if (!path) return;
       const geometry = new THREE.BufferGeometry();
-      geometry.setAttribute('position', new THREE.Float32BufferAttribute(Float32Array.from(path), 3));
+      geometry.setAttribute('position', new THREE.Float32BufferAttribute(path, 3));
       const color = drivenItems.has(index) ? colors.drivenPath : colors.sourcePath;
       this.paths.add(new THREE.Line(geometry, new THREE.LineBasicMaterial({ color, transparent: true, opacity: 0.8 })));
     });

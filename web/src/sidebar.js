@@ -2,9 +2,9 @@
 // precision (the host's doubles, each printed as the shortest text that reads
 // back to the same number; degrees as the command's CSV makes them), which
 // event drives it there, and every item of the scene in a list to pick from.
+import { degreesPerRadian } from './data.js';
 import { rateText } from './lanes.js';
 
-const degreesPerRadian = 180 / Math.PI;
 const channels = [
   ['X', ''],
   ['Y', ''],
