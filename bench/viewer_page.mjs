@@ -56,14 +56,20 @@ try {
   };
   const times = { view: [], bare: [], frame: [] };
   for (let r = 0; r < repetitions; r++) {
-    const bareRun = await firstFrame('bare.html');
-    times.bare.push(bareRun.ms);
-    await bareRun.page.close();
-    const viewRun = await firstFrame('view.html');
-    times.view.push(viewRun.ms);
-    times.frame.push(await viewRun.page.evaluate(() => window.vestrowViewer.timeFrames(200)));
-    await viewRun.page.close();
+    for (const [file, list] of [
+      ['bare.html', times.bare],
+      ['view.html', times.view],
+    ]) {
+      const run = await firstFrame(file);
+      list.push(run.ms);
+      await run.page.close();
+    }
   }
+  // Playing: every frame posed and drawn, 200 at a time, after the series are in.
+  const { page } = await firstFrame('view.html');
+  await page.waitForFunction(() => window.vestrowViewer?.ready === true, null, { timeout: 300_000 });
+  for (let r = 0; r < repetitions; r++) times.frame.push(await page.evaluate(() => window.vestrowViewer.timeFrames(200)));
+  await page.close();
   await browser.close();
   const ratios = times.view.map((v, i) => v / times.bare[i]);
   const mb = (file) => (fs.statSync(path.join(dir, file)).size / 1e6).toFixed(1);

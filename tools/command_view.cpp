@@ -29,7 +29,7 @@ void runView(const ViewOptions &options) {
   GltfAsset asset = buildGltf(session, samples, GltfForm::Binary);
   std::string title =
       hostTextToUtf8(std::filesystem::path(options.scene).filename().string()) + " - Vestrow";
-  std::string page = viewerPage(title, viewerDataJson(session, samples, asset), asset.bytes);
+  std::string page = viewerPage(title, viewerData(session, samples, asset), asset.bytes);
   writeFileAtomically(options.html, page);
   std::printf("wrote %s (%.1f MB): %zu items, %zu driven, frames %d to %d; open it in a browser\n",
               options.html.c_str(), page.size() / 1e6, samples.items.size(),

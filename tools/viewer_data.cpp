@@ -51,7 +51,7 @@ class DataBuilder {
     for (size_t i = 0; i < samples_.items.size(); ++i) indexOf_[samples_.items[i]] = i;
   }
 
-  json build() {
+  ViewerData build() {
     const FrameRange &range = samples_.range;
     json frames = {{"first", range.first},
                    {"last", range.last},
@@ -63,10 +63,12 @@ class DataBuilder {
                  {"frames", frames},
                  {"items", items()}};
     data["lanes"] = lanes();
-    data["sources"] = sources();
-    data["paths"] = paths();
+    json sourceValues = json::array();
+    data["sources"] = sources(sourceValues);
     data["sceneWarnings"] = sceneWarnings_;
-    return data;
+    json series = {
+        {"motion", std::move(motion_)}, {"sources", std::move(sourceValues)}, {"paths", paths()}};
+    return {data.dump(), series.dump()};
   }
 
  private:
@@ -99,8 +101,8 @@ class DataBuilder {
                     {"kind", hostsim::kindName(item.kind)},
                     {"parent", parent == 0 ? json(nullptr) : itemIndex(parent)},
                     {"node", asset_.itemNodes[i]},
-                    {"driven", driven.count(item.id) > 0},
-                    {"motion", doublesBase64(motion)}};
+                    {"driven", driven.count(item.id) > 0}};
+      motion_.push_back(doublesBase64(motion));
       if (item.kind == hostsim::ItemKind::Bone) entry["restLength"] = boneRestLength(file, item.id);
       list.push_back(std::move(entry));
     }
@@ -194,7 +196,7 @@ class DataBuilder {
   // Every source channel any lane reads, once. A channel read relative to the
   // parent is the item's own motion, which the page has; world channels carry
   // their values.
-  json sources() {
+  json sources(json &values) {
     json list = json::array();
     hostsim::Motion &motion = session_.host().motion;
     for (const auto &[source, channel, world] : sourceOrder_) {
@@ -203,14 +205,15 @@ class DataBuilder {
           {"item", itemIndex(source)},
           {"channel", kChannelNames[channel]},
           {"world", world},
-          {"label", std::string(world ? "world " : "") + kChannelNames[channel] + " of " + name},
-          {"values", nullptr}};
+          {"label", std::string(world ? "world " : "") + kChannelNames[channel] + " of " + name}};
       if (world) {
-        std::vector<double> values;
-        values.reserve(static_cast<size_t>(samples_.range.count()));
+        std::vector<double> numbers;
+        numbers.reserve(static_cast<size_t>(samples_.range.count()));
         for (long long f = 0; f < samples_.range.count(); ++f)
-          values.push_back(sourceValue(motion, source, channel, true, samples_.timeOf(f)));
-        entry["values"] = doublesBase64(values);
+          numbers.push_back(sourceValue(motion, source, channel, true, samples_.timeOf(f)));
+        values.push_back(doublesBase64(numbers));
+      } else {
+        values.push_back(nullptr);
       }
       list.push_back(std::move(entry));
     }
@@ -275,13 +278,13 @@ class DataBuilder {
   std::map<SourceChannel, size_t> sourceIndex_;
   std::vector<SourceChannel> sourceOrder_;
   std::vector<std::string> sceneWarnings_;
+  json motion_ = json::array();
 };
 
 }  // namespace
 
-std::string viewerDataJson(SceneSession &session, const SceneSamples &samples,
-                           const GltfAsset &asset) {
-  return DataBuilder(session, samples, asset).build().dump();
+ViewerData viewerData(SceneSession &session, const SceneSamples &samples, const GltfAsset &asset) {
+  return DataBuilder(session, samples, asset).build();
 }
 
 }  // namespace tools

@@ -13,8 +13,15 @@
 
 namespace tools {
 
+// The page's data in two documents: what the page needs to draw its first
+// frame (items, lanes, events) and the series it reads after (every item's
+// motion, source channels, paths), which the page carries after its script.
+struct ViewerData {
+  std::string scene;
+  std::string series;
+};
+
 // `asset` is the glTF of the same samples (its nodes are named per item).
-std::string viewerDataJson(SceneSession &session, const SceneSamples &samples,
-                           const GltfAsset &asset);
+ViewerData viewerData(SceneSession &session, const SceneSamples &samples, const GltfAsset &asset);
 
 }  // namespace tools

@@ -52,14 +52,16 @@ std::string scriptSafeJson(const std::string &json) {
 
 }  // namespace
 
-std::string viewerPage(const std::string &title, const std::string &dataJson,
-                       const std::string &glb) {
+std::string viewerPage(const std::string &title, const ViewerData &data, const std::string &glb) {
   // Each mark stands once in the page's template; what is put in its place is
   // never searched again.
   const std::pair<const char *, std::string> parts[] = {
-      {"@TITLE@", htmlEscaped(title)},      {"@STYLE@", kViewerStyle},
-      {"@DATA@", scriptSafeJson(dataJson)}, {"@GLTF@", base64(glb)},
+      {"@TITLE@", htmlEscaped(title)},
+      {"@STYLE@", kViewerStyle},
+      {"@DATA@", scriptSafeJson(data.scene)},
+      {"@GLTF@", base64(glb)},
       {"@SCRIPT@", kViewerScript},
+      {"@SERIES@", scriptSafeJson(data.series)},
   };
   std::string page;
   size_t at = 0;

@@ -5,10 +5,11 @@
 
 #include <string>
 
+#include "tools/viewer_data.h"
+
 namespace tools {
 
-// `dataJson` as viewerDataJson writes it; `glb` a binary glTF.
-std::string viewerPage(const std::string &title, const std::string &dataJson,
-                       const std::string &glb);
+// `data` as viewerData gives it; `glb` a binary glTF.
+std::string viewerPage(const std::string &title, const ViewerData &data, const std::string &glb);
 
 }  // namespace tools

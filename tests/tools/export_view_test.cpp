@@ -157,7 +157,8 @@ TEST(ItemSettings, ReadFromTheItemsSectionWithDefaultsForTheRest) {
 }
 
 TEST(ViewerPage, NothingInTheDataOrTitleEndsItsElementEarly) {
-  std::string page = tools::viewerPage("a <b> & \"c\"", R"({"name":"</script><!--"})", "glTF");
+  std::string page =
+      tools::viewerPage("a <b> & \"c\"", {R"({"name":"</script><!--"})", "[]"}, "glTF");
   EXPECT_NE(page.find("<title>a &lt;b&gt; &amp; &quot;c&quot;</title>"), std::string::npos);
   EXPECT_EQ(page.find("</script><!--"), std::string::npos);
   EXPECT_NE(page.find(R"({"name":"\u003c/script>\u003c!--"})"), std::string::npos);
@@ -190,7 +191,10 @@ nlohmann::json viewerData(const std::string &scene) {
   tools::SceneSession session(path, {});
   tools::SceneSamples samples = tools::sampleScene(session, {0, 40, 1});
   tools::GltfAsset asset = tools::buildGltf(session, samples, tools::GltfForm::Binary);
-  return nlohmann::json::parse(tools::viewerDataJson(session, samples, asset));
+  tools::ViewerData data = tools::viewerData(session, samples, asset);
+  nlohmann::json document = nlohmann::json::parse(data.scene);
+  document["series"] = nlohmann::json::parse(data.series);
+  return document;
 }
 
 TEST(ViewerData, TheLaterEventDrivesWhereEventsOverlapAndTheEleventhNever) {
@@ -236,10 +240,12 @@ TEST(ViewerData, ASwitchedOffInstanceDrivesNowhereAndSourcesCarryTheirValues) {
   const nlohmann::json &source = data["sources"][lane["sources"][0]["source"].get<size_t>()];
   EXPECT_EQ(source["label"], "world X of Lower");
   // Forty-one doubles in base64: four characters for every three bytes.
-  EXPECT_EQ(source["values"].get<std::string>().size(), (41 * 8 + 2) / 3 * 4);
+  size_t index = lane["sources"][0]["source"].get<size_t>();
+  EXPECT_EQ(data["series"]["sources"][index].get<std::string>().size(), (41 * 8 + 2) / 3 * 4);
   EXPECT_EQ(data["items"].size(), 6u);
-  EXPECT_TRUE(data["paths"].contains("3")) << "the follower's path";
-  EXPECT_TRUE(data["paths"].contains("2")) << "its source's path";
+  EXPECT_EQ(data["series"]["motion"].size(), 6u);
+  EXPECT_TRUE(data["series"]["paths"].contains("3")) << "the follower's path";
+  EXPECT_TRUE(data["series"]["paths"].contains("2")) << "its source's path";
 }
 
 #ifndef _WIN32

@@ -47,6 +47,10 @@ export class Curves {
       return;
     }
     const item = this.model.items[index];
+    if (!this.model.hasSeries) {
+      this.title.textContent = `${item.name}: reading the curves\u2026`;
+      return;
+    }
     const lanes = this.model.lanesOf(index);
     const drivenChannels = new Set();
     for (const lane of lanes) for (const e of lane.events) for (const a of e.assign) drivenChannels.add(a.target);

@@ -1,13 +1,13 @@
 // The page's data, the one place it is read. `vestrow-host view` embeds it in
-// the page; a server can hand the same document and glTF to viewerModel().
+// the page; a server can hand the same documents and glTF to viewerModel()
+// and model.attachSeries().
 //
-// The document (format 1), as tools/viewer_data.cpp writes it:
+// Two documents (format 1), as tools/viewer_data.cpp writes them. The scene,
+// enough to draw the first frame:
 //   title, framesPerSecond
 //   frames: { first, last, step, count }   the sampled frames, ends included
 //   items: [{ name, id (hex), kind (object|bone|camera|light), parent (index
-//           or null), node (glTF node index), driven, restLength (bones),
-//           motion }]   motion: X Y Z H P B per frame, the host's own doubles
-//           (units, radians)
+//           or null), node (glTF node index), driven, restLength (bones) }]
 //   lanes: [{ item, slot, enabled, events, driving, warnings, sources }], one
 //          per instance of the module:
 //     events: [{ number (from 1), source, sourceKind, sourceItem (index or
@@ -17,12 +17,16 @@
 //     driving: per frame, the number of the event that drives (0: none)
 //     warnings: what `inspect` says of this instance
 //     sources: [{ source (index into sources), drives: [{ event, target }] }]
-//   sources: [{ item, channel, world, label, values }], every source channel
-//            any lane reads, once; values: per frame, units or degrees, for
-//            world channels; a channel read relative to the parent is the
-//            item's own motion (values null)
-//   paths: { item index: world X Y Z per frame, in glTF's frame, float32 }
+//   sources: [{ item, channel, world, label }], every source channel any lane
+//            reads, once
 //   sceneWarnings: what `inspect` says of the scene as a whole
+// The series, which the page reads once it has drawn:
+//   motion: per item, X Y Z H P B per frame: the host's own doubles (units,
+//           radians)
+//   sources: per source channel, its values per frame (units or degrees) for
+//            world channels; null for one read relative to the parent, which
+//            is the item's own motion
+//   paths: { item index: world X Y Z per frame, in glTF's frame, float32 }
 // Arrays of numbers travel as base64 of little-endian IEEE 754 doubles (the
 // paths: floats), every bit kept, and are decoded when first asked for.
 
@@ -65,8 +69,8 @@ function lazyNumbers(holder, key, Type = Float64Array) {
   };
 }
 
-// The page's model of the scene: the document with its arrays decodable, the
-// glTF's bytes, and the lookups the views share.
+// The page's model of the scene: the scene document, the glTF's bytes, the
+// lookups the views share; its series once attachSeries() has them.
 export function viewerModel(document, gltfBytes) {
   if (document.format !== 1) throw new Error(`unknown data format ${document.format}`);
   const model = {
@@ -76,24 +80,31 @@ export function viewerModel(document, gltfBytes) {
     items: document.items,
     lanes: document.lanes,
     sceneWarnings: document.sceneWarnings,
+    sources: document.sources,
     gltf: gltfBytes,
+    hasSeries: false,
   };
-  for (const item of model.items) item.motionAt = motionReader(lazyNumbers(item, 'motion'));
-  model.sources = document.sources.map((source) => {
-    const c = channelNames.indexOf(source.channel);
-    const item = model.items[source.item];
-    const own = () => {
-      const values = item.motionAt.channel(c);
-      if (c >= 3) for (let k = 0; k < values.length; k++) values[k] *= degreesPerRadian;
-      return values;
-    };
-    return { ...source, valuesOf: source.values === null ? own : lazyNumbers(source, 'values') };
-  });
   const paths = new Map();
-  for (const [index, text] of Object.entries(document.paths)) {
-    paths.set(Number(index), lazyNumbers({ text }, 'text', Float32Array));
-  }
   model.pathOf = (index) => (paths.has(index) ? paths.get(index)() : null);
+  model.attachSeries = (series) => {
+    model.items.forEach((item, i) => {
+      item.motionAt = motionReader(lazyNumbers(series.motion, i));
+    });
+    model.sources.forEach((source, s) => {
+      const c = channelNames.indexOf(source.channel);
+      const item = model.items[source.item];
+      const own = () => {
+        const values = item.motionAt.channel(c);
+        if (c >= 3) for (let k = 0; k < values.length; k++) values[k] *= degreesPerRadian;
+        return values;
+      };
+      source.valuesOf = series.sources[s] === null ? own : lazyNumbers(series.sources, s);
+    });
+    for (const [index, text] of Object.entries(series.paths)) {
+      paths.set(Number(index), lazyNumbers({ text }, 'text', Float32Array));
+    }
+    model.hasSeries = true;
+  };
   model.lanesOf = (index) => model.lanes.filter((lane) => lane.item === index);
   model.frameAt = (k) => model.frames.first + k * model.frames.step;
   model.indexOfFrame = (frame) =>
@@ -114,9 +125,24 @@ function motionReader(doubles) {
   return reader;
 }
 
-// The data embedded in this page by `vestrow-host view`.
-export async function loadEmbedded(doc = globalThis.document) {
+// The data embedded in this page by `vestrow-host view`. The series stand
+// after the page's script, so that the first frame need not wait for them:
+// `series` resolves once they are read into the model.
+export function loadEmbedded(doc = globalThis.document) {
   const document = JSON.parse(doc.getElementById('vestrow-data').textContent);
   const bytes = base64Bytes(doc.getElementById('vestrow-gltf').textContent.trim());
-  return viewerModel(document, bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength));
+  const model = viewerModel(document, bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength));
+  const series = new Promise((resolve, reject) => {
+    const read = () => {
+      try {
+        model.attachSeries(JSON.parse(doc.getElementById('vestrow-series').textContent));
+        resolve(model);
+      } catch (error) {
+        reject(error);
+      }
+    };
+    if (doc.readyState === 'loading') doc.addEventListener('DOMContentLoaded', read, { once: true });
+    else read();
+  });
+  return { model, series };
 }

@@ -59,13 +59,13 @@ export async function startViewer(app, model) {
     sidebar.setFrame(k);
   };
   const timelineView = new Timeline(timeline, model, setFrame);
-  function select(index) {
+  function select(index, reveal = true) {
     state.selected = index;
     view.select(index);
     lanesView.select(index);
     curvesView.show(index);
     curvesView.setFrame(state.index);
-    sidebar.select(index);
+    sidebar.select(index, reveal);
   }
   view.onSelect = select;
   toggle('paths', true, 'Motion paths of driven items (orange) and their sources (blue)', (on) => view.setPathsVisible(on), switches);
@@ -73,11 +73,17 @@ export async function startViewer(app, model) {
 
   performance.mark('vestrow-views-built');
   const firstDriven = model.items.findIndex((item) => item.driven);
-  select(firstDriven >= 0 ? firstDriven : model.items.length ? 0 : -1);
+  select(firstDriven >= 0 ? firstDriven : model.items.length ? 0 : -1, false);
   setFrame(0);
   return {
     model,
     state,
+    // The motion, source channels and paths are there: show them.
+    seriesArrived: () => {
+      view.addPaths();
+      curvesView.show(state.selected);
+      setFrame(state.index);
+    },
     go: (k) => timelineView.go(k),
     goToFrame: (frame) => timelineView.go(model.indexOfFrame(frame)),
     select: (name) => select(model.findItem(name)),
@@ -107,8 +113,7 @@ async function start() {
   const app = document.getElementById('app');
   try {
     performance.mark('vestrow-script-start');
-    const model = await loadEmbedded();
-    performance.mark('vestrow-data-read');
+    const { model, series } = loadEmbedded();
     const viewer = await startViewer(app, model);
     await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
     performance.mark('vestrow-first-frame');

@@ -20,24 +20,35 @@ const colors = {
   selected: 0xffffff,
 };
 
-function lineSegments(points, color, opacity = 1) {
-  const geometry = new THREE.BufferGeometry().setFromPoints(points.map((p) => new THREE.Vector3(...p)));
-  const material = new THREE.LineBasicMaterial({ color, transparent: opacity < 1, opacity });
-  return new THREE.LineSegments(geometry, material);
+// Segments as pairs of points, all of one colour.
+function lineSegments(points, color) {
+  return { points, color };
 }
 
 // The item's axes as the host names them: its right is glTF's -X.
-function tripodGeometry(size) {
-  const geometry = new THREE.BufferGeometry();
-  const p = [0, 0, 0, -size, 0, 0, 0, 0, 0, 0, size, 0, 0, 0, 0, 0, 0, size];
+function tripod(size) {
+  return [
+    lineSegments([[0, 0, 0], [-size, 0, 0]], colors.x),
+    lineSegments([[0, 0, 0], [0, size, 0]], colors.y),
+    lineSegments([[0, 0, 0], [0, 0, size]], colors.z),
+  ];
+}
+
+// One drawing of coloured segments: an item's whole figure is drawn at once.
+function drawing(parts, material) {
+  const p = [];
   const c = [];
-  for (const color of [colors.x, colors.y, colors.z]) {
+  for (const { points, color } of parts) {
     const rgb = new THREE.Color(color);
-    c.push(rgb.r, rgb.g, rgb.b, rgb.r, rgb.g, rgb.b);
+    for (const point of points) {
+      p.push(...point);
+      c.push(rgb.r, rgb.g, rgb.b);
+    }
   }
+  const geometry = new THREE.BufferGeometry();
   geometry.setAttribute('position', new THREE.Float32BufferAttribute(p, 3));
   geometry.setAttribute('color', new THREE.Float32BufferAttribute(c, 3));
-  return geometry;
+  return new THREE.LineSegments(geometry, material);
 }
 
 // A bone along the item's forward (+Z) axis, `length` long.
@@ -155,35 +166,34 @@ export class SceneView {
     this.tracks = [];
     const json = gltf.parser.json;
     for (const animation of json.animations ?? []) {
-      for (const channel of animation.channels) {
-        const sampler = animation.samplers[channel.sampler];
-        const accessor = await gltf.parser.getDependency('accessor', sampler.output);
-        this.tracks.push({ object: nodes[channel.target.node], path: channel.target.path, values: accessor.array });
-      }
+      const accessors = await Promise.all(
+        animation.channels.map((channel) => gltf.parser.getDependency('accessor', animation.samplers[channel.sampler].output)),
+      );
+      animation.channels.forEach((channel, i) => {
+        this.tracks.push({ object: nodes[channel.target.node], path: channel.target.path, values: accessors[i].array });
+      });
     }
     // The host's lights are not this page's lighting.
     this.root.traverse((object) => {
       if (object.isLight) object.visible = false;
     });
-    this.setFrame(0);
-    this.root.updateMatrixWorld(true);
     this.frameBounds();
     this.decorate();
-    this.addPaths();
     this.resize();
     this.loop();
   }
 
-  // The scene's size from every item's place at the first frame and every path.
+  // The scene's size from every item's place at five frames across the range.
   frameBounds() {
     const box = new THREE.Box3();
     const point = new THREE.Vector3();
-    for (const object of this.itemObjects) box.expandByPoint(object.getWorldPosition(point));
-    this.model.items.forEach((item, index) => {
-      const path = this.model.pathOf(index);
-      if (!path) return;
-      for (let i = 0; i < path.length; i += 3) box.expandByPoint(point.set(path[i], path[i + 1], path[i + 2]));
-    });
+    const last = this.model.frames.count - 1;
+    for (const k of [0, 0.25, 0.5, 0.75, 1].map((f) => Math.round(f * last))) {
+      this.setFrame(k);
+      this.root.updateMatrixWorld(true);
+      for (const object of this.itemObjects) box.expandByPoint(object.getWorldPosition(point));
+    }
+    this.setFrame(0);
     if (box.isEmpty()) box.set(new THREE.Vector3(-1, -1, -1), new THREE.Vector3(1, 1, 1));
     const sphere = box.getBoundingSphere(new THREE.Sphere());
     this.radius = Math.max(sphere.radius, 1);
@@ -206,24 +216,30 @@ export class SceneView {
 
   decorate() {
     const size = this.radius * 0.06;
-    const tripod = tripodGeometry(size);
-    const tripodMaterial = new THREE.LineBasicMaterial({ vertexColors: true });
+    const material = new THREE.LineBasicMaterial({ vertexColors: true });
+    const axes = tripod(size);
+    const plain = drawing(axes, material);
     this.model.items.forEach((item, index) => {
       const object = this.itemObjects[index];
-      object.add(new THREE.LineSegments(tripod, tripodMaterial));
-      if (item.kind === 'bone') object.add(boneShape(item.restLength ?? 1));
+      const parts = [];
+      if (item.kind === 'bone') parts.push(boneShape(item.restLength ?? 1));
       const lens = object.children.find((child) => child.isCamera);
-      if (lens) object.add(cameraIcon(size * 1.5, lens.aspect));
+      if (lens) parts.push(cameraIcon(size * 1.5, lens.aspect));
       const light = object.children.find((child) => child.isLight);
       if (light) {
         const type = light.isDirectionalLight ? 'directional' : light.isSpotLight ? 'spot' : 'point';
-        object.add(lightIcon(size * 1.5, type, light.angle));
+        parts.push(lightIcon(size * 1.5, type, light.angle));
       }
+      object.add(parts.length ? drawing([...axes, ...parts], material) : new THREE.LineSegments(plain.geometry, material));
     });
   }
 
+  // The paths, once the model has them.
   addPaths() {
+    const visible = this.paths ? this.paths.visible : this.pathsVisible ?? true;
+    if (this.paths) this.scene.remove(this.paths);
     this.paths = new THREE.Group();
+    this.paths.visible = visible;
     const drivenItems = new Set(this.model.lanes.map((lane) => lane.item));
     this.model.items.forEach((item, index) => {
       const path = this.model.pathOf(index);
@@ -237,6 +253,7 @@ export class SceneView {
   }
 
   setPathsVisible(visible) {
+    this.pathsVisible = visible;
     if (this.paths) this.paths.visible = visible;
     this.requestRender();
   }

@@ -61,12 +61,13 @@ export class Sidebar {
     });
   }
 
-  select(index) {
+  // `reveal`: scroll the list to the item.
+  select(index, reveal = true) {
     this.entries[this.selected]?.classList.remove('selected');
     this.selected = index;
     const entry = this.entries[index];
     entry?.classList.add('selected');
-    entry?.scrollIntoView({ block: 'nearest' });
+    if (reveal) entry?.scrollIntoView({ block: 'nearest' });
     const item = this.model.items[index];
     this.heading.textContent = item ? item.name : 'No item selected';
     this.kind.textContent = item
@@ -83,10 +84,14 @@ export class Sidebar {
       this.driver.textContent = '';
       return;
     }
-    const values = item.motionAt(k);
-    this.cells.forEach((cell, c) => {
-      cell.textContent = String(c < 3 ? values[c] : values[c] * degreesPerRadian);
-    });
+    if (!this.model.hasSeries) {
+      for (const cell of this.cells) cell.textContent = '\u2026';
+    } else {
+      const values = item.motionAt(k);
+      this.cells.forEach((cell, c) => {
+        cell.textContent = String(c < 3 ? values[c] : values[c] * degreesPerRadian);
+      });
+    }
     const lanes = this.model.lanesOf(this.selected);
     if (!lanes.length) {
       this.driver.textContent = 'its own motion: no Vestrow instance';
