@@ -117,6 +117,9 @@ async function start() {
     const viewer = await startViewer(app, model);
     await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
     performance.mark('vestrow-first-frame');
+    await series;
+    viewer.seriesArrived();
+    performance.mark('vestrow-series-read');
     window.vestrowViewer = { ...viewer, ready: true };
   } catch (error) {
     app.textContent = '';
