@@ -7,10 +7,9 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
+#include "hostsim/stored_block.h"
 #include "tools/base64.h"
-#include "tools/event_block.h"
 #include "tools/gltf_frame.h"
 #include "tools/host_text.h"
 #include "tools/inspect_report.h"
@@ -23,7 +22,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kMaxEvents = 10;  // events the module holds; inspect warns about the rest
 const char *const kChannelNames[] = {"X", "Y", "Z", "H", "P", "B"};
 
 std::string hexId(ItemId id) {
@@ -32,16 +30,10 @@ std::string hexId(ItemId id) {
   return text;
 }
 
-// The lines of inspect's report that are warnings, without their mark.
-std::vector<std::string> warningLines(const std::string &report) {
-  std::vector<std::string> warnings;
-  std::istringstream in(report);
-  const std::string mark = "  warning: ";
-  for (std::string line; std::getline(in, line);) {
-    if (line.compare(0, mark.size(), mark) == 0)
-      warnings.push_back(hostTextToUtf8(line.substr(mark.size())));
-  }
-  return warnings;
+std::vector<std::string> utf8(const std::vector<std::string> &lines) {
+  std::vector<std::string> out;
+  for (const std::string &line : lines) out.push_back(hostTextToUtf8(line));
+  return out;
 }
 
 class DataBuilder {
@@ -109,25 +101,23 @@ class DataBuilder {
     return list;
   }
 
-  json event(const StoredEvent &e, size_t index) {
-    Coverage cover = coverageOf(e);
-    bool held = index < kMaxEvents;
-    ItemId source = resolveSource(session_.scene(), e);
+  json event(const hostsim::StoredEvent &e, size_t index) {
+    hostsim::Coverage cover = hostsim::coverageOf(e);
+    ItemId source = hostsim::resolveSource(session_.scene(), e);
     json assign = json::array();
     for (int n = 0; n < 6; ++n) {
-      int channel = e.assign[n] & 7;
+      int channel = hostsim::sourceChannel(e.assign[n]);
       if (channel == 0) continue;
       assign.push_back({{"target", kChannelNames[n]},
                         {"source", channel <= 6 ? json(kChannelNames[channel - 1]) : json(nullptr)},
-                        {"world", (e.assign[n] & 8) != 0},
+                        {"world", hostsim::readsWorld(e.assign[n])},
                         {"amplitude", e.amplitude[n]}});
     }
-    std::string whyNever = cover.never ? cover.whyNever : "";
-    if (!held) whyNever = "the module holds ten events and never reads this one";
     const char *const kinds[] = {"object", "bone", "camera", "light"};
     return {{"number", index + 1},
             {"source", hostTextToUtf8(e.sourceName)},
-            {"sourceKind", knownItemType(e.itemType) ? json(kinds[e.itemType]) : json(nullptr)},
+            {"sourceKind",
+             hostsim::knownItemType(e.itemType) ? json(kinds[e.itemType]) : json(nullptr)},
             {"sourceItem", source == 0 ? json(nullptr) : itemIndex(source)},
             {"put", e.putFrame},
             {"start", e.startFrame},
@@ -136,24 +126,25 @@ class DataBuilder {
             {"from", cover.from},
             {"to", cover.never || cover.endless ? json(nullptr) : json(cover.to)},
             {"endless", cover.endless && !cover.never},
-            {"never", cover.never || !held},
-            {"whyNever", whyNever},
+            {"never", cover.never},
+            {"whyNever", cover.never ? cover.whyNever : ""},
             {"assign", assign}};
   }
 
   // The number of the event that drives at each frame of the range (0: none):
-  // of the events held that cover the frame, the one latest in the list.
-  json driving(const StoredBlock &block) const {
+  // of the events the module holds that cover the frame, the one latest in
+  // the list.
+  json driving(const hostsim::StoredBlock &block) const {
     json numbers = json::array();
-    size_t held = std::min<size_t>(block.events.size(), kMaxEvents);
-    std::vector<Coverage> covers;
-    for (size_t i = 0; i < held; ++i) covers.push_back(coverageOf(block.events[i]));
+    size_t held = block.events.size();
+    std::vector<hostsim::Coverage> covers;
+    for (const hostsim::StoredEvent &e : block.events) covers.push_back(hostsim::coverageOf(e));
     for (long long f = 0; f < samples_.range.count(); ++f) {
       double frame = samples_.range.frame(f);
       size_t number = 0;
       if (block.enable == 1) {
         for (size_t i = held; i-- > 0;) {
-          const Coverage &c = covers[i];
+          const hostsim::Coverage &c = covers[i];
           if (!c.never && c.from <= frame && (c.endless || frame < c.to)) {
             number = i + 1;
             break;
@@ -167,17 +158,17 @@ class DataBuilder {
 
   // The source channels a lane's events read, each an index into the scene's
   // table of source channels, with the target channels it drives.
-  json laneSources(const std::vector<StoredEvent> &events) {
+  json laneSources(const std::vector<hostsim::StoredEvent> &events) {
     std::set<SourceChannel> read = sourceChannels(session_.scene(), events, {0, 1, 2, 3, 4, 5});
     json list = json::array();
     for (const SourceChannel &key : read) {
       const auto &[source, channel, world] = key;
       json drives = json::array();
       for (size_t i = 0; i < events.size(); ++i) {
-        if (resolveSource(session_.scene(), events[i]) != source) continue;
+        if (hostsim::resolveSource(session_.scene(), events[i]) != source) continue;
         for (int n = 0; n < 6; ++n) {
           int a = events[i].assign[n];
-          if ((a & 7) == channel + 1 && ((a & 8) != 0) == world)
+          if (hostsim::sourceChannel(a) == channel + 1 && hostsim::readsWorld(a) == world)
             drives.push_back({{"event", i + 1}, {"target", kChannelNames[n]}});
         }
       }
@@ -229,12 +220,11 @@ class DataBuilder {
       InstanceBlock instance{block.item, block.slot, static_cast<int>(block.pluginLine + 1),
                              block.lines};
       blocks.push_back(instance);
-      StoredBlock stored = readStoredBlock(block.lines);
+      hostsim::StoredBlock stored = hostsim::readStoredBlock(block.lines);
       json events = json::array();
       for (size_t i = 0; i < stored.events.size(); ++i)
         events.push_back(event(stored.events[i], i));
-      std::vector<std::string> warnings =
-          warningLines(inspectScene(session_.scene(), {instance}).text);
+      std::vector<std::string> warnings = utf8(inspectScene(session_.scene(), {instance}).warnings);
       laneWarnings.insert(warnings.begin(), warnings.end());
       pathItems_.insert(block.item);
       list.push_back({{"item", itemIndex(block.item)},
@@ -246,7 +236,7 @@ class DataBuilder {
                       {"sources", laneSources(stored.events)}});
     }
     // What inspect says of the scene as a whole (items driving each other in a cycle).
-    for (const std::string &warning : warningLines(inspectScene(session_.scene(), blocks).text)) {
+    for (const std::string &warning : utf8(inspectScene(session_.scene(), blocks).warnings)) {
       if (!laneWarnings.count(warning)) sceneWarnings_.push_back(warning);
     }
     return list;

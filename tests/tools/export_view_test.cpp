@@ -197,9 +197,9 @@ nlohmann::json viewerData(const std::string &scene) {
   return document;
 }
 
-TEST(ViewerData, TheLaterEventDrivesWhereEventsOverlapAndTheEleventhNever) {
+TEST(ViewerData, TheLaterEventDrivesWhereEventsOverlapAndTheEleventhIsNotHeld) {
   // Event 1 covers [0, 30), event 2 [10, 20), event 3 never, events 4 to 11 at
-  // frame 35 and on; the module reads ten, so event 11 never drives.
+  // frame 35 and on; the module holds ten, so event 11 never drives.
   std::vector<std::string> lines{"1 11"};
   addEvent(lines, "Lower", "0 0 30 1.000000");
   addEvent(lines, "Lower", "10 0 10 1.000000");
@@ -220,12 +220,11 @@ TEST(ViewerData, TheLaterEventDrivesWhereEventsOverlapAndTheEleventhNever) {
   EXPECT_EQ(at(35), 10) << "of the events at one put frame the later drives, of those held";
   EXPECT_TRUE(lane["events"][2]["never"].get<bool>());
   EXPECT_EQ(lane["events"][2]["whyNever"], "end frame equals start frame");
-  EXPECT_TRUE(lane["events"][10]["never"].get<bool>());
-  EXPECT_FALSE(lane["events"][9]["never"].get<bool>());
-  EXPECT_TRUE(lane["events"][1]["to"] == 20);
+  EXPECT_EQ(lane["events"].size(), 10u) << "the lane shows the events the module holds";
+  EXPECT_EQ(lane["events"][1]["to"], 20);
   bool warnsOfCount = false;
   for (const auto &w : lane["warnings"])
-    warnsOfCount |= w.get<std::string>().find("stores 11 events") != std::string::npos;
+    warnsOfCount |= w.get<std::string>().find("11 events") != std::string::npos;
   EXPECT_TRUE(warnsOfCount) << lane["warnings"].dump();
 }
 
