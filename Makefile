@@ -30,6 +30,7 @@ test: native win32
 
 bench: native
 	bash scripts/run-benchmarks
+	node bench/viewer_page.mjs
 
 clean:
 	rm -rf build

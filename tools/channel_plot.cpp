@@ -9,9 +9,9 @@
 
 #include "hostsim/angle_units.h"
 #include "hostsim/stored_block.h"
-#include "motion/angles_from_axes.h"
 #include "tools/commands.h"
 #include "tools/plot_chart.h"
+#include "tools/source_channels.h"
 
 namespace tools {
 
@@ -42,40 +42,6 @@ std::vector<int> parseChannels(const std::string &text) {
   return channels;
 }
 
-namespace {
-
-// The events stored for `item`, in all its blocks of the module.
-std::vector<StoredEvent> storedEvents(SceneSession &session, ItemId item) {
-  std::vector<StoredEvent> events;
-  for (const hostsim::HandlerBlock &block : session.file().handlerBlocks()) {
-    if (block.item != item || block.serverName != session.serverName()) continue;
-    hostsim::StoredBlock stored = hostsim::readStoredBlock(block.lines);
-    events.insert(events.end(), stored.events.begin(), stored.events.end());
-  }
-  return events;
-}
-
-// One source channel as the module reads it: world or parent-relative.
-double sourceValue(hostsim::Motion &motion, ItemId source, int channel, bool world, double time_s) {
-  double out[3];
-  if (channel < 3) {
-    motion.param(source, world ? PARAM_WORLD_POSITION : PARAM_POSITION, time_s, out);
-    return out[channel];
-  }
-  if (!world) {
-    motion.param(source, PARAM_ROTATION, time_s, out);
-  } else {
-    double right[3], up[3], forward[3];
-    motion.param(source, PARAM_RIGHT, time_s, right);
-    motion.param(source, PARAM_UP, time_s, up);
-    motion.param(source, PARAM_FORWARD, time_s, forward);
-    anglesFromAxes(right, up, forward, out);
-  }
-  return out[channel - 3] * kDegreesPerRadian;
-}
-
-}  // namespace
-
 std::string plotDrivenItem(SceneSession &session, ItemId target, const std::vector<int> &requested,
                            const FrameRange &range, const std::string &png) {
   std::vector<StoredEvent> events = storedEvents(session, target);
@@ -93,17 +59,8 @@ std::string plotDrivenItem(SceneSession &session, ItemId target, const std::vect
     if (channels.empty()) channels = {0, 1, 2, 3, 4, 5};
   }
 
-  // Source channels that drive the plotted ones: (source, channel, world).
-  std::set<std::tuple<ItemId, int, bool>> sources;
-  for (const StoredEvent &e : events) {
-    ItemId source = hostsim::resolveSource(session.scene(), e);
-    if (source == 0) continue;
-    for (int n : channels) {
-      int channel = hostsim::sourceChannel(e.assign[n]);
-      if (channel >= 1 && channel <= 6)
-        sources.insert({source, channel - 1, hostsim::readsWorld(e.assign[n])});
-    }
-  }
+  // Source channels that drive the plotted ones.
+  std::set<SourceChannel> sources = sourceChannels(session.scene(), events, channels);
 
   session.host().services.logCalls = false;
   const std::string &name = session.scene().find(target)->name;

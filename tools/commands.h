@@ -20,11 +20,16 @@ struct CommandExit {
   int status;
 };
 
+// Which commands which build has, for --help.
+extern const char *const kBuildsNote;
+
 void addServersCommand(CLI::App &app);
 void addPanelCommand(CLI::App &app);
 void addBakeCommand(CLI::App &app);
 void addInspectCommand(CLI::App &app);
 void addPlotCommand(CLI::App &app);
 void addDemoCommand(CLI::App &app);
+void addExportCommand(CLI::App &app);
+void addViewCommand(CLI::App &app);
 
 }  // namespace tools

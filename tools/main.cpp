@@ -9,12 +9,15 @@ int main(int argc, char **argv) {
   CLI::App app{"vestrow-host: runs the Vestrow motion module outside the animation host"};
   app.name("vestrow-host");
   app.require_subcommand(1);
+  app.footer(tools::kBuildsNote);
   tools::addServersCommand(app);
   tools::addInspectCommand(app);
   tools::addBakeCommand(app);
   tools::addPlotCommand(app);
   tools::addPanelCommand(app);
   tools::addDemoCommand(app);
+  tools::addExportCommand(app);
+  tools::addViewCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError &e) {

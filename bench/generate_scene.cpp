@@ -1,0 +1,33 @@
+// Writes a generated scene file, for benchmarks run by scripts:
+//   generate_scene OUT.lws OBJECTS BONES_PER_OBJECT DRIVEN LIGHTS CAMERAS FIRST LAST
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "hostsim/scene_generator.h"
+#include "tools/atomic_output.h"
+
+int main(int argc, char **argv) {
+  if (argc != 9) {
+    std::fprintf(stderr,
+                 "usage: generate_scene OUT.lws OBJECTS BONES_PER_OBJECT DRIVEN LIGHTS CAMERAS "
+                 "FIRST LAST\n");
+    return 2;
+  }
+  hostsim::SceneShape shape;
+  shape.objects = std::atoi(argv[2]);
+  shape.bonesPerObject = std::atoi(argv[3]);
+  shape.drivenTargets = std::atoi(argv[4]);
+  shape.lights = std::atoi(argv[5]);
+  shape.cameras = std::atoi(argv[6]);
+  shape.firstFrame = std::atoi(argv[7]);
+  shape.lastFrame = std::atoi(argv[8]);
+  try {
+    tools::writeFileAtomically(argv[1], hostsim::generateScene(shape));
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "generate_scene: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,20 @@
+# The web side, run by node's test runner from web/test: glTF exports read back
+# by an independent reader and checked by the glTF-Validator, and the viewer
+# page in headless Chromium. The Windows build runs the validator on its own
+# exports under wine.
+set(web_test_environment ${test_environment} "VESTROW_HOST=$<TARGET_FILE:vestrow-host>")
+if(CMAKE_CROSSCOMPILING)
+  list(APPEND web_test_environment "VESTROW_HOST_RUNNER=${PROJECT_SOURCE_DIR}/scripts/wine-run")
+  set(web_tests gltf_validator)
+else()
+  add_executable(world_reference gltf/world_reference.cpp)
+  target_link_libraries(world_reference PRIVATE vestrow_tools)
+  add_dependencies(world_reference vestrow_module)
+  list(APPEND web_test_environment "VESTROW_WORLD_REFERENCE=$<TARGET_FILE:world_reference>")
+  set(web_tests gltf_world gltf_validator viewer)
+endif()
+foreach(name IN LISTS web_tests)
+  add_test(NAME web_${name} COMMAND ${VESTROW_NODE} --test ${PROJECT_SOURCE_DIR}/web/test/${name}.test.mjs
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/web)
+  set_tests_properties(web_${name} PROPERTIES ENVIRONMENT "${web_test_environment}")
+endforeach()

@@ -1,0 +1,108 @@
+// The side panel: the selected item's X Y Z H P B at the current frame at full
+// precision (the host's doubles, each printed as the shortest text that reads
+// back to the same number; degrees as the command's CSV makes them), which
+// event drives it there, and every item of the scene in a list to pick from.
+import { degreesPerRadian } from './data.js';
+import { rateText } from './lanes.js';
+
+const channels = [
+  ['X', ''],
+  ['Y', ''],
+  ['Z', ''],
+  ['H', '\u00B0'],
+  ['P', '\u00B0'],
+  ['B', '\u00B0'],
+];
+
+export class Sidebar {
+  constructor(container, model, onSelect) {
+    this.model = model;
+    this.selected = -1;
+    container.classList.add('sidebar');
+    this.heading = document.createElement('h2');
+    this.kind = document.createElement('div');
+    this.kind.className = 'kind';
+    this.table = document.createElement('table');
+    this.table.className = 'readout';
+    this.cells = channels.map(([name, unit]) => {
+      const row = this.table.insertRow();
+      row.insertCell().textContent = name;
+      const value = row.insertCell();
+      value.className = 'value';
+      value.dataset.channel = name;
+      row.insertCell().textContent = unit;
+      return value;
+    });
+    this.driver = document.createElement('div');
+    this.driver.className = 'driver';
+    const filter = document.createElement('input');
+    filter.type = 'search';
+    filter.placeholder = `Filter ${model.items.length} items`;
+    filter.addEventListener('input', () => this.filter(filter.value));
+    this.list = document.createElement('ul');
+    this.list.className = 'items';
+    this.entries = model.items.map((item, index) => {
+      const li = document.createElement('li');
+      li.textContent = item.name;
+      li.dataset.kind = item.kind;
+      if (item.driven) li.classList.add('driven');
+      li.title = `${item.kind} ${item.id}${item.driven ? ', driven by Vestrow' : ''}`;
+      li.addEventListener('click', () => onSelect(index));
+      this.list.append(li);
+      return li;
+    });
+    container.append(this.heading, this.kind, this.table, this.driver, filter, this.list);
+  }
+
+  filter(text) {
+    const wanted = text.trim().toLowerCase();
+    this.model.items.forEach((item, i) => {
+      this.entries[i].hidden = wanted !== '' && !item.name.toLowerCase().includes(wanted);
+    });
+  }
+
+  // `reveal`: scroll the list to the item.
+  select(index, reveal = true) {
+    this.entries[this.selected]?.classList.remove('selected');
+    this.selected = index;
+    const entry = this.entries[index];
+    entry?.classList.add('selected');
+    if (reveal) entry?.scrollIntoView({ block: 'nearest' });
+    const item = this.model.items[index];
+    this.heading.textContent = item ? item.name : 'No item selected';
+    this.kind.textContent = item
+      ? `${item.kind} ${item.id}${item.parent !== null ? `, child of ${this.model.items[item.parent].name}` : ''}`
+      : '';
+    this.setFrame(this.index ?? 0);
+  }
+
+  setFrame(k) {
+    this.index = k;
+    const item = this.model.items[this.selected];
+    if (!item) {
+      for (const cell of this.cells) cell.textContent = '';
+      this.driver.textContent = '';
+      return;
+    }
+    if (!this.model.hasSeries) {
+      for (const cell of this.cells) cell.textContent = '\u2026';
+    } else {
+      const values = item.motionAt(k);
+      this.cells.forEach((cell, c) => {
+        cell.textContent = String(c < 3 ? values[c] : values[c] * degreesPerRadian);
+      });
+    }
+    const lanes = this.model.lanesOf(this.selected);
+    if (!lanes.length) {
+      this.driver.textContent = 'its own motion: no Vestrow instance';
+      return;
+    }
+    const parts = lanes.map((lane) => {
+      const number = lane.driving[k];
+      if (!number) return lane.enabled ? 'no event active: its own motion' : 'instance switched off';
+      const e = lane.events[number - 1];
+      return `event ${number} drives: ${e.source} ${rateText(e.rate)}`;
+    });
+    this.driver.textContent = `frame ${this.model.frameAt(k)}: ${parts.join('; ')}`;
+  }
+}

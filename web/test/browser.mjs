@@ -1,0 +1,60 @@
+// Debian's Chromium, headless, driven by playwright-core: the browser named by
+// VESTROW_CHROMIUM, else the first chromium on PATH. Every page it opens fails
+// its test on a console error, an uncaught error, or a request for anything
+// but the page's own data.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+function chromiumPath() {
+  if (process.env.VESTROW_CHROMIUM) return process.env.VESTROW_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no chromium on PATH: install it (scripts/install-deps) or set VESTROW_CHROMIUM');
+}
+
+export async function launch() {
+  const args = [
+    '--disable-gpu',
+    '--use-angle=swiftshader',
+    '--enable-unsafe-swiftshader',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ];
+  // Playwright passes --no-sandbox itself; Chromium needs it as root only.
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+}
+
+// Opens `file` from disk; `problems` collects what would fail a test.
+export async function openPage(browser, file, { width = 1400, height = 900 } = {}) {
+  const page = await browser.newPage({ viewport: { width, height } });
+  const problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('request', (request) => {
+    const url = request.url();
+    if (!url.startsWith('data:') && !url.startsWith('blob:') && url !== `file://${path.resolve(file)}`) {
+      problems.push(`request: ${url}`);
+    }
+  });
+  await page.goto(`file://${path.resolve(file)}`);
+  await page.waitForFunction(() => window.vestrowViewer?.ready === true || document.querySelector('.failure'), null, {
+    timeout: 60_000,
+  });
+  return { page, problems };
+}
+
+export function writeShot(file, bytes) {
+  fs.writeFileSync(file, bytes);
+}
