@@ -19,13 +19,6 @@ LocalMotion keyedMotion(const Scene &scene, ItemId id, double time_s) {
   return motion;
 }
 
-ItemId parentOf(const Scene &scene, ItemId id) {
-  const Item *item = scene.find(id);
-  if (!item) return 0;
-  if (item->parent != 0) return item->parent;
-  return item->kind == ItemKind::Bone ? item->boneObject : 0;
-}
-
 Motion::Motion(Scene &scene, HostServices &services) : scene_(scene), services_(services) {
   services_.setParamSource([this](ItemId item, int32_t code, double time_s, double out[3]) {
     param(item, code, time_s, out);

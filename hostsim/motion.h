@@ -23,9 +23,6 @@ struct LocalMotion {
 // The item's keyed channels at `time_s`, no handlers; an unknown item is at rest.
 LocalMotion keyedMotion(const Scene &scene, ItemId item, double time_s);
 
-// The item a transform hangs from: its parent, or for a bone without one, its object.
-ItemId parentOf(const Scene &scene, ItemId item);
-
 class Motion {
  public:
   // Becomes `services`' param source until destroyed.
