@@ -101,8 +101,7 @@ Motion::Known &Motion::known(ItemId item, double time_s) {
   return known_[TimeKey{item, bits}];
 }
 
-const LocalMotion &Motion::keyed(ItemId item, double time_s) {
-  Known &entry = known(item, time_s);
+const LocalMotion &Motion::keyed(Known &entry, ItemId item, double time_s) {
   if (!entry.hasKeyed) {
     entry.keyed = keyedMotion(scene_, item, time_s);
     entry.hasKeyed = true;
@@ -113,23 +112,30 @@ const LocalMotion &Motion::keyed(ItemId item, double time_s) {
 void Motion::noticeNewItems() {
   if (knownItemCount_ == scene_.items().size()) return;
   known_.clear();
+  ++cleared_;
   knownItemCount_ = scene_.items().size();
 }
 
 LocalMotion Motion::finalOf(ItemId id, double time_s, bool *found) {
+  if (abandoning_) {
+    if (found) *found = false;
+    return LocalMotion{};
+  }
+  return finalOf(known(id, time_s), scene_.find(id), id, time_s, found);
+}
+
+LocalMotion Motion::finalOf(Known &entry, const Item *item, ItemId id, double time_s, bool *found) {
   if (found) *found = false;
   if (abandoning_) return LocalMotion{};
-  Known &entry = known(id, time_s);
   if (entry.hasFinal) {
     if (found) *found = true;
     return entry.final;
   }
-  const Item *item = scene_.find(id);
   if (!item || item->handlers.empty()) {
     if (found) *found = true;
-    return keyed(id, time_s);
+    return keyed(entry, id, time_s);
   }
-  if (inProgress_.count(id) != 0) return keyed(id, time_s);
+  if (inProgress_.count(id) != 0) return keyed(entry, id, time_s);
   if (running_.size() >= nativeDepth_) {
     abandoning_ = true;
     abandoned_ = running_;
@@ -143,7 +149,7 @@ LocalMotion Motion::finalOf(ItemId id, double time_s, bool *found) {
 }
 
 LocalMotion Motion::runHandlers(ItemId id, double time_s) {
-  LocalMotion step = keyed(id, time_s);
+  LocalMotion step = keyed(known(id, time_s), id, time_s);
   const Item *item = scene_.find(id);
   if (!item) return step;
   // A handler may add items to the scene; take the list as it stands now.
@@ -160,6 +166,8 @@ LocalMotion Motion::runHandlers(ItemId id, double time_s) {
   // An abandoned run stays in progress: it waits as a task.
   if (abandoning_) return step;
   inProgress_.erase(id);
+  // Looked up again: the handlers' questions may have added entries or, with
+  // new items, forgotten them all.
   Known &entry = known(id, time_s);
   entry.final = step;
   entry.hasFinal = true;
@@ -171,12 +179,17 @@ Transform Motion::worldOf(ItemId id, double time_s, bool *found) {
   if (abandoning_) return Transform::identity();
   // The chain from the item up to its root, cut where an item repeats, or up to
   // the first item whose world transform is known.
+  struct Link {
+    ItemId id;
+    const Item *item;
+    Known *known;
+  };
   const uint64_t walk = ++walks_;
-  std::vector<ItemId> chain;
+  std::vector<Link> chain;
   Transform result;
   bool loop = false;
-  for (ItemId at = id; at != 0 && scene_.find(at); at = parentOf(scene_, at)) {
-    Known &entry = known(at, time_s);
+  for (const Item *item = scene_.find(id); item;) {
+    Known &entry = known(item->id, time_s);
     if (entry.hasWorld) {
       result = entry.world;
       break;
@@ -186,21 +199,30 @@ Transform Motion::worldOf(ItemId id, double time_s, bool *found) {
       break;
     }
     entry.walk = walk;
-    chain.push_back(at);
+    chain.push_back({item->id, item, &entry});
+    ItemId parent = parentOf(*item);
+    item = parent != 0 ? scene_.find(parent) : nullptr;
   }
   // In a parent loop every item's transform depends on where the walk began,
   // and a cut answer on who asked: neither is kept.
   bool keep = !loop;
+  // Handlers run on the way may add items, after which the links' items and
+  // entries are looked up again.
+  const uint64_t cleared = cleared_;
+  auto refresh = [&](Link &link) {
+    if (cleared_ != cleared) link = {link.id, scene_.find(link.id), &known(link.id, time_s)};
+  };
   for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+    refresh(*at);
     bool isFinal = false;
-    LocalMotion local = finalOf(*at, time_s, &isFinal);
-    const Item *item = scene_.find(*at);
-    result = result * Transform::local(local.position, local.rotation, local.scale, item->pivot);
+    LocalMotion local = finalOf(*at->known, at->item, at->id, time_s, &isFinal);
+    refresh(*at);
+    result =
+        result * Transform::local(local.position, local.rotation, local.scale, at->item->pivot);
     keep = keep && isFinal;
     if (keep) {
-      Known &entry = known(*at, time_s);
-      entry.world = result;
-      entry.hasWorld = true;
+      at->known->world = result;
+      at->known->hasWorld = true;
     }
   }
   if (found) *found = keep && !abandoning_;

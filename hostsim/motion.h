@@ -154,12 +154,13 @@ class Motion {
   // The evaluation's answers. `found` (when given) is set false for an answer
   // that is not the item's final motion: a cut or, while abandoning, zeros.
   LocalMotion finalOf(ItemId item, double time_s, bool *found = nullptr);
+  LocalMotion finalOf(Known &entry, const Item *item, ItemId id, double time_s, bool *found);
   LocalMotion runHandlers(ItemId item, double time_s);
   Transform worldOf(ItemId item, double time_s, bool *found = nullptr);
   void paramOf(ItemId item, int32_t code, double time_s, double out[3]);
 
   Known &known(ItemId item, double time_s);
-  const LocalMotion &keyed(ItemId item, double time_s);
+  const LocalMotion &keyed(Known &entry, ItemId item, double time_s);
   // Forgets what was found once a handler has added items: a parent named
   // before it existed would now be found.
   void noticeNewItems();
@@ -176,6 +177,7 @@ class Motion {
   std::vector<Run> abandoned_;  // running_ when a question went too deep
   Run tooDeep_{0, 0};           // that question
   uint64_t walks_ = 0;
+  uint64_t cleared_ = 0;       // times noticeNewItems forgot everything
   size_t knownItemCount_ = 0;  // the scene's item count when `known_` was begun
   std::unordered_map<TimeKey, Known, TimeKeyHash> known_;
 };

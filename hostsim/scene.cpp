@@ -137,9 +137,12 @@ std::vector<ItemId> Scene::findByName(ItemKind kind, const std::string &name) co
 
 ItemId parentOf(const Scene &scene, ItemId id) {
   const Item *item = scene.find(id);
-  if (!item) return 0;
-  if (item->parent != 0) return item->parent;
-  return item->kind == ItemKind::Bone ? item->boneObject : 0;
+  return item ? parentOf(*item) : 0;
+}
+
+ItemId parentOf(const Item &item) {
+  if (item.parent != 0) return item.parent;
+  return item.kind == ItemKind::Bone ? item.boneObject : 0;
 }
 
 }  // namespace hostsim

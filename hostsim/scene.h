@@ -136,5 +136,6 @@ class Scene {
 // The item a transform hangs from: its parent, or for a bone without one, its
 // object; 0 for a root or an unknown item.
 ItemId parentOf(const Scene &scene, ItemId item);
+ItemId parentOf(const Item &item);
 
 }  // namespace hostsim
