@@ -19,7 +19,6 @@
 //   --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -27,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/median_ratios.h"
 #include "hostsim/host.h"
 #include "hostsim/module_loader.h"
 #include "model/motion_instance.h"
@@ -210,38 +210,11 @@ BENCHMARK(BM_ParentChainDepth)
     ->Arg(100'000)
     ->Unit(benchmark::kMillisecond);
 
-// The console report, plus the median of each benchmark for the closing ratios.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto independent = reporter.medians.find("BM_Followers_independent");
-  if (independent == reporter.medians.end()) {
-    std::printf("(run with --benchmark_repetitions=N for the ratios of medians)\n");
-  } else {
-    for (const char *chain : {"BM_Followers_chain", "BM_Followers_chain_from_end"}) {
-      auto found = reporter.medians.find(chain);
-      if (found == reporter.medians.end()) continue;
-      std::printf("%s / BM_Followers_independent, ratio of medians: %.3f\n", chain,
-                  found->second / independent->second);
-    }
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bench::runWithRatiosOfMedians(
+      argc, argv,
+      {{"BM_Followers_chain", "BM_Followers_independent"},
+       {"BM_Followers_chain_from_end", "BM_Followers_independent"}});
 }
