@@ -7,10 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <map>
-#include <string>
 
+#include "bench/median_ratios.h"
 #include "model/motion_instance.h"
 #include "module/handler.h"
 #include "module/host_services.h"
@@ -111,34 +109,8 @@ void Floor(benchmark::State &state) {
 }
 BENCHMARK(Floor);
 
-// The console report, plus the median of each benchmark for the closing ratio.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto evaluate = reporter.medians.find("Evaluate");
-  auto floor = reporter.medians.find("Floor");
-  if (evaluate != reporter.medians.end() && floor != reporter.medians.end()) {
-    std::printf("Evaluate / Floor, ratio of medians: %.3f\n", evaluate->second / floor->second);
-  } else {
-    std::printf("(run with --benchmark_repetitions=N for the ratio of medians)\n");
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bench::runWithRatiosOfMedians(argc, argv, {{"Evaluate", "Floor"}});
 }

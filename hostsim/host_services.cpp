@@ -97,10 +97,7 @@ ItemId HostServices::next(ItemId item) {
 
 ItemId HostServices::parent(ItemId item) {
   log({"parent", item, 0, 0, {}});
-  const Item *found = scene_.find(item);
-  if (!found) return 0;
-  if (found->parent != 0) return found->parent;
-  return found->kind == ItemKind::Bone ? found->boneObject : 0;
+  return parentOf(scene_, item);
 }
 
 const char *HostServices::name(ItemId item) {

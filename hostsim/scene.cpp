@@ -135,4 +135,14 @@ std::vector<ItemId> Scene::findByName(ItemKind kind, const std::string &name) co
   return found;
 }
 
+ItemId parentOf(const Scene &scene, ItemId id) {
+  const Item *item = scene.find(id);
+  return item ? parentOf(*item) : 0;
+}
+
+ItemId parentOf(const Item &item) {
+  if (item.parent != 0) return item.parent;
+  return item.kind == ItemKind::Bone ? item.boneObject : 0;
+}
+
 }  // namespace hostsim

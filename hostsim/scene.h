@@ -133,4 +133,9 @@ class Scene {
   mutable std::unordered_map<ItemId, ItemId> firstBone_;
 };
 
+// The item a transform hangs from: its parent, or for a bone without one, its
+// object; 0 for a root or an unknown item.
+ItemId parentOf(const Scene &scene, ItemId item);
+ItemId parentOf(const Item &item);
+
 }  // namespace hostsim

@@ -659,8 +659,10 @@ class SceneFileReader {
       if (pending.parent == item.id) fail(pending.line, "an item cannot be its own parent");
       item.parent = pending.parent;
     }
-    // A chain of parents that comes back on itself would never end. Each walk
-    // stops at an item an earlier walk cleared, so the check is linear.
+    // A chain of parents that comes back on itself would never end, also where
+    // it passes a bone without a parent, which hangs from its object (an object
+    // parented to one of its own bones). Each walk stops at an item an earlier
+    // walk cleared, so the check is linear.
     enum : char { UNSEEN, ON_PATH, CLEAR };
     std::unordered_map<ItemId, char> state;
     for (const PendingParent &pending : pending_) {
@@ -669,7 +671,7 @@ class SceneFileReader {
       while (at != 0 && state[at] == UNSEEN) {
         state[at] = ON_PATH;
         path.push_back(at);
-        at = scene_->find(at)->parent;
+        at = parentOf(*scene_, at);
       }
       if (at != 0 && state[at] == ON_PATH) {
         fail(pending.line, "parents form a cycle through " + quoted(scene_->find(at)->name));

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "hostsim/built_in_scene.h"
@@ -23,6 +24,7 @@ struct PanelOptions {
   std::string script;
   std::string png;
   std::string out;
+  std::optional<int> frame;
 };
 
 std::string readText(const std::string &path) {
@@ -45,8 +47,9 @@ void runPanel(const PanelOptions &options) {
           ? std::make_unique<SceneSession>(hostsim::builtInScene(), options.module)
           : std::make_unique<SceneSession>(options.scene, options.module);
   ItemId target = session->findItem(item);
-  PanelOutcome outcome = playPanel(*session, target, scriptText,
-                                   options.script.empty() ? "script" : options.script, options.png);
+  PanelOutcome outcome =
+      playPanel(*session, target, scriptText, options.script.empty() ? "script" : options.script,
+                options.png, options.frame);
   std::printf("panel of \"%s\" closed with %s\n", item.c_str(), outcome.ok ? "OK" : "Cancel");
   std::fputs(inspectScene(session->scene(), {{target, 1, 0, outcome.blockLines}}).text.c_str(),
              stdout);
@@ -71,6 +74,9 @@ void addPanelCommand(CLI::App &app) {
   cmd->add_option("--script", options->script,
                   "script of user actions, one per line (set, press, pick, click, file, render, "
                   "ok, cancel); without one the panel opens and is cancelled");
+  cmd->add_option("--frame", options->frame,
+                  "the frame the scene is shown at when the panel opens, every item evaluated "
+                  "there as a host does (default: the scene's first frame)");
   cmd->add_option("--png", options->png, "write the panel as it stands before it closes");
   cmd->add_option("--out", options->out, "write the scene with the item's event list as it is now");
   cmd->add_option("--module", options->module,

@@ -1,6 +1,7 @@
 // Plays a panel script on one item's settings panel inside a scene session.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,14 @@ struct PanelOutcome {
   std::vector<std::string> blockLines;  // the instance's block as the module saves it now
 };
 
-// Opens the settings panel of `item`'s instance (made when it has none), plays
-// `scriptText` and renders `png` (when given) just before the panel closes.
-// Throws CommandError naming `scriptName` and the line on a script fault.
+// Shows the scene at `frame` (by default its first) as a host does before a
+// person can open a settings panel: every item evaluated, so every instance has
+// run and found the items its events name. Then opens the settings panel of
+// `item`'s instance (made when it has none), plays `scriptText` and renders
+// `png` (when given) just before the panel closes. Throws CommandError naming
+// `scriptName` and the line on a script fault.
 PanelOutcome playPanel(SceneSession &session, ItemId item, const std::string &scriptText,
-                       const std::string &scriptName, const std::string &png);
+                       const std::string &scriptName, const std::string &png,
+                       std::optional<int> frame = std::nullopt);
 
 }  // namespace tools

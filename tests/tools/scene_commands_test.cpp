@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "hostsim/motion.h"
 #include "hostsim/scene_file.h"
@@ -131,6 +132,38 @@ TEST(PanelScriptExample, BuildsTheExamplesEventListFromScratch) {
   EXPECT_TRUE(outcome.ok);
   tools::SceneSession original(kExample, {});
   EXPECT_EQ(outcome.blockLines, blockOf(original.file()));
+}
+
+TEST(PanelSession, OpensOnTheSceneEvaluatedAtItsFrame) {
+  // Event 1 follows Upper's X on frames 10 up to 30, event 2 Lower's from frame 50.
+  std::vector<std::string> lines{"1 2", "1", "Upper", "10 0 20 1.000000"};
+  for (int n = 0; n < 6; ++n) lines.push_back(n == 0 ? "1 1.000000" : "0 1.000000");
+  lines.insert(lines.end(), {"1", "Lower", "50 0 20 1.000000"});
+  for (int n = 0; n < 6; ++n) lines.push_back(n == 0 ? "1 1.000000" : "0 1.000000");
+  ScratchDir dir;
+  std::string scene = dir.file("two-sources.lws");
+  testing_support::writeFile(scene, exampleWithBlock(lines));
+  struct Case {
+    std::optional<int> frame;
+    const char *used;  // the source of the event active there
+  } cases[] = {{std::nullopt, nullptr}, {15, "Upper"}, {55, "Lower"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.frame.value_or(-1));
+    tools::SceneSession session(scene, {});
+    ItemId follower = session.findItem("Follower");
+    std::string list = dir.file("list.evl");
+    tools::playPanel(session, follower, "file " + list + "\npress Save\nok\n", "script", "",
+                     c.frame);
+    // The file names each source by its id, which the module finds when it
+    // first evaluates.
+    std::string text = testing_support::readFile(list);
+    for (const char *source : {"Upper", "Lower"}) {
+      std::string entry = "\n1 " + std::to_string(session.findItem(source)) + "\n";
+      EXPECT_NE(text.find(testing_support::asWritten(entry)), std::string::npos) << text;
+    }
+    const ItemId *used = session.host().handler().listUsedItems(session.instanceOf(follower));
+    EXPECT_EQ(used[0], c.used ? session.findItem(c.used) : 0u);
+  }
 }
 
 TEST(InspectExample, IsClean) {
