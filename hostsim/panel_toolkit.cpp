@@ -135,7 +135,7 @@ bool parseWhole(const std::string &text, long long &out) {
   if (t.empty()) return false;
   char *end = nullptr;
   out = std::strtoll(t.c_str(), &end, 10);
-  return *end == '\0';
+  return end == t.c_str() + t.size();  // a NUL inside is no end of the number
 }
 
 bool parseReal(const std::string &text, double &out) {
@@ -143,7 +143,7 @@ bool parseReal(const std::string &text, double &out) {
   if (t.empty()) return false;
   char *end = nullptr;
   out = std::strtod(t.c_str(), &end);
-  return *end == '\0' && std::isfinite(out);
+  return end == t.c_str() + t.size() && std::isfinite(out);
 }
 
 PanelOp makeOp(const char *name, int panel = -1, int control = -1) {

@@ -165,6 +165,7 @@ class PanelToolkit {
   std::function<PanelControl *(const std::string &)> fieldResolver;
 
   std::vector<PanelOp> ops;
+  bool recordOps = true;  // off for long sessions that nobody inspects afterwards
   std::vector<std::string> violations;  // lifecycle and protocol breaches, in order
   bool echoViolations = true;
   bool failCreatePanel = false;
@@ -213,7 +214,9 @@ class PanelToolkit {
   // The live panel behind a handle, or null after reporting why not.
   ToolkitPanel *livePanel(Panel *handle, const char *op);
   ToolkitControl *liveControl(PanelControl *handle, const char *op);
-  void record(PanelOp op) { ops.push_back(std::move(op)); }
+  void record(PanelOp op) {
+    if (recordOps) ops.push_back(std::move(op));
+  }
   void callDraw(ToolkitControl &control);
   void callEvent(ToolkitControl &control);
   void defaultGeometry(ToolkitPanel &panel, ToolkitControl &control);

@@ -3,11 +3,11 @@
 // on request, the scene with what the panel changed.
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "hostsim/built_in_scene.h"
+#include "hostsim/panel_script.h"
+#include "hostsim/text_file.h"
 #include "tools/atomic_output.h"
 #include "tools/commands.h"
 #include "tools/inspect_report.h"
@@ -27,21 +27,21 @@ struct PanelOptions {
   std::optional<int> frame;
 };
 
-std::string readText(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CommandError("cannot read " + path);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
+std::string readScript(const std::string &path) {
+  std::string text, error;
+  if (!hostsim::readTextFile(path, hostsim::PANEL_SCRIPT_MAX_FILE, "a panel script", text, error)) {
+    throw CommandError(path + ": " + error);
+  }
+  return text;
 }
 
 void runPanel(const PanelOptions &options) {
   if (!options.out.empty() && options.scene.empty()) {
-    throw CommandError("--out needs a SCENE to write back");
+    throw UsageError("--out needs a SCENE to write back");
   }
-  std::string scriptText = options.script.empty() ? "cancel\n" : readText(options.script);
   std::string item = options.item.empty() && options.scene.empty() ? "Ball" : options.item;
-  if (item.empty()) throw CommandError("--item is required with a SCENE");
+  if (item.empty()) throw UsageError("--item is required with a SCENE");
+  std::string scriptText = options.script.empty() ? "cancel\n" : readScript(options.script);
   std::unique_ptr<SceneSession> session =
       options.scene.empty()
           ? std::make_unique<SceneSession>(hostsim::builtInScene(), options.module)

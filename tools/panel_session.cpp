@@ -53,8 +53,13 @@ PanelOutcome playPanel(SceneSession &session, ItemId item, const std::string &sc
   void *instance = session.instanceOf(item);
   hostsim::HostServices &services = session.host().services;
   bool echo = services.echoMessages;
+  bool log = services.logCalls;
   services.echoMessages = true;
+  // A script may run to thousands of actions; what it did is not looked at
+  // afterwards, so neither the host's calls nor the panel's are kept.
+  services.logCalls = false;
   hostsim::PanelToolkit toolkit(services);
+  toolkit.recordOps = false;
   hostsim::PanelScriptPlayer player(toolkit, *script);
   player.finalPng = png;
   player.attach();
@@ -63,6 +68,7 @@ PanelOutcome playPanel(SceneSession &session, ItemId item, const std::string &sc
   };
   int32_t result = server->activate(INTERFACE_VERSION, services.globalFunc(), instance);
   services.echoMessages = echo;
+  services.logCalls = log;
   if (!player.error().empty()) throw CommandError(scriptName + " " + player.error());
   if (!player.played()) {
     throw CommandError("the panel did not open (activation result " + std::to_string(result) + ")");

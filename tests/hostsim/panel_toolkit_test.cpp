@@ -246,14 +246,15 @@ TEST_F(Toolkit, UserValuesAreCheckedAndKeptToTheControlsRange) {
   std::string error;
   const struct {
     PanelControl *control;
-    const char *value;
+    std::string value;
     bool taken;
     intptr_t held;
   } cases[] = {
       {slider, "12", true, 12},    {slider, "20000", true, 9999}, {slider, "-3", true, 0},
-      {slider, "1.5", false, 0},   {popup, "three", true, 1},     {popup, "0", true, 0},
-      {popup, "Two", false, 0},    {popup, "2", false, 0},        {toggle, "on", true, 1},
-      {toggle, "maybe", false, 1}, {toggle, "off", true, 0},
+      {slider, "1.5", false, 0},   {slider, std::string("7\0" "5", 3), false, 0},
+      {popup, "three", true, 1},   {popup, "0", true, 0},         {popup, "Two", false, 0},
+      {popup, "2", false, 0},      {popup, std::string("1\0", 2), false, 0},
+      {toggle, "on", true, 1},     {toggle, "maybe", false, 1},   {toggle, "off", true, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.value);

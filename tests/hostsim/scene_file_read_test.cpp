@@ -278,6 +278,10 @@ TEST(SceneFileRead, MalformedScenesGiveOneClearErrorEach) {
       {"binary bytes", head + "Group \x01\x02\n", 5, "binary byte 0x01 at column 7"},
       {"not a scene", "PK\x03\x04", 1, "binary byte 0x03"},
       {"no magic", "LWOB\n3\n", 1, "not a scene file"},
+      {"no text at all", "", 0, "empty file: a scene file starts with LWSC"},
+      {"a UTF-8 byte-order mark", "\xef\xbb\xbfLWSC\n3\n", 1,
+       "the file starts with a UTF-8 byte-order mark before LWSC"},
+      {"UTF-16 text", std::string("\xff\xfeL\0W\0S\0C\0", 10), 1, "the file is UTF-16 text"},
       {"unknown version", "LWSC\n9\n", 2, "version 9 is outside 1 to 5"},
       {"parent that is no item", head + "ParentItem 10000009\n", 5, "names no item"},
       {"parents in a cycle", head + "ParentItem 10000001\nAddNullObject M\nParentItem 10000000\n",
@@ -306,10 +310,14 @@ TEST(SceneFileRead, MalformedScenesGiveOneClearErrorEach) {
   }
 }
 
-TEST(SceneFileRead, MissingFileIsAnError) {
+TEST(SceneFileRead, AFileThatCannotBeReadSaysWhy) {
   SceneRead read = hostsim::readSceneFile(testing_support::testScene("no such scene.lws"));
   EXPECT_FALSE(read.ok);
   EXPECT_NE(read.error.text().find("cannot open"), std::string::npos);
+  read = hostsim::readSceneFile(testing_support::testScene(""));
+  EXPECT_EQ(read.error.text(), "is a directory, not a scene file");
+  read = hostsim::readSceneFile(testing_support::testScene("move_x.lws"), 1000);
+  EXPECT_EQ(read.error.text(), "is larger than 1000 bytes, the most a scene file may be");
 }
 
 }  // namespace
