@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "hostsim/scene_file.h"
+#include "tools/activity.h"
 #include "tools/commands.h"
 #include "tools/inspect_report.h"
 
@@ -18,6 +19,7 @@ struct InspectOptions {
 };
 
 int runInspect(const InspectOptions &options) {
+  Activity inspecting("inspecting " + options.scene);
   hostsim::SceneRead read = hostsim::readSceneFile(options.scene);
   if (!read.ok) throw CommandError(options.scene + ": " + read.error.text());
   InspectReport report = inspectScene(read.scene, instanceBlocks(read.file, options.server));

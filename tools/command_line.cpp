@@ -57,6 +57,7 @@ int runCommandLine(int argc, const char *const *argv) {
   addDemoCommand(app);
   addExportCommand(app);
   addViewCommand(app);
+  Activity::clear();
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp &e) {
@@ -70,7 +71,10 @@ int runCommandLine(int argc, const char *const *argv) {
   } catch (const UsageError &e) {
     return usageError(app, e.what());
   } catch (const std::bad_alloc &) {
-    std::string doing = Activity::current();
+    std::string doing = Activity::interrupted();
+    if (doing.empty() && !app.get_subcommands().empty()) {
+      doing = "running " + commandName(app);
+    }
     return fail(1, doing.empty() ? "out of memory" : "out of memory while " + doing);
   } catch (const std::exception &e) {
     return fail(1, e.what());

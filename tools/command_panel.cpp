@@ -8,6 +8,7 @@
 #include "hostsim/built_in_scene.h"
 #include "hostsim/panel_script.h"
 #include "hostsim/text_file.h"
+#include "tools/activity.h"
 #include "tools/atomic_output.h"
 #include "tools/commands.h"
 #include "tools/inspect_report.h"
@@ -47,6 +48,7 @@ void runPanel(const PanelOptions &options) {
           ? std::make_unique<SceneSession>(hostsim::builtInScene(), options.module)
           : std::make_unique<SceneSession>(options.scene, options.module);
   ItemId target = session->findItem(item);
+  Activity playing("playing " + (options.script.empty() ? "the panel" : options.script));
   PanelOutcome outcome =
       playPanel(*session, target, scriptText, options.script.empty() ? "script" : options.script,
                 options.png, options.frame);

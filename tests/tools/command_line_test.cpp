@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
 #include "hostsim/module_loader.h"
 #include "module/handler.h"
 #include "tests/support/loaded_module.h"
+#include "tools/activity.h"
 
 namespace {
 
@@ -107,6 +109,23 @@ TEST(CommandLine, HelpIsNoError) {
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Usage: vestrow-host bake"), std::string::npos) << r.out;
   EXPECT_EQ(r.err, "");
+}
+
+TEST(Activity, AFailureNamesTheInnermostWorkItLeft) {
+  tools::Activity::clear();
+  EXPECT_EQ(tools::Activity::interrupted(), "");
+  {
+    tools::Activity outer("reading a.lws");
+    EXPECT_EQ(tools::Activity::interrupted(), "reading a.lws");
+    try {
+      tools::Activity inner("baking frames 0 to 9");
+      throw std::bad_alloc();
+    } catch (const std::bad_alloc &) {
+    }
+  }
+  EXPECT_EQ(tools::Activity::interrupted(), "baking frames 0 to 9");
+  tools::Activity::clear();
+  EXPECT_EQ(tools::Activity::interrupted(), "");
 }
 
 }  // namespace
