@@ -39,6 +39,14 @@ bool parseInt(const std::string &text, int32_t &out) {
   return true;
 }
 
+bool writeInPlace(const std::string &path, const std::string &bytes, std::string &error) {
+  std::FILE *file = std::fopen(path.c_str(), "wb");
+  bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (file && std::fclose(file) != 0) written = false;
+  if (!written) error = "cannot write " + path;
+  return written;
+}
+
 // The event list's click y for a row: the middle of the row, below the header band.
 int32_t rowMiddle(int32_t row) {
   return kRowHeight * (row + 1) + kRowHeight / 2;
@@ -211,7 +219,9 @@ bool PanelScriptPlayer::step(ToolkitPanel &panel, const ScriptStep &s, std::stri
 }
 
 bool PanelScriptPlayer::render(ToolkitPanel &panel, const std::string &path, std::string &why) {
-  if (!renderPanelPng(toolkit_, panel, path, why)) return false;
+  std::string png;
+  if (!renderPanelPng(toolkit_, panel, png, why)) return false;
+  if (!(writeFile ? writeFile : writeInPlace)(path, png, why)) return false;
   rendered_.push_back(path);
   return true;
 }

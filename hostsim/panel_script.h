@@ -23,6 +23,7 @@
 // LF, CR LF or CR; control bytes other than the tab are refused.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +76,10 @@ class PanelScriptPlayer {
 
   // Rendered just before the closing ok or cancel, when set.
   std::string finalPng;
+  // Writes each picture's bytes to its file; false with `error` set. The
+  // command puts its own writer here; by default the file is written in place.
+  std::function<bool(const std::string &path, const std::string &bytes, std::string &error)>
+      writeFile;
   const std::string &error() const { return error_; }
   bool played() const { return played_; }
   // Whether the script closed the panel with ok (false for cancel or an error).

@@ -7,6 +7,7 @@
 
 #include "hostsim/built_in_scene.h"
 #include "hostsim/panel_script.h"
+#include "hostsim/printable.h"
 #include "hostsim/text_file.h"
 #include "tools/activity.h"
 #include "tools/atomic_output.h"
@@ -52,14 +53,17 @@ void runPanel(const PanelOptions &options) {
   PanelOutcome outcome =
       playPanel(*session, target, scriptText, options.script.empty() ? "script" : options.script,
                 options.png, options.frame);
-  std::printf("panel of \"%s\" closed with %s\n", item.c_str(), outcome.ok ? "OK" : "Cancel");
+  std::printf("panel of \"%s\" closed with %s\n", hostsim::printable(item).c_str(),
+              outcome.ok ? "OK" : "Cancel");
   std::fputs(inspectScene(session->scene(), {{target, 1, 0, outcome.blockLines}}).text.c_str(),
              stdout);
-  for (const std::string &png : outcome.rendered) std::printf("wrote %s\n", png.c_str());
+  for (const std::string &png : outcome.rendered) {
+    std::printf("wrote %s\n", hostsim::printable(png).c_str());
+  }
   if (!options.out.empty()) {
     session->saveInstances();
     writeFileAtomically(options.out, session->file().write());
-    std::printf("wrote %s\n", options.out.c_str());
+    std::printf("wrote %s\n", hostsim::printable(options.out).c_str());
   }
 }
 

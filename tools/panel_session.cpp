@@ -7,6 +7,7 @@
 #include "hostsim/panel_script.h"
 #include "hostsim/panel_toolkit.h"
 #include "hostsim/state_lines.h"
+#include "tools/atomic_output.h"
 #include "tools/commands.h"
 #include "tools/progress.h"
 
@@ -62,6 +63,15 @@ PanelOutcome playPanel(SceneSession &session, ItemId item, const std::string &sc
   toolkit.recordOps = false;
   hostsim::PanelScriptPlayer player(toolkit, *script);
   player.finalPng = png;
+  player.writeFile = [](const std::string &path, const std::string &bytes, std::string &why) {
+    try {
+      writeFileAtomically(path, bytes);
+      return true;
+    } catch (const CommandError &e) {
+      why = e.what();
+      return false;
+    }
+  };
   player.attach();
   toolkit.fieldResolver = [instance](const std::string &field) {
     return hostsim::instanceControl(instance, field);

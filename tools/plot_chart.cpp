@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
+#include "hostsim/host_text.h"
+#include "tools/activity.h"
 #include "tools/atomic_output.h"
 #include "tools/commands.h"
 
@@ -31,9 +34,8 @@ std::vector<double> niceTicks(double low, double high, int count) {
 
 #ifndef VESTROW_HAVE_CAIRO
 
-void renderChartPng(const PlotChart &, const std::string &path) {
-  throw CommandError("cannot write " + path +
-                     ": this build has no PNG output (use the Linux build)");
+std::string chartPng(const PlotChart &) {
+  throw CommandError("PNG output is not available in this build (it has no cairo)");
 }
 
 #else
@@ -79,16 +81,40 @@ std::string formatTick(double v) {
   return text;
 }
 
+// Host text placed by its alignment: 0 left or top, 0.5 centred, 1 right or bottom.
 void text(cairo_t *cr, const std::string &s, double x, double y, double alignX, double alignY) {
+  std::string utf8 = hostsim::utf8FromHostText(s);
   cairo_text_extents_t e;
-  cairo_text_extents(cr, s.c_str(), &e);
+  cairo_text_extents(cr, utf8.c_str(), &e);
   cairo_move_to(cr, x - e.width * alignX - e.x_bearing, y - e.height * alignY - e.y_bearing);
-  cairo_show_text(cr, s.c_str());
+  cairo_show_text(cr, utf8.c_str());
+}
+
+cairo_status_t appendBytes(void *closure, const unsigned char *data, unsigned int length) {
+  static_cast<std::string *>(closure)->append(reinterpret_cast<const char *>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// The surface as PNG bytes, after checking that every drawing call took.
+std::string pngOf(cairo_t *cr, cairo_surface_t *surface) {
+  cairo_status_t status = cairo_status(cr);
+  std::string bytes;
+  if (status == CAIRO_STATUS_SUCCESS) {
+    cairo_surface_flush(surface);
+    status = cairo_surface_status(surface);
+  }
+  if (status == CAIRO_STATUS_SUCCESS) {
+    status = cairo_surface_write_to_png_stream(surface, appendBytes, &bytes);
+  }
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw CommandError(std::string("drawing the chart failed: ") + cairo_status_to_string(status));
+  }
+  return bytes;
 }
 
 }  // namespace
 
-void renderChartPng(const PlotChart &chart, const std::string &path) {
+std::string chartPng(const PlotChart &chart) {
   const double left = 80, right = 230, top = 56, bottom = 64;
   const double plotW = chart.width - left - right, plotH = chart.height - top - bottom;
   Range xs, ys;
@@ -104,9 +130,12 @@ void renderChartPng(const PlotChart &chart, const std::string &path) {
   auto px = [&](double x) { return left + (x - xs.low) / (xs.high - xs.low) * plotW; };
   auto py = [&](double y) { return top + plotH - (y - ys.low) / (ys.high - ys.low) * plotH; };
 
-  cairo_surface_t *surface =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, chart.width, chart.height);
-  cairo_t *cr = cairo_create(surface);
+  std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t *)> owned(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, chart.width, chart.height),
+      cairo_surface_destroy);
+  cairo_surface_t *surface = owned.get();
+  std::unique_ptr<cairo_t, void (*)(cairo_t *)> drawing(cairo_create(surface), cairo_destroy);
+  cairo_t *cr = drawing.get();
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
@@ -200,16 +229,15 @@ void renderChartPng(const PlotChart &chart, const std::string &path) {
     ly += 22;
   }
 
-  cairo_destroy(cr);
-  AtomicOutput output(path);
-  cairo_status_t status = cairo_surface_write_to_png(surface, output.tempPath().c_str());
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    throw CommandError("cannot write " + path + ": " + cairo_status_to_string(status));
-  }
-  output.commit();
+  return pngOf(cr, surface);
 }
 
 #endif
+
+void renderChartPng(const PlotChart &chart, const std::string &path) {
+  Activity drawing("drawing " + path);
+  std::string png = chartPng(chart);
+  writeFileAtomically(path, png);
+}
 
 }  // namespace tools
