@@ -154,7 +154,9 @@ PanelOp makeOp(const char *name, int panel = -1, int control = -1) {
   return op;
 }
 
-const char *kindText(ControlKind kind) {
+}  // namespace
+
+const char *controlKindText(ControlKind kind) {
   switch (kind) {
     case ControlKind::Text:
       return "text";
@@ -180,10 +182,12 @@ const char *kindText(ControlKind kind) {
   return "control";
 }
 
+namespace {
+
 // A control as a user would name it: by its label, else by the row label beside
 // it, else by its creation number.
 std::string describe(const ToolkitControl &c) {
-  std::string kind = kindText(c.kind);
+  std::string kind = controlKindText(c.kind);
   if (!c.label.empty()) return kind + " \"" + c.label + "\"";
   for (const auto &text : c.panel->controls) {
     if (text->kind == ControlKind::Text && !text->label.empty() && text->y == c.y &&
@@ -787,6 +791,27 @@ ToolkitControl *PanelToolkit::find(ToolkitPanel &p, const std::string &name, std
     return nullptr;
   }
   return found.front();
+}
+
+std::vector<PanelToolkit::NamedControl> PanelToolkit::namedControls(ToolkitPanel &p) {
+  // The names find() looks at, each tried through find() itself.
+  std::vector<std::string> candidates = fieldNames;
+  for (const auto &c : p.controls) {
+    if (!trimmed(c->label).empty()) candidates.push_back(trimmed(c->label));
+  }
+  std::vector<NamedControl> named;
+  for (const auto &c : p.controls) {
+    if (c->kind != ControlKind::Text) named.push_back({c.get(), {}});
+  }
+  for (const std::string &name : candidates) {
+    std::string error;
+    const ToolkitControl *found = find(p, name, error);
+    for (NamedControl &entry : named) {
+      bool listed = std::find(entry.names.begin(), entry.names.end(), name) != entry.names.end();
+      if (entry.control == found && !listed) entry.names.push_back(name);
+    }
+  }
+  return named;
 }
 
 bool PanelToolkit::userSet(ToolkitControl &c, const std::string &value, std::string &error) {

@@ -68,6 +68,8 @@ enum class ControlKind {
 
 // The kind of a kind name, false for a name the toolkit does not know.
 bool controlKindOf(const std::string &name, ControlKind &kind);
+// A kind as a user would call it: "choice", "float field", "toggle button".
+const char *controlKindText(ControlKind kind);
 
 struct ToolkitPanel;
 
@@ -161,8 +163,10 @@ class PanelToolkit {
   // Without one the user cancels at once.
   using Driver = std::function<int32_t(ToolkitPanel &)>;
   Driver driver;
-  // Finds a control by a name the toolkit does not know (the module's field names).
+  // Finds a control by a name the toolkit does not know (the module's field
+  // names), and lists those names.
   std::function<PanelControl *(const std::string &)> fieldResolver;
+  std::vector<std::string> fieldNames;
 
   std::vector<PanelOp> ops;
   bool recordOps = true;  // off for long sessions that nobody inspects afterwards
@@ -181,6 +185,14 @@ class PanelToolkit {
   // The user's side, on an open panel. Each returns false with `error` set when
   // the action is impossible (an erased control, a value the control cannot take).
   ToolkitControl *find(ToolkitPanel &panel, const std::string &name, std::string &error);
+  // Every control a user operates (labels aside), in creation order, with each
+  // name that find() takes for it as the panel stands: a name that names
+  // several controls reaches the shown one, or none.
+  struct NamedControl {
+    const ToolkitControl *control;
+    std::vector<std::string> names;
+  };
+  std::vector<NamedControl> namedControls(ToolkitPanel &panel);
   bool userSet(ToolkitControl &control, const std::string &value, std::string &error);
   bool userPress(ToolkitControl &control, std::string &error);
   bool userPickItem(ToolkitPanel &panel, const std::string &name, std::string &error);

@@ -27,6 +27,7 @@ struct PanelOptions {
   std::string png;
   std::string out;
   std::optional<int> frame;
+  bool controls = false;
 };
 
 std::string readScript(const std::string &path) {
@@ -49,6 +50,12 @@ void runPanel(const PanelOptions &options) {
           ? std::make_unique<SceneSession>(hostsim::builtInScene(), options.module)
           : std::make_unique<SceneSession>(options.scene, options.module);
   ItemId target = session->findItem(item);
+  if (options.controls) {
+    std::printf("controls of the panel of \"%s\", as a script names them:\n",
+                hostsim::printable(item).c_str());
+    std::fputs(listPanelControls(*session, target, options.frame).c_str(), stdout);
+    return;
+  }
   Activity playing("playing " + (options.script.empty() ? "the panel" : options.script));
   PanelOutcome outcome =
       playPanel(*session, target, scriptText, options.script.empty() ? "script" : options.script,
@@ -87,6 +94,10 @@ void addPanelCommand(CLI::App &app) {
   cmd->add_option("--out", options->out, "write the scene with the item's event list as it is now");
   cmd->add_option("--module", options->module,
                   "module file (default: vestrow.p beside this program)");
+  CLI::Option *controls = cmd->add_flag(
+      "--controls", options->controls,
+      "list every control a script can operate, with the names it takes, and stop");
+  controls->excludes("--script")->excludes("--png")->excludes("--out");
   cmd->callback([options] { runPanel(*options); });
 }
 

@@ -238,6 +238,32 @@ TEST_F(Toolkit, FindsControlsByLabelByRowLabelAndByField) {
   EXPECT_EQ(error, "no control \"Nothing\"");
 }
 
+TEST_F(Toolkit, ListsEachControlWithTheNamesThatFindIt) {
+  const char *const none[] = {nullptr};
+  PanelControl *label = make(KIND_TEXT, desc(DESC_TEXT, reinterpret_cast<intptr_t>(none)), "Rate");
+  PanelControl *field = make(KIND_FLOAT, desc(DESC_FLOAT));
+  PanelControl *first = make(KIND_BOOL_BUTTON, desc(DESC_SIZE, 67, 0), "World");
+  PanelControl *second = make(KIND_BOOL_BUTTON, desc(DESC_SIZE, 67, 0), "World");
+  PanelValue v{VAL_INT, getInt(label, TAG_X) + getInt(label, TAG_W) - 7, 0.0};
+  field->setControlTag(field, TAG_X, &v);
+  v.intValue = getInt(label, TAG_Y);
+  field->setControlTag(field, TAG_Y, &v);
+  toolkit.fieldResolver = [&](const std::string &name) {
+    return name == "secondWorld" ? second : nullptr;
+  };
+  toolkit.fieldNames = {"secondWorld", "noSuchField"};
+  ToolkitPanel &p = *toolkit.panel(panel);
+  auto names = [&] {
+    std::vector<std::vector<std::string>> all;
+    for (const auto &entry : toolkit.namedControls(p)) all.push_back(entry.names);
+    return all;
+  };
+  using Names = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(names(), (Names{{"Rate"}, {}, {"secondWorld"}})) << "two Worlds name neither";
+  first->drawControl(first, MODE_ERASE);
+  EXPECT_EQ(names(), (Names{{"Rate"}, {}, {"secondWorld", "World"}})) << "the shown World";
+}
+
 TEST_F(Toolkit, UserValuesAreCheckedAndKeptToTheControlsRange) {
   PanelControl *slider = make(KIND_MINI_SLIDER, desc(DESC_RANGE, 200, 0, 9999));
   PanelControl *popup =
