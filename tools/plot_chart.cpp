@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 #include "hostsim/host_text.h"
@@ -16,17 +17,44 @@
 
 namespace tools {
 
+namespace {
+
+// high - low, which for values far apart (-1e308 and 1e308) is beyond the
+// largest double: then the half span, and `halved` says so.
+double spanOf(double low, double high, bool &halved) {
+  double span = high - low;
+  halved = !std::isfinite(span);
+  return halved ? high / 2 - low / 2 : span;
+}
+
+// Where `v` stands from `low` (0) to `high` (1), for any finite values.
+double fraction(double v, double low, double high) {
+  bool halved = false;
+  double span = spanOf(low, high, halved);
+  return (halved ? v / 2 - low / 2 : v - low) / span;
+}
+
+}  // namespace
+
 std::vector<double> niceTicks(double low, double high, int count) {
   std::vector<double> ticks;
   if (!(high > low) || count < 1) return {low};
-  double raw = (high - low) / count;
+  bool halved = false;
+  double raw = spanOf(low, high, halved) / count * (halved ? 2 : 1);
   double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
   double step = magnitude;
   for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
     step = factor * magnitude;
     if (step >= raw) break;
   }
-  for (double v = std::ceil(low / step) * step; v <= high + step * 1e-9; v += step) {
+  if (!std::isfinite(step) || !(step > 0)) return {low, high};
+  // By index, and never more than a few past `count`: far from zero, adding a
+  // step to a tick may not move it, and the last one may round up to infinity.
+  double first = std::ceil(low / step);
+  for (int i = 0; i <= 2 * count + 2; ++i) {
+    double v = (first + i) * step;
+    if (!(v <= high + step * 1e-9) || !std::isfinite(v)) break;
+    if (!ticks.empty() && v == ticks.back()) continue;
     ticks.push_back(std::abs(v) < step * 1e-9 ? 0.0 : v);
   }
   return ticks;
@@ -67,11 +95,12 @@ struct Range {
   }
   void pad() {
     if (empty) low = 0, high = 1;
-    if (high - low < 1e-12) {
-      double d = std::max(std::abs(low) * 0.1, 1.0);
-      low -= d;
-      high += d;
-    }
+    if (high - low < 1e-12) widen(std::max(std::abs(low) * 0.1, 1.0));
+  }
+  // Moves both ends out by `d`, no further than the largest double.
+  void widen(double d) {
+    low = std::max(low - d, -std::numeric_limits<double>::max());
+    high = std::min(high + d, std::numeric_limits<double>::max());
   }
 };
 
@@ -124,11 +153,11 @@ std::string chartPng(const PlotChart &chart) {
   }
   xs.pad();
   ys.pad();
-  double yMargin = (ys.high - ys.low) * 0.05;
-  ys.low -= yMargin;
-  ys.high += yMargin;
-  auto px = [&](double x) { return left + (x - xs.low) / (xs.high - xs.low) * plotW; };
-  auto py = [&](double y) { return top + plotH - (y - ys.low) / (ys.high - ys.low) * plotH; };
+  bool halved = false;
+  double ySpan = spanOf(ys.low, ys.high, halved);
+  ys.widen(ySpan * (halved ? 0.1 : 0.05));
+  auto px = [&](double x) { return left + fraction(x, xs.low, xs.high) * plotW; };
+  auto py = [&](double y) { return top + plotH - fraction(y, ys.low, ys.high) * plotH; };
 
   std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t *)> owned(
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, chart.width, chart.height),

@@ -4,6 +4,23 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+TEST(NiceTicks, RoundStepsAndAnEndFarFromZero) {
+  EXPECT_EQ(tools::niceTicks(0, 10, 5), (std::vector<double>{0, 2, 4, 6, 8, 10}));
+  EXPECT_EQ(tools::niceTicks(-1, 1, 4), (std::vector<double>{-1, -0.5, 0, 0.5, 1}));
+  // Far from zero a step may not move a tick, and near the largest double the
+  // last tick rounds to infinity: both once hung the plot.
+  for (auto [low, high] : {std::pair{1e17, 1e17 + 32}, std::pair{-1e308, 1.7976931348623157e308}}) {
+    std::vector<double> ticks = tools::niceTicks(low, high, 8);
+    EXPECT_GE(ticks.size(), 1u) << low;
+    EXPECT_LE(ticks.size(), 18u) << low;
+    for (size_t i = 1; i < ticks.size(); ++i) EXPECT_GT(ticks[i], ticks[i - 1]) << low;
+  }
+}
+
+}  // namespace
+
 #ifdef VESTROW_HAVE_CAIRO
 #include <cairo.h>
 
@@ -65,6 +82,31 @@ TEST(PlotChart, DrawsNamesInTheHostsCodePageWithTitleAndLegend) {
     EXPECT_TRUE(inked(image, 0, chart.height - 30, chart.width, chart.height)) << "the x label";
     cairo_surface_destroy(image);
   }
+}
+
+// Whether a pixel of the first series' blue stands in the box.
+bool blueIn(cairo_surface_t *image, int x0, int y0, int x1, int y1) {
+  const unsigned char *data = cairo_image_surface_get_data(image);
+  int stride = cairo_image_surface_get_stride(image);
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      uint32_t argb;
+      std::memcpy(&argb, data + static_cast<ptrdiff_t>(y) * stride + 4 * x, 4);
+      int r = (argb >> 16) & 0xff, b = argb & 0xff;
+      if (b > r + 100) return true;
+    }
+  }
+  return false;
+}
+
+TEST(PlotChart, ValuesAsFarApartAsDoublesGoAreDrawn) {
+  tools::PlotChart chart = chartOf("Follower");
+  chart.series[0].y = {-1e308, 1.7976931348623157e308, 0};
+  cairo_surface_t *image = decode(tools::chartPng(chart));
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  // The plot area is (80, 56) to (width - 230, height - 64).
+  EXPECT_TRUE(blueIn(image, 80, 56, chart.width - 230, chart.height - 64));
+  cairo_surface_destroy(image);
 }
 
 TEST(PlotChart, ADrawingThatFailsIsAnError) {
