@@ -14,5 +14,8 @@ namespace hostsim {
 // U+2069) and bytes of no valid UTF-8 sequence. A Windows-1252 name such as
 // "B\xe2ton" therefore shows as that, byte for byte.
 std::string printable(std::string_view text);
+// The same for text of several lines (a report): each line escaped, the line
+// feeds that end them kept.
+std::string printableLines(std::string_view text);
 
 }  // namespace hostsim

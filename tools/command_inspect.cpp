@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "hostsim/printable.h"
 #include "hostsim/scene_file.h"
 #include "tools/activity.h"
 #include "tools/commands.h"
@@ -23,7 +24,7 @@ int runInspect(const InspectOptions &options) {
   hostsim::SceneRead read = hostsim::readSceneFile(options.scene);
   if (!read.ok) throw CommandError(options.scene + ": " + read.error.text());
   InspectReport report = inspectScene(read.scene, instanceBlocks(read.file, options.server));
-  std::fputs(report.text.c_str(), stdout);
+  std::fputs(hostsim::printableLines(report.text).c_str(), stdout);
   return options.strict && !report.warnings.empty() ? 2 : 0;
 }
 

@@ -62,8 +62,8 @@ void runPanel(const PanelOptions &options) {
                 options.png, options.frame);
   std::printf("panel of \"%s\" closed with %s\n", hostsim::printable(item).c_str(),
               outcome.ok ? "OK" : "Cancel");
-  std::fputs(inspectScene(session->scene(), {{target, 1, 0, outcome.blockLines}}).text.c_str(),
-             stdout);
+  InspectReport report = inspectScene(session->scene(), {{target, 1, 0, outcome.blockLines}});
+  std::fputs(hostsim::printableLines(report.text).c_str(), stdout);
   for (const std::string &png : outcome.rendered) {
     std::printf("wrote %s\n", hostsim::printable(png).c_str());
   }

@@ -54,6 +54,11 @@ TEST(Printable, KeepsWhatPrintsAndEscapesEveryOtherByte) {
   }
 }
 
+TEST(Printable, KeepsTheLineFeedsOfAReport) {
+  EXPECT_EQ(hostsim::printableLines("one \x1b\ntwo\r\n\nthree"), "one \\x1b\ntwo\\x0d\n\nthree");
+  EXPECT_EQ(hostsim::printableLines("end\n"), "end\n");
+}
+
 TEST(TextFile, ReadsWithinItsLimitAndSaysWhyNot) {
   testing_support::ScratchDir dir;
   std::string path = dir.file("script.panel");
