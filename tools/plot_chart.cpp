@@ -27,13 +27,6 @@ double spanOf(double low, double high, bool &halved) {
   return halved ? high / 2 - low / 2 : span;
 }
 
-// Where `v` stands from `low` (0) to `high` (1), for any finite values.
-double fraction(double v, double low, double high) {
-  bool halved = false;
-  double span = spanOf(low, high, halved);
-  return (halved ? v / 2 - low / 2 : v - low) / span;
-}
-
 }  // namespace
 
 std::vector<double> niceTicks(double low, double high, int count) {
@@ -69,6 +62,13 @@ std::string chartPng(const PlotChart &) {
 #else
 
 namespace {
+
+// Where `v` stands from `low` (0) to `high` (1), for any finite values.
+double fraction(double v, double low, double high) {
+  bool halved = false;
+  double span = spanOf(low, high, halved);
+  return (halved ? v / 2 - low / 2 : v - low) / span;
+}
 
 struct Colour {
   double r, g, b;
