@@ -1,7 +1,7 @@
 // The panel script parser on arbitrary text: it must give a script or one error
-// (naming a line, or about the script as a whole), never crash. A parsed script ends with its one close, every
-// step stands on a line of the text in order, and writing the steps out again
-// in plain form parses back to the same steps.
+// (naming a line, or about the script as a whole), never crash. A parsed script ends with its one
+// close, every step stands on a line of the text in order, and writing the steps out again in plain
+// form parses back to the same steps.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -83,9 +83,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   server->activate(INTERFACE_VERSION, host.services.globalFunc(), instance);
   check(player.played());
   check(toolkit.violations.empty());
-  // A step that cannot be done stops the play; anything else ends in the final picture.
+  // A step the panel refuses stops the play, but a picture never fails: the
+  // step that stopped it is neither a render nor the close (which renders).
   const std::string &why = player.error();
-  check(why.find("drawing the panel failed") == std::string::npos);
-  if (why.empty()) check(pictures == player.rendered().size() && pictures >= 1);
+  if (why.empty()) {
+    check(pictures == player.rendered().size() && pictures >= 1);
+    return 0;
+  }
+  check(why.rfind("line ", 0) == 0);
+  int line = std::atoi(why.c_str() + 5);
+  for (const hostsim::ScriptStep &step : script->steps) {
+    if (step.line != line) continue;
+    check(step.action != hostsim::ScriptAction::Render &&
+          step.action != hostsim::ScriptAction::Ok && step.action != hostsim::ScriptAction::Cancel);
+  }
   return 0;
 }
