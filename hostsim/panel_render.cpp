@@ -5,9 +5,7 @@
 
 #include "hostsim/host_text.h"
 
-#ifdef VESTROW_HAVE_CAIRO
-#include <cairo.h>
-#endif
+#include "hostsim/cairo_png.h"
 
 namespace hostsim {
 
@@ -72,11 +70,6 @@ constexpr uint32_t kAreaBg = 0xe4e7eb;
 constexpr uint32_t kShadow = 0x8d9096;
 constexpr uint32_t kLight = 0xf4f4f4;
 constexpr uint32_t kGroove = 0xa9acb1;
-
-cairo_status_t appendBytes(void *closure, const unsigned char *data, unsigned int length) {
-  static_cast<std::string *>(closure)->append(reinterpret_cast<const char *>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
 
 class Canvas : public DrawSink {
  public:
@@ -196,23 +189,12 @@ class Canvas : public DrawSink {
     text(paletteColour(code), s, x, y);
   }
 
-  // The picture as PNG bytes, or false with `error` set when any drawing
-  // call failed: cairo stops drawing at its first fault and says so only here.
+  // The picture as PNG bytes, or false with `error` set when any drawing call failed.
   bool png(std::string &bytes, std::string &error) {
-    cairo_status_t status = cairo_status(cr_);
-    if (status == CAIRO_STATUS_SUCCESS) {
-      cairo_surface_flush(surface_);
-      status = cairo_surface_status(surface_);
-    }
-    if (status == CAIRO_STATUS_SUCCESS) {
-      bytes.clear();
-      status = cairo_surface_write_to_png_stream(surface_, appendBytes, &bytes);
-    }
-    if (status != CAIRO_STATUS_SUCCESS) {
-      error = std::string("drawing the panel failed: ") + cairo_status_to_string(status);
-      return false;
-    }
-    return true;
+    std::string why;
+    if (pngBytes(cr_, surface_, bytes, why)) return true;
+    error = "drawing the panel failed: " + why;
+    return false;
   }
 
  private:

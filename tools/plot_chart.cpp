@@ -11,9 +11,7 @@
 #include "tools/atomic_output.h"
 #include "tools/commands.h"
 
-#ifdef VESTROW_HAVE_CAIRO
-#include <cairo.h>
-#endif
+#include "hostsim/cairo_png.h"
 
 namespace tools {
 
@@ -119,24 +117,11 @@ void text(cairo_t *cr, const std::string &s, double x, double y, double alignX, 
   cairo_show_text(cr, utf8.c_str());
 }
 
-cairo_status_t appendBytes(void *closure, const unsigned char *data, unsigned int length) {
-  static_cast<std::string *>(closure)->append(reinterpret_cast<const char *>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 // The surface as PNG bytes, after checking that every drawing call took.
 std::string pngOf(cairo_t *cr, cairo_surface_t *surface) {
-  cairo_status_t status = cairo_status(cr);
-  std::string bytes;
-  if (status == CAIRO_STATUS_SUCCESS) {
-    cairo_surface_flush(surface);
-    status = cairo_surface_status(surface);
-  }
-  if (status == CAIRO_STATUS_SUCCESS) {
-    status = cairo_surface_write_to_png_stream(surface, appendBytes, &bytes);
-  }
-  if (status != CAIRO_STATUS_SUCCESS) {
-    throw CommandError(std::string("drawing the chart failed: ") + cairo_status_to_string(status));
+  std::string bytes, why;
+  if (!hostsim::pngBytes(cr, surface, bytes, why)) {
+    throw CommandError("drawing the chart failed: " + why);
   }
   return bytes;
 }

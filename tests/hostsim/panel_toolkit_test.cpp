@@ -226,42 +226,26 @@ TEST_F(Toolkit, FindsControlsByLabelByRowLabelAndByField) {
   toolkit.fieldResolver = [&](const std::string &name) {
     return name == "secondWorld" ? second : nullptr;
   };
+  toolkit.fieldNames = {"secondWorld", "noSuchField"};
   ToolkitPanel &p = *toolkit.panel(panel);
+  // Per control but the label, the names that find it: what --controls prints.
+  using Names = std::vector<std::vector<std::string>>;
+  auto names = [&] {
+    Names all;
+    for (const auto &entry : toolkit.namedControls(p)) all.push_back(entry.names);
+    return all;
+  };
   std::string error;
   EXPECT_EQ(toolkit.find(p, "rate", error), &rec(field));
   EXPECT_EQ(toolkit.find(p, "secondWorld", error), &rec(second));
   EXPECT_EQ(toolkit.find(p, "World", error), nullptr);
   EXPECT_NE(error.find("names 2 controls"), std::string::npos) << error;
-  first->drawControl(first, MODE_ERASE);
-  EXPECT_EQ(toolkit.find(p, "World", error), &rec(second)) << "the shown one of the two";
-  EXPECT_EQ(toolkit.find(p, "Nothing", error), nullptr);
-  EXPECT_EQ(error, "no control \"Nothing\"");
-}
-
-TEST_F(Toolkit, ListsEachControlWithTheNamesThatFindIt) {
-  const char *const none[] = {nullptr};
-  PanelControl *label = make(KIND_TEXT, desc(DESC_TEXT, reinterpret_cast<intptr_t>(none)), "Rate");
-  PanelControl *field = make(KIND_FLOAT, desc(DESC_FLOAT));
-  PanelControl *first = make(KIND_BOOL_BUTTON, desc(DESC_SIZE, 67, 0), "World");
-  PanelControl *second = make(KIND_BOOL_BUTTON, desc(DESC_SIZE, 67, 0), "World");
-  PanelValue v{VAL_INT, getInt(label, TAG_X) + getInt(label, TAG_W) - 7, 0.0};
-  field->setControlTag(field, TAG_X, &v);
-  v.intValue = getInt(label, TAG_Y);
-  field->setControlTag(field, TAG_Y, &v);
-  toolkit.fieldResolver = [&](const std::string &name) {
-    return name == "secondWorld" ? second : nullptr;
-  };
-  toolkit.fieldNames = {"secondWorld", "noSuchField"};
-  ToolkitPanel &p = *toolkit.panel(panel);
-  auto names = [&] {
-    std::vector<std::vector<std::string>> all;
-    for (const auto &entry : toolkit.namedControls(p)) all.push_back(entry.names);
-    return all;
-  };
-  using Names = std::vector<std::vector<std::string>>;
   EXPECT_EQ(names(), (Names{{"Rate"}, {}, {"secondWorld"}})) << "two Worlds name neither";
   first->drawControl(first, MODE_ERASE);
-  EXPECT_EQ(names(), (Names{{"Rate"}, {}, {"secondWorld", "World"}})) << "the shown World";
+  EXPECT_EQ(toolkit.find(p, "World", error), &rec(second)) << "the shown one of the two";
+  EXPECT_EQ(names(), (Names{{"Rate"}, {}, {"secondWorld", "World"}}));
+  EXPECT_EQ(toolkit.find(p, "Nothing", error), nullptr);
+  EXPECT_EQ(error, "no control \"Nothing\"");
 }
 
 TEST_F(Toolkit, UserValuesAreCheckedAndKeptToTheControlsRange) {

@@ -4,16 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/panel_fixture.h"
+#include "tests/support/png_image.h"
 
 #ifdef VESTROW_HAVE_CAIRO
-#include <cairo.h>
-
-#include <cstring>
 #include <fstream>
 
 namespace {
 
 using testing_support::PanelTest;
+using testing_support::PngImage;
 using testing_support::ScratchDir;
 
 class PanelRender : public PanelTest {
@@ -37,14 +36,6 @@ class PanelRender : public PanelTest {
   }
 };
 
-uint32_t pixelAt(cairo_surface_t *image, int x, int y) {
-  const unsigned char *row = cairo_image_surface_get_data(image) +
-                             static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(image);
-  uint32_t argb;
-  std::memcpy(&argb, row + 4 * x, 4);
-  return argb & 0xffffff;
-}
-
 TEST_F(PanelRender, ThreeEventsOneSelected) {
   ScratchDir dir;
   std::string png = dir.file("panel.png");
@@ -62,41 +53,23 @@ TEST_F(PanelRender, ThreeEventsOneSelected) {
     return 0;
   });
 
-  cairo_surface_t *image = cairo_image_surface_create_from_png(png.c_str());
-  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
-  EXPECT_EQ(cairo_image_surface_get_width(image), width);
-  EXPECT_EQ(cairo_image_surface_get_height(image), height);
+  PngImage image = testing_support::readPng(png);
+  ASSERT_TRUE(image.ok());
+  EXPECT_EQ(image.width(), width);
+  EXPECT_EQ(image.height(), height);
   // Inside the rows, right of the names: the area is at (12, 257) in the panel.
   int x = 12 + 500, rowMiddle = hostsim::kTitleBarHeight + 257 + 20 + 10;
-  EXPECT_EQ(pixelAt(image, x, rowMiddle), hostsim::paletteColour(PAL_ROW_BG));
-  EXPECT_EQ(pixelAt(image, x, rowMiddle + 20), hostsim::paletteColour(PAL_SEL_BG));
-  EXPECT_EQ(pixelAt(image, x, rowMiddle + 40), hostsim::paletteColour(PAL_ROW_BG));
-  cairo_surface_destroy(image);
+  EXPECT_EQ(image.pixel(x, rowMiddle), hostsim::paletteColour(PAL_ROW_BG));
+  EXPECT_EQ(image.pixel(x, rowMiddle + 20), hostsim::paletteColour(PAL_SEL_BG));
+  EXPECT_EQ(image.pixel(x, rowMiddle + 40), hostsim::paletteColour(PAL_ROW_BG));
   EXPECT_FALSE(std::ifstream(png + ".part")) << "no temporary left behind";
 }
 
-// Reads PNG bytes back into an image surface.
-cairo_surface_t *decode(const std::string &png) {
-  struct Reader {
-    const std::string &bytes;
-    size_t at = 0;
-  } reader{png};
-  return cairo_image_surface_create_from_png_stream(
-      [](void *closure, unsigned char *data, unsigned int length) {
-        auto *r = static_cast<Reader *>(closure);
-        if (r->bytes.size() - r->at < length) return CAIRO_STATUS_READ_ERROR;
-        std::memcpy(data, r->bytes.data() + r->at, length);
-        r->at += length;
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &reader);
-}
-
 // Whether two images agree on every pixel of the rows [top, bottom).
-bool sameRows(cairo_surface_t *a, cairo_surface_t *b, int top, int bottom) {
+bool sameRows(const PngImage &a, const PngImage &b, int top, int bottom) {
   for (int y = top; y < bottom; ++y) {
-    for (int x = 0; x < cairo_image_surface_get_width(a); ++x) {
-      if (pixelAt(a, x, y) != pixelAt(b, x, y)) return false;
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) != b.pixel(x, y)) return false;
     }
   }
   return true;
@@ -108,15 +81,12 @@ TEST_F(PanelRender, NamesInTheHostsCodePageAreDrawnAndTheRestOfThePanelToo) {
   ASSERT_FALSE(plain.empty()) << error;
   std::string latin = renderWithSourceNamed("B\xe2ton", error);  // not UTF-8
   ASSERT_FALSE(latin.empty()) << error;
-  cairo_surface_t *a = decode(plain);
-  cairo_surface_t *b = decode(latin);
-  ASSERT_EQ(cairo_surface_status(b), CAIRO_STATUS_SUCCESS);
-  int height = cairo_image_surface_get_height(a);
-  EXPECT_FALSE(sameRows(a, b, 0, height)) << "the accent is drawn";
-  EXPECT_TRUE(sameRows(a, b, height - hostsim::kButtonStripHeight, height))
+  PngImage a = testing_support::decodePng(plain);
+  PngImage b = testing_support::decodePng(latin);
+  ASSERT_TRUE(a.ok() && b.ok());
+  EXPECT_FALSE(sameRows(a, b, 0, a.height())) << "the accent is drawn";
+  EXPECT_TRUE(sameRows(a, b, a.height() - hostsim::kButtonStripHeight, a.height()))
       << "drawing goes on past the name to the OK and Cancel buttons";
-  cairo_surface_destroy(a);
-  cairo_surface_destroy(b);
 }
 
 TEST_F(PanelRender, APanelTooLargeForAPictureIsAnError) {
