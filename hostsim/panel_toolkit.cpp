@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 
+#include "hostsim/printable.h"
+
 namespace hostsim {
 
 namespace {
@@ -280,7 +282,7 @@ std::vector<PanelOp> PanelToolkit::opsNamed(const std::string &op) const {
 }
 
 void PanelToolkit::violation(const std::string &what) {
-  if (echoViolations) std::fprintf(stderr, "panel toolkit: %s\n", what.c_str());
+  if (echoViolations) std::fprintf(stderr, "panel toolkit: %s\n", printable(what).c_str());
   violations.push_back(what);
 }
 
