@@ -160,7 +160,7 @@ class Canvas : public DrawSink {
     if (s.empty()) return;
     colour(rgb);
     cairo_move_to(cr_, ox_ + x, oy_ + y + ascent_);
-    cairo_show_text(cr_, utf8FromHostText(s).c_str());
+    cairo_show_text(cr_, hostTextToUtf8(s).c_str());
   }
   // Text centred vertically in a row of height h that starts at y.
   void rowText(uint32_t rgb, const std::string &s, double x, double y, double h = kRowHeight) {
@@ -168,7 +168,7 @@ class Canvas : public DrawSink {
   }
   double width(const std::string &s) {
     cairo_text_extents_t extents;
-    cairo_text_extents(cr_, utf8FromHostText(s).c_str(), &extents);
+    cairo_text_extents(cr_, hostTextToUtf8(s).c_str(), &extents);
     return extents.x_advance;
   }
   void clip(double x, double y, double w, double h) {

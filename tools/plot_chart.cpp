@@ -110,7 +110,7 @@ std::string formatTick(double v) {
 
 // Host text placed by its alignment: 0 left or top, 0.5 centred, 1 right or bottom.
 void text(cairo_t *cr, const std::string &s, double x, double y, double alignX, double alignY) {
-  std::string utf8 = hostsim::utf8FromHostText(s);
+  std::string utf8 = hostsim::hostTextToUtf8(s);
   cairo_text_extents_t e;
   cairo_text_extents(cr, utf8.c_str(), &e);
   cairo_move_to(cr, x - e.width * alignX - e.x_bearing, y - e.height * alignY - e.y_bearing);

@@ -13,21 +13,20 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(HostText, DecodesTheHostsCodePageToUtf8) {
-  const struct {
-    std::string host, utf8;
-  } cases[] = {
+TEST(HostText, UnicodeStaysAndTheHostsCodePageBecomesUtf8) {
+  const std::pair<std::string, std::string> cases[] = {
       {"Arm", "Arm"},
-      {"B\xe2ton", "B\xc3\xa2ton"},  // a Latin-1 letter
-      {"\x80 5", "\xe2\x82\xac 5"},  // the euro sign the code page puts at 0x80
+      {"Jos\xc3\xa9", "Jos\xc3\xa9"},  // UTF-8 already
+      {"Jos\xe9", "Jos\xc3\xa9"},      // Latin-1 e acute
+      {"\x80 5", "\xe2\x82\xac 5"},    // the euro sign of Windows-1252
       {"\x93quoted\x94", "\xe2\x80\x9cquoted\xe2\x80\x9d"},
       {"\xff", "\xc3\xbf"},
-      {"\x81", "\xef\xbf\xbd"},          // undefined in the code page: shown as such
-      {"\xc3\xa9", "\xc3\x83\xc2\xa9"},  // UTF-8 bytes are two host characters
+      {"\x81", "\xc2\x81"},                              // unassigned: its Latin-1 control
+      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                  // an overlong form is no UTF-8
+      {"\xe2\x82", "\xc3\xa2\xe2\x80\x9a"},              // a cut sequence
+      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xe2\x82\xac"},  // a surrogate
   };
-  for (const auto &c : cases) {
-    EXPECT_EQ(hostsim::utf8FromHostText(c.host), c.utf8) << c.host;
-  }
+  for (const auto &[host, utf8] : cases) EXPECT_EQ(hostsim::hostTextToUtf8(host), utf8) << host;
 }
 
 TEST(Printable, KeepsWhatPrintsAndEscapesEveryOtherByte) {
