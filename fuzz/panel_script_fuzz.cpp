@@ -1,7 +1,7 @@
 // The panel script parser on arbitrary text: it must give a script or one error
-// naming a line, never crash. A parsed script ends with its one close, every
-// step stands on a line of the text in order, and writing the steps out again
-// in plain form parses back to the same steps.
+// (naming a line, or about the script as a whole), never crash. A parsed script ends with its one
+// close, every step stands on a line of the text in order, and writing the steps out again in plain
+// form parses back to the same steps.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,10 +19,15 @@ void check(bool holds) {
   if (!holds) std::abort();
 }
 
+// Lines end in LF, CR LF or CR.
 size_t linesIn(const std::string &text) {
   size_t lines = 0;
-  for (char c : text) lines += c == '\n';
-  return lines + (!text.empty() && text.back() != '\n');
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+      ++lines;
+    }
+  }
+  return lines + (!text.empty() && text.back() != '\n' && text.back() != '\r');
 }
 
 std::string plain(const ScriptStep &s) {
@@ -62,6 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string error;
   std::optional<hostsim::PanelScript> script = hostsim::parsePanelScript(text, error);
   if (!script) {
+    if (text.empty()) {
+      check(error == "the script is empty: it needs at least ok or cancel");
+      return 0;
+    }
+    if (error.rfind("the script ends after line ", 0) == 0) {
+      check(std::strtoul(error.c_str() + 27, nullptr, 10) == linesIn(text));
+      return 0;
+    }
     // "line N: why", N at most the number of lines.
     check(error.rfind("line ", 0) == 0);
     size_t colon = error.find(": ");

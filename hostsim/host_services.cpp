@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "hostsim/printable.h"
+
 namespace hostsim {
 
 namespace {
@@ -120,8 +122,9 @@ void HostServices::message(bool error, const char *first, const char *second) {
   MessageBox box{error, first ? first : "", second ? second : ""};
   log({error ? "error" : "info", 0, 0, 0, box.first});
   if (echoMessages) {
-    std::fprintf(stderr, "%s: %s%s%s\n", error ? "error box" : "info box", box.first.c_str(),
-                 box.second.empty() ? "" : " / ", box.second.c_str());
+    std::fprintf(stderr, "%s: %s%s%s\n", error ? "error box" : "info box",
+                 printable(box.first).c_str(), box.second.empty() ? "" : " / ",
+                 printable(box.second).c_str());
   }
   messages.push_back(std::move(box));
 }

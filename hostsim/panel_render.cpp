@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#ifdef VESTROW_HAVE_CAIRO
-#include <cairo.h>
-#endif
+#include "hostsim/host_text.h"
+
+#include "hostsim/cairo_png.h"
 
 namespace hostsim {
 
@@ -31,7 +31,8 @@ int32_t windowWidth(const ToolkitPanel &panel) {
 }
 
 int32_t windowHeight(const ToolkitPanel &panel) {
-  return kTitleBarHeight + std::max<int32_t>(panel.height(), 0) + kButtonStripHeight;
+  int64_t height = int64_t{kTitleBarHeight} + std::max<int32_t>(panel.height(), 0) + kButtonStripHeight;
+  return static_cast<int32_t>(std::min<int64_t>(height, INT32_MAX));
 }
 
 #ifndef VESTROW_HAVE_CAIRO
@@ -40,7 +41,7 @@ bool canRenderPng() {
   return false;
 }
 
-bool renderPanelPng(PanelToolkit &, ToolkitPanel &, const std::string &, std::string &error) {
+bool renderPanelPng(PanelToolkit &, ToolkitPanel &, std::string &, std::string &error) {
   error = "PNG output is not available in this build (it has no cairo)";
   return false;
 }
@@ -154,12 +155,12 @@ class Canvas : public DrawSink {
     cairo_line_to(cr_, ox_ + x + 10, oy_ + y + 2.5);
     cairo_stroke(cr_);
   }
-  // Text with its top left at (x, y).
+  // Host text with its top left at (x, y).
   void text(uint32_t rgb, const std::string &s, double x, double y) {
     if (s.empty()) return;
     colour(rgb);
     cairo_move_to(cr_, ox_ + x, oy_ + y + ascent_);
-    cairo_show_text(cr_, s.c_str());
+    cairo_show_text(cr_, hostTextToUtf8(s).c_str());
   }
   // Text centred vertically in a row of height h that starts at y.
   void rowText(uint32_t rgb, const std::string &s, double x, double y, double h = kRowHeight) {
@@ -167,7 +168,7 @@ class Canvas : public DrawSink {
   }
   double width(const std::string &s) {
     cairo_text_extents_t extents;
-    cairo_text_extents(cr_, s.c_str(), &extents);
+    cairo_text_extents(cr_, hostTextToUtf8(s).c_str(), &extents);
     return extents.x_advance;
   }
   void clip(double x, double y, double w, double h) {
@@ -188,9 +189,12 @@ class Canvas : public DrawSink {
     text(paletteColour(code), s, x, y);
   }
 
-  bool writePng(const std::string &path) {
-    cairo_surface_flush(surface_);
-    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  // The picture as PNG bytes, or false with `error` set when any drawing call failed.
+  bool png(std::string &bytes, std::string &error) {
+    std::string why;
+    if (pngBytes(cr_, surface_, bytes, why)) return true;
+    error = "drawing the panel failed: " + why;
+    return false;
   }
 
  private:
@@ -320,7 +324,7 @@ bool canRenderPng() {
   return true;
 }
 
-bool renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel, const std::string &path,
+bool renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel, std::string &png,
                     std::string &error) {
   if (panel.destroyed || !panel.open) {
     error = "the panel is not open; it can be rendered only while the script plays";
@@ -328,6 +332,12 @@ bool renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel, const std::strin
   }
   int32_t width = windowWidth(panel);
   int32_t height = windowHeight(panel);
+  if (width > kMaxPictureSide || height > kMaxPictureSide) {
+    error = "the panel is " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels, more than a picture holds (" + std::to_string(kMaxPictureSide) +
+            " a side)";
+    return false;
+  }
   Canvas c(width, height);
 
   c.setOrigin(0, 0);
@@ -348,19 +358,7 @@ bool renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel, const std::strin
   raisedButton(c, "Cancel", width - 100, 9, 90, 24, false);
   raisedButton(c, "OK", width - 200, 9, 90, 24, false);
 
-  std::string temporary = path + ".part";
-  if (!c.writePng(temporary)) {
-    std::remove(temporary.c_str());
-    error = "cannot write " + path;
-    return false;
-  }
-  std::remove(path.c_str());
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  return c.png(png, error);
 }
 
 #endif

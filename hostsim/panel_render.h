@@ -1,7 +1,8 @@
 // The panel as a PNG picture: a window with a title bar, the panel's controls
 // drawn by the toolkit, the area controls painted by their own draw callbacks
-// through the drawing operations, and the OK and Cancel buttons. Needs cairo;
-// a build without it (the Windows one) reports that it cannot write PNG files.
+// through the drawing operations, and the OK and Cancel buttons. Every text is
+// host text, drawn as the host's code page shows it. Needs cairo; a build
+// without it (the Windows one) reports that it cannot make PNG pictures.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +15,15 @@ namespace hostsim {
 // Whether this build can write PNG files.
 bool canRenderPng();
 
-// Writes `panel` (which must be open, since areas are painted by their
-// callbacks) to `path`, through a temporary file so that a failure leaves
-// nothing half-written. False with `error` set on failure.
-bool renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel, const std::string &path,
+// Draws `panel` (which must be open, since areas are painted by their
+// callbacks) as the bytes of a PNG file in `png`. A drawing that fails in any
+// way (a panel too large for a picture, cairo refusing a call) is no picture:
+// false with `error` set.
+bool renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel, std::string &png,
                     std::string &error);
+
+// The largest picture side cairo draws.
+constexpr int32_t kMaxPictureSide = 32767;
 
 // The picture's size for a panel: the panel with the title bar and button strip.
 int32_t windowWidth(const ToolkitPanel &panel);

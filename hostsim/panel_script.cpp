@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <sstream>
+#include <cstdio>
 
 #include "hostsim/panel_render.h"
 
@@ -39,25 +39,64 @@ bool parseInt(const std::string &text, int32_t &out) {
   return true;
 }
 
+bool writeInPlace(const std::string &path, const std::string &bytes, std::string &error) {
+  std::FILE *file = std::fopen(path.c_str(), "wb");
+  bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (file && std::fclose(file) != 0) written = false;
+  if (!written) error = "cannot write " + path;
+  return written;
+}
+
 // The event list's click y for a row: the middle of the row, below the header band.
 int32_t rowMiddle(int32_t row) {
   return kRowHeight * (row + 1) + kRowHeight / 2;
+}
+
+// The script's lines: ends of "\n", "\r\n" and a lone "\r" all count, as
+// editors on every system write them.
+std::vector<std::string> scriptLines(const std::string &text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') {
+      ++end;
+    }
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The first byte no text holds (control bytes but the tab, DEL), or npos.
+size_t controlByte(const std::string &line) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    auto c = static_cast<unsigned char>(line[i]);
+    if ((c < 0x20 && c != '\t') || c == 0x7f) return i;
+  }
+  return std::string::npos;
 }
 
 }  // namespace
 
 std::optional<PanelScript> parsePanelScript(const std::string &text, std::string &error) {
   PanelScript script;
-  std::istringstream in(text);
-  std::string raw;
   int line = 0;
   int closedAt = 0;
   auto fail = [&](const std::string &why) {
     error = "line " + std::to_string(line) + ": " + why;
     return std::nullopt;
   };
-  while (std::getline(in, raw)) {
+  for (const std::string &raw : scriptLines(text)) {
     ++line;
+    size_t bad = controlByte(raw);
+    if (bad != std::string::npos) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02x", static_cast<unsigned char>(raw[bad]));
+      return fail(std::string("byte ") + hex + " at column " + std::to_string(bad + 1) +
+                  ": a panel script is text");
+    }
     std::string content = trim(raw);
     if (content.empty() || content[0] == '#') continue;
     if (closedAt) {
@@ -110,8 +149,12 @@ std::optional<PanelScript> parsePanelScript(const std::string &text, std::string
     }
     script.steps.push_back(step);
   }
+  if (line == 0) {
+    error = "the script is empty: it needs at least ok or cancel";
+    return std::nullopt;
+  }
   if (!closedAt) {
-    error = "line " + std::to_string(line) + ": the script ends without ok or cancel";
+    error = "the script ends after line " + std::to_string(line) + " without ok or cancel";
     return std::nullopt;
   }
   return script;
@@ -176,7 +219,9 @@ bool PanelScriptPlayer::step(ToolkitPanel &panel, const ScriptStep &s, std::stri
 }
 
 bool PanelScriptPlayer::render(ToolkitPanel &panel, const std::string &path, std::string &why) {
-  if (!renderPanelPng(toolkit_, panel, path, why)) return false;
+  std::string png;
+  if (!renderPanelPng(toolkit_, panel, png, why)) return false;
+  if (!(writeFile ? writeFile : writeInPlace)(path, png, why)) return false;
   rendered_.push_back(path);
   return true;
 }

@@ -19,9 +19,11 @@
 // around names and values do not count, nor does case.
 // VALUE depends on the control: on or off; an option ("Bone", "(none)", "Y")
 // or its index; an item name; a whole number; a number.
-// The script ends with ok or cancel, and nothing follows them.
+// The script ends with ok or cancel, and nothing follows them. Lines end in
+// LF, CR LF or CR; control bytes other than the tab are refused.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,7 +57,11 @@ struct PanelScript {
   std::vector<ScriptStep> steps;
 };
 
-// The script in `text`, or nothing with `error` as "line N: why".
+// Largest script the command reads: tens of thousands of actions.
+constexpr size_t PANEL_SCRIPT_MAX_FILE = 1u << 20;
+
+// The script in `text`, or nothing with `error` as "line N: why" (or "why"
+// alone for the script as a whole).
 std::optional<PanelScript> parsePanelScript(const std::string &text, std::string &error);
 
 // Plays a script as the toolkit's driver. A step that cannot be done stops the
@@ -70,6 +76,10 @@ class PanelScriptPlayer {
 
   // Rendered just before the closing ok or cancel, when set.
   std::string finalPng;
+  // Writes each picture's bytes to its file; false with `error` set. The
+  // command puts its own writer here; by default the file is written in place.
+  std::function<bool(const std::string &path, const std::string &bytes, std::string &error)>
+      writeFile;
   const std::string &error() const { return error_; }
   bool played() const { return played_; }
   // Whether the script closed the panel with ok (false for cancel or an error).

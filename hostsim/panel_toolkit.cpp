@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 
+#include "hostsim/printable.h"
+
 namespace hostsim {
 
 namespace {
@@ -135,7 +137,7 @@ bool parseWhole(const std::string &text, long long &out) {
   if (t.empty()) return false;
   char *end = nullptr;
   out = std::strtoll(t.c_str(), &end, 10);
-  return *end == '\0';
+  return end == t.c_str() + t.size();  // a NUL inside is no end of the number
 }
 
 bool parseReal(const std::string &text, double &out) {
@@ -143,7 +145,7 @@ bool parseReal(const std::string &text, double &out) {
   if (t.empty()) return false;
   char *end = nullptr;
   out = std::strtod(t.c_str(), &end);
-  return *end == '\0' && std::isfinite(out);
+  return end == t.c_str() + t.size() && std::isfinite(out);
 }
 
 PanelOp makeOp(const char *name, int panel = -1, int control = -1) {
@@ -154,7 +156,9 @@ PanelOp makeOp(const char *name, int panel = -1, int control = -1) {
   return op;
 }
 
-const char *kindText(ControlKind kind) {
+}  // namespace
+
+const char *controlKindText(ControlKind kind) {
   switch (kind) {
     case ControlKind::Text:
       return "text";
@@ -180,10 +184,12 @@ const char *kindText(ControlKind kind) {
   return "control";
 }
 
+namespace {
+
 // A control as a user would name it: by its label, else by the row label beside
 // it, else by its creation number.
 std::string describe(const ToolkitControl &c) {
-  std::string kind = kindText(c.kind);
+  std::string kind = controlKindText(c.kind);
   if (!c.label.empty()) return kind + " \"" + c.label + "\"";
   for (const auto &text : c.panel->controls) {
     if (text->kind == ControlKind::Text && !text->label.empty() && text->y == c.y &&
@@ -276,7 +282,7 @@ std::vector<PanelOp> PanelToolkit::opsNamed(const std::string &op) const {
 }
 
 void PanelToolkit::violation(const std::string &what) {
-  if (echoViolations) std::fprintf(stderr, "panel toolkit: %s\n", what.c_str());
+  if (echoViolations) std::fprintf(stderr, "panel toolkit: %s\n", printable(what).c_str());
   violations.push_back(what);
 }
 
@@ -787,6 +793,27 @@ ToolkitControl *PanelToolkit::find(ToolkitPanel &p, const std::string &name, std
     return nullptr;
   }
   return found.front();
+}
+
+std::vector<PanelToolkit::NamedControl> PanelToolkit::namedControls(ToolkitPanel &p) {
+  // The names find() looks at, each tried through find() itself.
+  std::vector<std::string> candidates = fieldNames;
+  for (const auto &c : p.controls) {
+    if (!trimmed(c->label).empty()) candidates.push_back(trimmed(c->label));
+  }
+  std::vector<NamedControl> named;
+  for (const auto &c : p.controls) {
+    if (c->kind != ControlKind::Text) named.push_back({c.get(), {}});
+  }
+  for (const std::string &name : candidates) {
+    std::string error;
+    const ToolkitControl *found = find(p, name, error);
+    for (NamedControl &entry : named) {
+      bool listed = std::find(entry.names.begin(), entry.names.end(), name) != entry.names.end();
+      if (entry.control == found && !listed) entry.names.push_back(name);
+    }
+  }
+  return named;
 }
 
 bool PanelToolkit::userSet(ToolkitControl &c, const std::string &value, std::string &error) {

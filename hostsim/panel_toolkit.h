@@ -68,6 +68,8 @@ enum class ControlKind {
 
 // The kind of a kind name, false for a name the toolkit does not know.
 bool controlKindOf(const std::string &name, ControlKind &kind);
+// A kind as a user would call it: "choice", "float field", "toggle button".
+const char *controlKindText(ControlKind kind);
 
 struct ToolkitPanel;
 
@@ -161,10 +163,13 @@ class PanelToolkit {
   // Without one the user cancels at once.
   using Driver = std::function<int32_t(ToolkitPanel &)>;
   Driver driver;
-  // Finds a control by a name the toolkit does not know (the module's field names).
+  // Finds a control by a name the toolkit does not know (the module's field
+  // names), and lists those names.
   std::function<PanelControl *(const std::string &)> fieldResolver;
+  std::vector<std::string> fieldNames;
 
   std::vector<PanelOp> ops;
+  bool recordOps = true;  // off for long sessions that nobody inspects afterwards
   std::vector<std::string> violations;  // lifecycle and protocol breaches, in order
   bool echoViolations = true;
   bool failCreatePanel = false;
@@ -180,6 +185,14 @@ class PanelToolkit {
   // The user's side, on an open panel. Each returns false with `error` set when
   // the action is impossible (an erased control, a value the control cannot take).
   ToolkitControl *find(ToolkitPanel &panel, const std::string &name, std::string &error);
+  // Every control a user operates (labels aside), in creation order, with each
+  // name that find() takes for it as the panel stands: a name that names
+  // several controls reaches the shown one, or none.
+  struct NamedControl {
+    const ToolkitControl *control;
+    std::vector<std::string> names;
+  };
+  std::vector<NamedControl> namedControls(ToolkitPanel &panel);
   bool userSet(ToolkitControl &control, const std::string &value, std::string &error);
   bool userPress(ToolkitControl &control, std::string &error);
   bool userPickItem(ToolkitPanel &panel, const std::string &name, std::string &error);
@@ -213,7 +226,9 @@ class PanelToolkit {
   // The live panel behind a handle, or null after reporting why not.
   ToolkitPanel *livePanel(Panel *handle, const char *op);
   ToolkitControl *liveControl(PanelControl *handle, const char *op);
-  void record(PanelOp op) { ops.push_back(std::move(op)); }
+  void record(PanelOp op) {
+    if (recordOps) ops.push_back(std::move(op));
+  }
   void callDraw(ToolkitControl &control);
   void callEvent(ToolkitControl &control);
   void defaultGeometry(ToolkitPanel &panel, ToolkitControl &control);

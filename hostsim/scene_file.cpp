@@ -3,14 +3,14 @@
 // the read with one error naming its line; nothing is thrown past readSceneText.
 #include "hostsim/scene_file.h"
 #include "hostsim/angle_units.h"
+#include "hostsim/text_file.h"
 
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <new>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -151,6 +151,7 @@ class SceneFileReader {
   void read(Scene &scene, SceneFile &file) {
     file_ = &file;
     scene_ = &scene;
+    checkEncoding();
     splitLines();
     readHeader();
     size_t i = 2;
@@ -174,6 +175,20 @@ class SceneFileReader {
   };
 
   const std::vector<std::string> &lines() const { return file_->lines_; }
+
+  // The host writes plain 8-bit text; an editor may have saved the file with a
+  // byte-order mark, which the host would not read either.
+  void checkEncoding() {
+    std::string_view text(text_);
+    if (text.substr(0, 2) == "\xff\xfe" || text.substr(0, 2) == "\xfe\xff") {
+      fail(0, "the file is UTF-16 text (it starts with a byte-order mark); a scene file is "
+              "8-bit text: save it as such");
+    }
+    if (text.substr(0, 3) == "\xef\xbb\xbf") {
+      fail(0, "the file starts with a UTF-8 byte-order mark before LWSC; a scene file has "
+              "none: save it without one");
+    }
+  }
 
   // Splits the text into lines, keeping each line's end, and refuses what no
   // scene file holds: control bytes, a carriage return not ending a line, and
@@ -737,25 +752,23 @@ SceneRead readSceneText(const std::string &text) {
     result = SceneRead();
     result.error.line = fault.line == SIZE_MAX ? 0 : fault.line + 1;
     result.error.message = fault.message;
+  } catch (const std::bad_alloc &) {
+    result = SceneRead();
+    result.error.message = "out of memory reading the scene (" + byteSize(text.size()) + ")";
   } catch (const std::exception &e) {
-    // Nothing but ReadFault is expected; should anything else come up (memory
-    // running out), it still ends as an error, not past the caller.
+    // Nothing else is expected; should anything come up, it still ends as an
+    // error, not past the caller.
     result = SceneRead();
     result.error.message = std::string("cannot read the scene: ") + e.what();
   }
   return result;
 }
 
-SceneRead readSceneFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    SceneRead result;
-    result.error.message = "cannot open " + path;
-    return result;
-  }
-  std::stringstream content;
-  content << in.rdbuf();
-  return readSceneText(content.str());
+SceneRead readSceneFile(const std::string &path, size_t limit) {
+  std::string text;
+  SceneRead result;
+  if (!readTextFile(path, limit, "a scene file", text, result.error.message)) return result;
+  return readSceneText(text);
 }
 
 }  // namespace hostsim

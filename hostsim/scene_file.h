@@ -127,11 +127,15 @@ struct SceneRead {
 // Reads a scene file's text. Never throws for any input: a malformed file
 // gives ok false and one error naming the line.
 SceneRead readSceneText(const std::string &text);
-// Reads the file at `path` (opened in binary, so line ends stay as written).
-SceneRead readSceneFile(const std::string &path);
-
 // Longest line the reader takes, line end excluded: far beyond any line the
 // host writes, small enough that a runaway binary file fails at once.
 constexpr size_t SCENE_MAX_LINE = 64 * 1024;
+// Largest file the reader takes: far beyond a scene of keyed motion, small
+// enough that its lines and keys fit in memory several times over.
+constexpr size_t SCENE_MAX_FILE = 256u << 20;
+
+// Reads the file at `path` (in binary, so line ends stay as written); a file
+// larger than `limit`, a directory or a device that never ends is an error.
+SceneRead readSceneFile(const std::string &path, size_t limit = SCENE_MAX_FILE);
 
 }  // namespace hostsim

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "hostsim/panel_render.h"
+#include "hostsim/printable.h"
 #include "hostsim/scene_file.h"
 #include "tools/atomic_output.h"
 #include "tools/bake.h"
@@ -50,7 +51,7 @@ void runDemo(const DemoOptions &options) {
     blocks.push_back({block.item, block.slot, static_cast<int>(block.pluginLine + 1), block.lines});
   }
   InspectReport report = inspectScene(read.scene, blocks);
-  std::fputs(report.text.c_str(), stdout);
+  std::fputs(hostsim::printableLines(report.text).c_str(), stdout);
   std::printf("\n");
   writeFileAtomically(dir + "inspect.txt", report.text);
 

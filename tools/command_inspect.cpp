@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "hostsim/printable.h"
 #include "hostsim/scene_file.h"
+#include "tools/activity.h"
 #include "tools/commands.h"
 #include "tools/inspect_report.h"
 
@@ -18,10 +20,11 @@ struct InspectOptions {
 };
 
 int runInspect(const InspectOptions &options) {
+  Activity inspecting("inspecting " + options.scene);
   hostsim::SceneRead read = hostsim::readSceneFile(options.scene);
   if (!read.ok) throw CommandError(options.scene + ": " + read.error.text());
   InspectReport report = inspectScene(read.scene, instanceBlocks(read.file, options.server));
-  std::fputs(report.text.c_str(), stdout);
+  std::fputs(hostsim::printableLines(report.text).c_str(), stdout);
   return options.strict && !report.warnings.empty() ? 2 : 0;
 }
 

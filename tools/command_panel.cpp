@@ -3,11 +3,13 @@
 // on request, the scene with what the panel changed.
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "hostsim/built_in_scene.h"
+#include "hostsim/panel_script.h"
+#include "hostsim/printable.h"
+#include "hostsim/text_file.h"
+#include "tools/activity.h"
 #include "tools/atomic_output.h"
 #include "tools/commands.h"
 #include "tools/inspect_report.h"
@@ -25,39 +27,50 @@ struct PanelOptions {
   std::string png;
   std::string out;
   std::optional<int> frame;
+  bool controls = false;
 };
 
-std::string readText(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CommandError("cannot read " + path);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
+std::string readScript(const std::string &path) {
+  std::string text, error;
+  if (!hostsim::readTextFile(path, hostsim::PANEL_SCRIPT_MAX_FILE, "a panel script", text, error)) {
+    throw CommandError(path + ": " + error);
+  }
+  return text;
 }
 
 void runPanel(const PanelOptions &options) {
   if (!options.out.empty() && options.scene.empty()) {
-    throw CommandError("--out needs a SCENE to write back");
+    throw UsageError("--out needs a SCENE to write back");
   }
-  std::string scriptText = options.script.empty() ? "cancel\n" : readText(options.script);
   std::string item = options.item.empty() && options.scene.empty() ? "Ball" : options.item;
-  if (item.empty()) throw CommandError("--item is required with a SCENE");
+  if (item.empty()) throw UsageError("--item is required with a SCENE");
+  std::string scriptText = options.script.empty() ? "cancel\n" : readScript(options.script);
   std::unique_ptr<SceneSession> session =
       options.scene.empty()
           ? std::make_unique<SceneSession>(hostsim::builtInScene(), options.module)
           : std::make_unique<SceneSession>(options.scene, options.module);
   ItemId target = session->findItem(item);
+  if (options.controls) {
+    std::printf("controls of the panel of \"%s\", as a script names them:\n",
+                hostsim::printable(item).c_str());
+    std::fputs(listPanelControls(*session, target, options.frame).c_str(), stdout);
+    return;
+  }
+  Activity playing("playing " + (options.script.empty() ? "the panel" : options.script));
   PanelOutcome outcome =
       playPanel(*session, target, scriptText, options.script.empty() ? "script" : options.script,
                 options.png, options.frame);
-  std::printf("panel of \"%s\" closed with %s\n", item.c_str(), outcome.ok ? "OK" : "Cancel");
-  std::fputs(inspectScene(session->scene(), {{target, 1, 0, outcome.blockLines}}).text.c_str(),
-             stdout);
-  for (const std::string &png : outcome.rendered) std::printf("wrote %s\n", png.c_str());
+  std::printf("panel of \"%s\" closed with %s\n", hostsim::printable(item).c_str(),
+              outcome.ok ? "OK" : "Cancel");
+  InspectReport report = inspectScene(session->scene(), {{target, 1, 0, outcome.blockLines}});
+  std::fputs(hostsim::printableLines(report.text).c_str(), stdout);
+  for (const std::string &png : outcome.rendered) {
+    std::printf("wrote %s\n", hostsim::printable(png).c_str());
+  }
   if (!options.out.empty()) {
     session->saveInstances();
     writeFileAtomically(options.out, session->file().write());
-    std::printf("wrote %s\n", options.out.c_str());
+    std::printf("wrote %s\n", hostsim::printable(options.out).c_str());
   }
 }
 
@@ -81,6 +94,10 @@ void addPanelCommand(CLI::App &app) {
   cmd->add_option("--out", options->out, "write the scene with the item's event list as it is now");
   cmd->add_option("--module", options->module,
                   "module file (default: vestrow.p beside this program)");
+  CLI::Option *controls = cmd->add_flag(
+      "--controls", options->controls,
+      "list every control a script can operate, with the names it takes, and stop");
+  controls->excludes("--script")->excludes("--png")->excludes("--out");
   cmd->callback([options] { runPanel(*options); });
 }
 

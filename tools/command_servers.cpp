@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "hostsim/module_loader.h"
+#include "hostsim/printable.h"
 #include "tools/commands.h"
 
 namespace tools {
@@ -14,7 +15,7 @@ void printServers(const std::string &path) {
   auto module = hostsim::LoadedModule::open(path, error);
   if (!module) throw CommandError(error);
   const ModuleDescriptor &d = module->descriptor();
-  std::printf("module %s\n", path.c_str());
+  std::printf("module %s\n", hostsim::printable(path).c_str());
   std::printf("  sync word       0x%08x\n", static_cast<unsigned>(d.syncWord));
   std::printf("  system version  %u\n", static_cast<unsigned>(d.systemVersion));
   std::printf("  machine type    0x%x\n", static_cast<unsigned>(d.machineType));

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "hostsim/host_text.h"
 #include "tools/atomic_output.h"
 #include "tools/commands.h"
 #include "tools/gltf_export.h"
-#include "tools/host_text.h"
 #include "tools/viewer_data.h"
 #include "tools/viewer_page.h"
 
@@ -28,7 +28,7 @@ void runView(const ViewOptions &options) {
   SceneSamples samples = sampleScene(session, range);
   GltfAsset asset = buildGltf(session, samples, GltfForm::Binary);
   std::string title =
-      hostTextToUtf8(std::filesystem::path(options.scene).filename().string()) + " - Vestrow";
+      hostsim::hostTextToUtf8(std::filesystem::path(options.scene).filename().string()) + " - Vestrow";
   std::string page = viewerPage(title, viewerData(session, samples, asset), asset.bytes);
   writeFileAtomically(options.html, page);
   std::printf("wrote %s (%.1f MB): %zu items, %zu driven, frames %d to %d; open it in a browser\n",

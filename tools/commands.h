@@ -1,5 +1,6 @@
 // The sub-commands of vestrow-host; each adds itself to the parser and runs
-// when chosen. Errors leave as CommandError: one line, non-zero exit.
+// when chosen. Errors leave as CommandError: one line, status 1; a command line
+// that makes no sense leaves as UsageError: one line, status 2.
 #pragma once
 
 #include <stdexcept>
@@ -13,6 +14,11 @@ namespace tools {
 
 struct CommandError : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+
+// The command line itself is at fault: an option's text, options that do not go together.
+struct UsageError : CommandError {
+  using CommandError::CommandError;
 };
 
 // Ends the command with `status` and no message (its output said it all).
@@ -31,5 +37,17 @@ void addPlotCommand(CLI::App &app);
 void addDemoCommand(CLI::App &app);
 void addExportCommand(CLI::App &app);
 void addViewCommand(CLI::App &app);
+
+// `vestrow-host --version [--module FILE]`, and the check that anything else
+// names a sub-command. `options` must outlive the parse.
+struct VersionOptions {
+  bool asked = false;
+  std::string module;
+};
+void addVersionOptions(CLI::App &app, VersionOptions &options);
+// The tool's version, then the module's description: the module named, else the
+// one beside the program when there is one. Throws CommandError when a module
+// named does not load.
+void printVersion(const VersionOptions &options);
 
 }  // namespace tools

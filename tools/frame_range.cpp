@@ -1,8 +1,7 @@
 #include "tools/frame_range.h"
 
-#include <cerrno>
+#include <charconv>
 #include <climits>
-#include <cstdlib>
 #include <vector>
 
 #include "tools/commands.h"
@@ -11,13 +10,23 @@ namespace tools {
 
 namespace {
 
-bool parseFrame(const std::string &text, int &out) {
-  if (text.empty() || text.size() > 12) return false;
-  char *end = nullptr;
-  errno = 0;
-  long long value = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || end == text.c_str()) return false;
-  if (value < INT_MIN || value > INT_MAX) return false;
+// One frame number: false with `error` set for text that is none, or one
+// beyond the 32 bits a frame has.
+bool parseFrame(const std::string &text, int &out, std::string &error) {
+  const char *first = text.c_str();
+  const char *last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  long long value = 0;
+  auto [end, ec] = std::from_chars(first, last, value);
+  if (first == last || end != last || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
+    error = "frames must be whole numbers, not \"" + text + "\"";
+    return false;
+  }
+  if (ec == std::errc::result_out_of_range || value < INT_MIN || value > INT_MAX) {
+    error = "frame " + text + " is outside " + std::to_string(INT_MIN) + " to " +
+            std::to_string(INT_MAX);
+    return false;
+  }
   out = static_cast<int>(value);
   return true;
 }
@@ -38,9 +47,8 @@ std::optional<FrameRange> parseFrameRange(const std::string &text, std::string &
     return std::nullopt;
   }
   FrameRange range;
-  if (!parseFrame(parts[0], range.first) || !parseFrame(parts[1], range.last) ||
-      (parts.size() == 3 && !parseFrame(parts[2], range.step))) {
-    error = "frames must be whole numbers: \"" + text + "\"";
+  if (!parseFrame(parts[0], range.first, error) || !parseFrame(parts[1], range.last, error) ||
+      (parts.size() == 3 && !parseFrame(parts[2], range.step, error))) {
     return std::nullopt;
   }
   if (range.step < 1) {
@@ -66,7 +74,7 @@ FrameRange chooseFrameRange(const std::string &option, const hostsim::Scene &sce
   if (option.empty()) return sceneFrameRange(scene);
   std::string error;
   std::optional<FrameRange> range = parseFrameRange(option, error);
-  if (!range) throw CommandError(error);
+  if (!range) throw UsageError(error);
   return *range;
 }
 

@@ -8,9 +8,9 @@
 #include <limits>
 #include <sstream>
 
+#include "hostsim/host_text.h"
 #include "tools/commands.h"
 #include "tools/gltf_frame.h"
-#include "tools/host_text.h"
 #include "tools/item_settings.h"
 #include "tools/tinygltf.h"
 
@@ -151,7 +151,7 @@ class ModelBuilder {
  private:
   std::string sceneName() const {
     if (!session_.hasFile()) return "scene";
-    return hostTextToUtf8(std::filesystem::path(session_.scenePath()).stem().string());
+    return hostsim::hostTextToUtf8(std::filesystem::path(session_.scenePath()).stem().string());
   }
 
   // The item's parent, 0 for a root; throws on a loop, which no tree can hold.
@@ -178,7 +178,7 @@ class ModelBuilder {
   // node its children hang from.
   int itemNode(size_t i) {
     const hostsim::Item &item = *session_.scene().find(samples_.items[i]);
-    const std::string name = hostTextToUtf8(item.name);
+    const std::string name = hostsim::hostTextToUtf8(item.name);
     motion_[i] = nodeMotion(samples_.motion[i]);
     const NodeMotion &m = motion_[i];
     {

@@ -1,12 +1,16 @@
 #include "tools/panel_session.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "hostsim/instance_fields.h"
 #include "hostsim/panel_render.h"
 #include "hostsim/panel_script.h"
 #include "hostsim/panel_toolkit.h"
+#include "hostsim/printable.h"
 #include "hostsim/state_lines.h"
+#include "tools/atomic_output.h"
 #include "tools/commands.h"
 #include "tools/progress.h"
 
@@ -35,6 +39,92 @@ void showScene(SceneSession &session, int frame) {
   host.services.logCalls = logCalls;
 }
 
+// Shows the scene at `frame`, then opens the settings panel of `item`'s
+// instance (made when it has none) with `user` playing it; the instance.
+// Throws CommandError when it does not open.
+void *openItemPanel(SceneSession &session, ItemId item, std::optional<int> frame,
+                    const std::function<int32_t(hostsim::ToolkitPanel &)> &user,
+                    const std::function<void(hostsim::PanelToolkit &)> &prepare = {}) {
+  const hostsim::ServerInfo *server = session.module().find(CLASS_ITEM_MOTION_INTERFACE);
+  if (!server) throw CommandError(session.module().path() + " has no settings panel");
+  showScene(session, frame.value_or(session.scene().firstFrame));
+  void *instance = session.instanceOf(item);
+
+  hostsim::HostServices &services = session.host().services;
+  bool echo = services.echoMessages;
+  bool log = services.logCalls;
+  services.echoMessages = true;
+  // A script may run to thousands of actions; what it did is not looked at
+  // afterwards, so neither the host's calls nor the panel's are kept.
+  services.logCalls = false;
+  hostsim::PanelToolkit toolkit(services);
+  toolkit.recordOps = false;
+  toolkit.fieldResolver = [instance](const std::string &field) {
+    return hostsim::instanceControl(instance, field);
+  };
+  toolkit.fieldNames = hostsim::instanceControlFields();
+  bool opened = false;
+  toolkit.driver = [&](hostsim::ToolkitPanel &panel) {
+    opened = true;
+    return user(panel);
+  };
+  if (prepare) prepare(toolkit);
+  int32_t result = server->activate(INTERFACE_VERSION, services.globalFunc(), instance);
+  services.echoMessages = echo;
+  services.logCalls = log;
+  if (!opened) {
+    throw CommandError("the panel did not open (activation result " + std::to_string(result) + ")");
+  }
+  return instance;
+}
+
+bool writePicture(const std::string &path, const std::string &bytes, std::string &why) {
+  try {
+    writeFileAtomically(path, bytes);
+    return true;
+  } catch (const CommandError &e) {
+    why = e.what();
+    return false;
+  }
+}
+
+std::string trim(const std::string &text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// What a control takes from a script, in a few words.
+std::string whatItTakes(hostsim::PanelToolkit &toolkit, const hostsim::ToolkitControl &c) {
+  switch (c.kind) {
+    case hostsim::ControlKind::Choice:
+    case hostsim::ControlKind::Popup: {
+      std::string options;
+      for (const std::string &text : c.texts) options += (options.empty() ? "" : ", ") + trim(text);
+      return "set: " + options;
+    }
+    case hostsim::ControlKind::ItemList: {
+      size_t count = toolkit.listEntries(c).size();
+      return "set or pick: an item's name (" + std::to_string(count) + " in the list)";
+    }
+    case hostsim::ControlKind::MiniSlider:
+      return "set: a whole number, " + std::to_string(c.desc.word[1]) + " to " +
+             std::to_string(c.desc.word[2]);
+    case hostsim::ControlKind::Float:
+      return "set: a number";
+    case hostsim::ControlKind::Bool:
+    case hostsim::ControlKind::BoolButton:
+      return "set: on or off; press flips it";
+    case hostsim::ControlKind::Button:
+      return "press";
+    case hostsim::ControlKind::Area:
+      return "click row N, click y PIXELS";
+    case hostsim::ControlKind::Text:
+      break;
+  }
+  return "";
+}
+
 }  // namespace
 
 PanelOutcome playPanel(SceneSession &session, ItemId item, const std::string &scriptText,
@@ -46,34 +136,52 @@ PanelOutcome playPanel(SceneSession &session, ItemId item, const std::string &sc
   std::string error;
   std::optional<hostsim::PanelScript> script = hostsim::parsePanelScript(scriptText, error);
   if (!script) throw CommandError(scriptName + " " + error);
-  const hostsim::ServerInfo *server = session.module().find(CLASS_ITEM_MOTION_INTERFACE);
-  if (!server) throw CommandError(session.module().path() + " has no settings panel");
 
-  showScene(session, frame.value_or(session.scene().firstFrame));
-  void *instance = session.instanceOf(item);
-  hostsim::HostServices &services = session.host().services;
-  bool echo = services.echoMessages;
-  services.echoMessages = true;
-  hostsim::PanelToolkit toolkit(services);
-  hostsim::PanelScriptPlayer player(toolkit, *script);
-  player.finalPng = png;
-  player.attach();
-  toolkit.fieldResolver = [instance](const std::string &field) {
-    return hostsim::instanceControl(instance, field);
-  };
-  int32_t result = server->activate(INTERFACE_VERSION, services.globalFunc(), instance);
-  services.echoMessages = echo;
-  if (!player.error().empty()) throw CommandError(scriptName + " " + player.error());
-  if (!player.played()) {
-    throw CommandError("the panel did not open (activation result " + std::to_string(result) + ")");
-  }
+  std::optional<hostsim::PanelScriptPlayer> player;
+  void *instance = openItemPanel(
+      session, item, frame, [&](hostsim::ToolkitPanel &panel) { return player->play(panel); },
+      [&](hostsim::PanelToolkit &toolkit) {
+        player.emplace(toolkit, *script);
+        player->finalPng = png;
+        player->writeFile = writePicture;
+      });
+  if (!player->error().empty()) throw CommandError(scriptName + " " + player->error());
   PanelOutcome outcome;
-  outcome.ok = player.closedWithOk();
-  outcome.rendered = player.rendered();
+  outcome.ok = player->closedWithOk();
+  outcome.rendered = player->rendered();
   hostsim::BlockWriter writer;
   session.host().handler().save(instance, writer.state());
   outcome.blockLines = writer.lines();
   return outcome;
+}
+
+std::string listPanelControls(SceneSession &session, ItemId item, std::optional<int> frame) {
+  std::string text;
+  hostsim::PanelToolkit *open = nullptr;
+  openItemPanel(
+      session, item, frame,
+      [&](hostsim::ToolkitPanel &panel) {
+        char line[512];
+        std::snprintf(line, sizeof line, "%-3s %-14s %-40s %s\n", "#", "kind", "names",
+                      "what a script does with it");
+        text += line;
+        for (const auto &entry : open->namedControls(panel)) {
+          std::string names;
+          for (const std::string &name : entry.names) {
+            names += (names.empty() ? "" : ", ") + ("\"" + name + "\"");
+          }
+          if (names.empty()) names = "(none now)";
+          if (entry.control->erased) names += " (hidden)";
+          std::snprintf(line, sizeof line, "%-3d %-14s %-40s %s\n", entry.control->index,
+                        hostsim::controlKindText(entry.control->kind),
+                        hostsim::printable(names).c_str(),
+                        hostsim::printable(whatItTakes(*open, *entry.control)).c_str());
+          text += line;
+        }
+        return 0;
+      },
+      [&](hostsim::PanelToolkit &toolkit) { open = &toolkit; });
+  return text;
 }
 
 }  // namespace tools

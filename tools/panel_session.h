@@ -25,4 +25,12 @@ PanelOutcome playPanel(SceneSession &session, ItemId item, const std::string &sc
                        const std::string &scriptName, const std::string &png,
                        std::optional<int> frame = std::nullopt);
 
+// Shows the scene at `frame` as playPanel does, opens `item`'s settings panel
+// and lists, one line each, every control a script can operate: its creation
+// number, its kind, each name a script can give it as the panel opens (the
+// toolkit's find() takes every one), and what it takes. The panel is then
+// cancelled.
+std::string listPanelControls(SceneSession &session, ItemId item,
+                              std::optional<int> frame = std::nullopt);
+
 }  // namespace tools

@@ -3,27 +3,49 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <memory>
 
+#include "hostsim/host_text.h"
+#include "tools/activity.h"
 #include "tools/atomic_output.h"
 #include "tools/commands.h"
 
-#ifdef VESTROW_HAVE_CAIRO
-#include <cairo.h>
-#endif
+#include "hostsim/cairo_png.h"
 
 namespace tools {
+
+namespace {
+
+// high - low, which for values far apart (-1e308 and 1e308) is beyond the
+// largest double: then the half span, and `halved` says so.
+double spanOf(double low, double high, bool &halved) {
+  double span = high - low;
+  halved = !std::isfinite(span);
+  return halved ? high / 2 - low / 2 : span;
+}
+
+}  // namespace
 
 std::vector<double> niceTicks(double low, double high, int count) {
   std::vector<double> ticks;
   if (!(high > low) || count < 1) return {low};
-  double raw = (high - low) / count;
+  bool halved = false;
+  double raw = spanOf(low, high, halved) / count * (halved ? 2 : 1);
   double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
   double step = magnitude;
   for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
     step = factor * magnitude;
     if (step >= raw) break;
   }
-  for (double v = std::ceil(low / step) * step; v <= high + step * 1e-9; v += step) {
+  if (!std::isfinite(step) || !(step > 0)) return {low, high};
+  // By index, and never more than a few past `count`: far from zero, adding a
+  // step to a tick may not move it, and the last one may round up to infinity.
+  double first = std::ceil(low / step);
+  for (int i = 0; i <= 2 * count + 2; ++i) {
+    double v = (first + i) * step;
+    if (!(v <= high + step * 1e-9) || !std::isfinite(v)) break;
+    if (!ticks.empty() && v == ticks.back()) continue;
     ticks.push_back(std::abs(v) < step * 1e-9 ? 0.0 : v);
   }
   return ticks;
@@ -31,14 +53,20 @@ std::vector<double> niceTicks(double low, double high, int count) {
 
 #ifndef VESTROW_HAVE_CAIRO
 
-void renderChartPng(const PlotChart &, const std::string &path) {
-  throw CommandError("cannot write " + path +
-                     ": this build has no PNG output (use the Linux build)");
+std::string chartPng(const PlotChart &) {
+  throw CommandError("PNG output is not available in this build (it has no cairo)");
 }
 
 #else
 
 namespace {
+
+// Where `v` stands from `low` (0) to `high` (1), for any finite values.
+double fraction(double v, double low, double high) {
+  bool halved = false;
+  double span = spanOf(low, high, halved);
+  return (halved ? v / 2 - low / 2 : v - low) / span;
+}
 
 struct Colour {
   double r, g, b;
@@ -65,11 +93,12 @@ struct Range {
   }
   void pad() {
     if (empty) low = 0, high = 1;
-    if (high - low < 1e-12) {
-      double d = std::max(std::abs(low) * 0.1, 1.0);
-      low -= d;
-      high += d;
-    }
+    if (high - low < 1e-12) widen(std::max(std::abs(low) * 0.1, 1.0));
+  }
+  // Moves both ends out by `d`, no further than the largest double.
+  void widen(double d) {
+    low = std::max(low - d, -std::numeric_limits<double>::max());
+    high = std::min(high + d, std::numeric_limits<double>::max());
   }
 };
 
@@ -79,16 +108,27 @@ std::string formatTick(double v) {
   return text;
 }
 
+// Host text placed by its alignment: 0 left or top, 0.5 centred, 1 right or bottom.
 void text(cairo_t *cr, const std::string &s, double x, double y, double alignX, double alignY) {
+  std::string utf8 = hostsim::hostTextToUtf8(s);
   cairo_text_extents_t e;
-  cairo_text_extents(cr, s.c_str(), &e);
+  cairo_text_extents(cr, utf8.c_str(), &e);
   cairo_move_to(cr, x - e.width * alignX - e.x_bearing, y - e.height * alignY - e.y_bearing);
-  cairo_show_text(cr, s.c_str());
+  cairo_show_text(cr, utf8.c_str());
+}
+
+// The surface as PNG bytes, after checking that every drawing call took.
+std::string pngOf(cairo_t *cr, cairo_surface_t *surface) {
+  std::string bytes, why;
+  if (!hostsim::pngBytes(cr, surface, bytes, why)) {
+    throw CommandError("drawing the chart failed: " + why);
+  }
+  return bytes;
 }
 
 }  // namespace
 
-void renderChartPng(const PlotChart &chart, const std::string &path) {
+std::string chartPng(const PlotChart &chart) {
   const double left = 80, right = 230, top = 56, bottom = 64;
   const double plotW = chart.width - left - right, plotH = chart.height - top - bottom;
   Range xs, ys;
@@ -98,15 +138,18 @@ void renderChartPng(const PlotChart &chart, const std::string &path) {
   }
   xs.pad();
   ys.pad();
-  double yMargin = (ys.high - ys.low) * 0.05;
-  ys.low -= yMargin;
-  ys.high += yMargin;
-  auto px = [&](double x) { return left + (x - xs.low) / (xs.high - xs.low) * plotW; };
-  auto py = [&](double y) { return top + plotH - (y - ys.low) / (ys.high - ys.low) * plotH; };
+  bool halved = false;
+  double ySpan = spanOf(ys.low, ys.high, halved);
+  ys.widen(ySpan * (halved ? 0.1 : 0.05));
+  auto px = [&](double x) { return left + fraction(x, xs.low, xs.high) * plotW; };
+  auto py = [&](double y) { return top + plotH - fraction(y, ys.low, ys.high) * plotH; };
 
-  cairo_surface_t *surface =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, chart.width, chart.height);
-  cairo_t *cr = cairo_create(surface);
+  std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t *)> owned(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, chart.width, chart.height),
+      cairo_surface_destroy);
+  cairo_surface_t *surface = owned.get();
+  std::unique_ptr<cairo_t, void (*)(cairo_t *)> drawing(cairo_create(surface), cairo_destroy);
+  cairo_t *cr = drawing.get();
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
@@ -200,16 +243,15 @@ void renderChartPng(const PlotChart &chart, const std::string &path) {
     ly += 22;
   }
 
-  cairo_destroy(cr);
-  AtomicOutput output(path);
-  cairo_status_t status = cairo_surface_write_to_png(surface, output.tempPath().c_str());
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    throw CommandError("cannot write " + path + ": " + cairo_status_to_string(status));
-  }
-  output.commit();
+  return pngOf(cr, surface);
 }
 
 #endif
+
+void renderChartPng(const PlotChart &chart, const std::string &path) {
+  Activity drawing("drawing " + path);
+  std::string png = chartPng(chart);
+  writeFileAtomically(path, png);
+}
 
 }  // namespace tools

@@ -12,6 +12,7 @@ struct PlotSeries {
   bool dashed = false;
 };
 
+// Texts are host text (item names in the host's code page, see host_text.h).
 struct PlotChart {
   std::string title;
   std::string xLabel = "frame";
@@ -21,7 +22,10 @@ struct PlotChart {
   int height = 620;
 };
 
-// Renders the chart to `path` (through a temporary file); throws CommandError.
+// The chart as the bytes of a PNG file. A drawing that fails in any way is an
+// error: throws CommandError.
+std::string chartPng(const PlotChart &chart);
+// Writes chartPng(chart) to `path`; throws CommandError.
 void renderChartPng(const PlotChart &chart, const std::string &path);
 
 // Evenly spaced round tick values covering [low, high], about `count` of them.

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/activity.h"
 #include "tools/commands.h"
 
 namespace tools {
 
 SceneSession::SceneSession(const std::string &scenePath, const std::string &modulePath)
     : scenePath_(scenePath) {
+  Activity reading("reading " + scenePath);
   hostsim::SceneRead read = hostsim::readSceneFile(scenePath);
   if (!read.ok) throw CommandError(scenePath + ": " + read.error.text());
   host_ = std::make_unique<hostsim::Host>();

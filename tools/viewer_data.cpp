@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "hostsim/host_text.h"
 #include "hostsim/stored_block.h"
 #include "tools/base64.h"
 #include "tools/gltf_frame.h"
-#include "tools/host_text.h"
 #include "tools/inspect_report.h"
 #include "tools/item_settings.h"
 #include "tools/source_channels.h"
@@ -32,7 +32,7 @@ std::string hexId(ItemId id) {
 
 std::vector<std::string> utf8(const std::vector<std::string> &lines) {
   std::vector<std::string> out;
-  for (const std::string &line : lines) out.push_back(hostTextToUtf8(line));
+  for (const std::string &line : lines) out.push_back(hostsim::hostTextToUtf8(line));
   return out;
 }
 
@@ -66,7 +66,7 @@ class DataBuilder {
  private:
   std::string title() const {
     if (!session_.hasFile()) return "scene";
-    return hostTextToUtf8(std::filesystem::path(session_.scenePath()).filename().string());
+    return hostsim::hostTextToUtf8(std::filesystem::path(session_.scenePath()).filename().string());
   }
 
   json itemIndex(ItemId id) const {
@@ -88,7 +88,7 @@ class DataBuilder {
         motion.insert(motion.end(), m.rotation.begin(), m.rotation.end());
       }
       ItemId parent = hostsim::parentOf(session_.scene(), item.id);
-      json entry = {{"name", hostTextToUtf8(item.name)},
+      json entry = {{"name", hostsim::hostTextToUtf8(item.name)},
                     {"id", hexId(item.id)},
                     {"kind", hostsim::kindName(item.kind)},
                     {"parent", parent == 0 ? json(nullptr) : itemIndex(parent)},
@@ -115,7 +115,7 @@ class DataBuilder {
     }
     const char *const kinds[] = {"object", "bone", "camera", "light"};
     return {{"number", index + 1},
-            {"source", hostTextToUtf8(e.sourceName)},
+            {"source", hostsim::hostTextToUtf8(e.sourceName)},
             {"sourceKind",
              hostsim::knownItemType(e.itemType) ? json(kinds[e.itemType]) : json(nullptr)},
             {"sourceItem", source == 0 ? json(nullptr) : itemIndex(source)},
@@ -191,7 +191,7 @@ class DataBuilder {
     json list = json::array();
     hostsim::Motion &motion = session_.host().motion;
     for (const auto &[source, channel, world] : sourceOrder_) {
-      const std::string name = hostTextToUtf8(session_.scene().find(source)->name);
+      const std::string name = hostsim::hostTextToUtf8(session_.scene().find(source)->name);
       json entry = {
           {"item", itemIndex(source)},
           {"channel", kChannelNames[channel]},

@@ -6,15 +6,12 @@
 
 #include "hostsim/scene.h"
 #include "hostsim/scene_file.h"
+#include "tests/support/loaded_module.h"
 
 namespace {
 
 using hostsim::Envelope;
 using hostsim::Key;
-
-std::string scenePath(const std::string &name) {
-  return std::string(VESTROW_SHARED_DIR) + "/scenes/" + name;
-}
 
 Key key(double time, double value, int shape, std::array<double, 6> p = {}) {
   Key k;
@@ -132,7 +129,7 @@ TEST(Envelope, EachBehaviourMatchesHandValuesOutsideTheKeys) {
       {"move_x_post_linear.lws", 4.0, v2 + 2.7 * slope},
   };
   for (const BehaviourCase &c : cases) {
-    hostsim::SceneRead read = hostsim::readSceneFile(scenePath(c.file));
+    hostsim::SceneRead read = hostsim::readSceneFile(testing_support::testScene(c.file));
     ASSERT_TRUE(read.ok) << c.file << ": " << read.error.text();
     const Envelope &x = read.scene.items().front().channels[hostsim::CH_X];
     EXPECT_NEAR(x.valueAt(c.time), c.expected, 1e-9) << c.file << " at " << c.time;
@@ -141,7 +138,8 @@ TEST(Envelope, EachBehaviourMatchesHandValuesOutsideTheKeys) {
 
 TEST(Envelope, OffsetRepeatBeforeAndOscillateAfter) {
   // Y: keys 0, 0, v2 at 0, 1 and 1.7 s, TCB; pre offset repeat, post oscillate.
-  hostsim::SceneRead read = hostsim::readSceneFile(scenePath("move_y_pre_ofrep_post_osc.lws"));
+  hostsim::SceneRead read =
+      hostsim::readSceneFile(testing_support::testScene("move_y_pre_ofrep_post_osc.lws"));
   ASSERT_TRUE(read.ok) << read.error.text();
   const Envelope &y = read.scene.items().front().channels[hostsim::CH_Y];
   const double v2 = 0.98909872770309448;
@@ -165,7 +163,7 @@ TEST(Envelope, OffsetRepeatBeforeAndOscillateAfter) {
 
 TEST(Envelope, TcbTangentsOfInteriorKeysMatchTheStoredOnes) {
   size_t checked = 0;
-  for (const auto &entry : std::filesystem::directory_iterator(scenePath(""))) {
+  for (const auto &entry : std::filesystem::directory_iterator(testing_support::testScene(""))) {
     if (entry.path().extension() != ".lws") continue;
     hostsim::SceneRead read = hostsim::readSceneFile(entry.path().generic_string());
     ASSERT_TRUE(read.ok) << entry.path() << ": " << read.error.text();

@@ -40,6 +40,21 @@ TEST(PanelCommand, ReportsAScriptErrorWithItsLineAndWritesNothing) {
   EXPECT_TRUE(testing_support::readFile(png).empty());
 }
 
+TEST(PanelCommand, ListsTheNamesEveryControlTakes) {
+  CommandRun run = runHost("panel --controls");
+  EXPECT_EQ(run.status, 0) << run.output;
+  for (const char *line : {"slider         \"putFrameCtl\", \"Put frame\"",
+                           "button         \"addEventCtl\", \"Add Event\"",
+                           "item list      \"boneListCtl\" (hidden)",
+                           "popup          \"xAssignCtl\", \"X assign\"",
+                           "set: (none), X, Y, Z, H, P, B"}) {
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+  }
+  run = runHost("panel --controls --script x.panel");
+  EXPECT_EQ(run.status, 2 << 8) << run.output;
+  EXPECT_NE(run.output.find("--script excludes --controls"), std::string::npos) << run.output;
+}
+
 TEST(PanelCommand, NamesAnItemTheSceneDoesNotHave) {
   CommandRun run = runHost("panel --item Nobody");
   EXPECT_NE(run.status, 0);

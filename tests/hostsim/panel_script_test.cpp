@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "hostsim/host_services.h"
 #include "hostsim/panel_render.h"
 
@@ -49,9 +51,25 @@ TEST(PanelScriptParser, ReadsEveryAction) {
   EXPECT_EQ(s[8].line, 11);
 }
 
+TEST(PanelScriptParser, TakesTheLineEndsOfEverySystem) {
+  for (const char *end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(end)));
+    std::string e = end;
+    std::string error;
+    std::optional<PanelScript> script =
+        hostsim::parsePanelScript("# list" + e + "set Put frame = 10" + e + e + "ok" + e, error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->steps.size(), 2u);
+    EXPECT_EQ(script->steps[0].value, "10");
+    EXPECT_EQ(script->steps[1].line, 4);
+  }
+}
+
 TEST(PanelScriptParser, SaysWhatIsWrongAndOnWhichLine) {
+  using namespace std::string_literals;  // "..."s keeps a NUL byte inside
   const struct {
-    const char *script, *error;
+    std::string script;
+    const char *error;
   } cases[] = {
       {"presss Add Event\nok\n",
        "line 1: unknown action 'presss' (actions: set, press, pick, click, file, render, ok, "
@@ -69,8 +87,12 @@ TEST(PanelScriptParser, SaysWhatIsWrongAndOnWhichLine) {
       {"file\nok\n", "line 1: file needs a path or 'cancel'"},
       {"ok now\n", "line 1: ok takes nothing after it"},
       {"ok\n# done\npress Add Event\n", "line 3: nothing may follow the panel's close (line 1)"},
-      {"press Add Event\n\n", "line 2: the script ends without ok or cancel"},
-      {"", "line 0: the script ends without ok or cancel"},
+      {"press Add Event\n\n", "the script ends after line 2 without ok or cancel"},
+      {"# nothing but a comment\n", "the script ends after line 1 without ok or cancel"},
+      {"", "the script is empty: it needs at least ok or cancel"},
+      {"set Put frame = 1\0\nok\n"s, "line 1: byte 0x00 at column 18: a panel script is text"},
+      {"ok\n\0\n"s, "line 2: byte 0x00 at column 1: a panel script is text"},
+      {"press Add\x1b[2J Event\nok\n", "line 1: byte 0x1b at column 10: a panel script is text"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.script);

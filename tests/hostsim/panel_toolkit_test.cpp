@@ -226,14 +226,24 @@ TEST_F(Toolkit, FindsControlsByLabelByRowLabelAndByField) {
   toolkit.fieldResolver = [&](const std::string &name) {
     return name == "secondWorld" ? second : nullptr;
   };
+  toolkit.fieldNames = {"secondWorld", "noSuchField"};
   ToolkitPanel &p = *toolkit.panel(panel);
+  // Per control but the label, the names that find it: what --controls prints.
+  using Names = std::vector<std::vector<std::string>>;
+  auto names = [&] {
+    Names all;
+    for (const auto &entry : toolkit.namedControls(p)) all.push_back(entry.names);
+    return all;
+  };
   std::string error;
   EXPECT_EQ(toolkit.find(p, "rate", error), &rec(field));
   EXPECT_EQ(toolkit.find(p, "secondWorld", error), &rec(second));
   EXPECT_EQ(toolkit.find(p, "World", error), nullptr);
   EXPECT_NE(error.find("names 2 controls"), std::string::npos) << error;
+  EXPECT_EQ(names(), (Names{{"Rate"}, {}, {"secondWorld"}})) << "two Worlds name neither";
   first->drawControl(first, MODE_ERASE);
   EXPECT_EQ(toolkit.find(p, "World", error), &rec(second)) << "the shown one of the two";
+  EXPECT_EQ(names(), (Names{{"Rate"}, {}, {"secondWorld", "World"}}));
   EXPECT_EQ(toolkit.find(p, "Nothing", error), nullptr);
   EXPECT_EQ(error, "no control \"Nothing\"");
 }
@@ -246,14 +256,15 @@ TEST_F(Toolkit, UserValuesAreCheckedAndKeptToTheControlsRange) {
   std::string error;
   const struct {
     PanelControl *control;
-    const char *value;
+    std::string value;
     bool taken;
     intptr_t held;
   } cases[] = {
       {slider, "12", true, 12},    {slider, "20000", true, 9999}, {slider, "-3", true, 0},
-      {slider, "1.5", false, 0},   {popup, "three", true, 1},     {popup, "0", true, 0},
-      {popup, "Two", false, 0},    {popup, "2", false, 0},        {toggle, "on", true, 1},
-      {toggle, "maybe", false, 1}, {toggle, "off", true, 0},
+      {slider, "1.5", false, 0},   {slider, std::string("7\0" "5", 3), false, 0},
+      {popup, "three", true, 1},   {popup, "0", true, 0},         {popup, "Two", false, 0},
+      {popup, "2", false, 0},      {popup, std::string("1\0", 2), false, 0},
+      {toggle, "on", true, 1},     {toggle, "maybe", false, 1},   {toggle, "off", true, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.value);

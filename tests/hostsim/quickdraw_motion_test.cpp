@@ -5,12 +5,13 @@
 #include "hostsim/host_services.h"
 #include "hostsim/motion.h"
 #include "hostsim/scene_file.h"
+#include "tests/support/loaded_module.h"
 
 namespace {
 
 hostsim::Scene quickDraw() {
   hostsim::SceneRead read =
-      hostsim::readSceneFile(VESTROW_SHARED_DIR "/scenes/QuickDraw v.2.2.lws");
+      hostsim::readSceneFile(testing_support::testScene("QuickDraw v.2.2.lws"));
   EXPECT_TRUE(read.ok) << read.error.text();
   return std::move(read.scene);
 }

@@ -15,13 +15,9 @@ using hostsim::SceneRead;
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::string scenePath(const std::string &name) {
-  return std::string(VESTROW_SHARED_DIR) + "/scenes/" + name;
-}
-
 std::vector<std::string> realScenes() {
   std::vector<std::string> paths;
-  for (const auto &entry : std::filesystem::directory_iterator(scenePath(""))) {
+  for (const auto &entry : std::filesystem::directory_iterator(testing_support::testScene(""))) {
     if (entry.path().extension() == ".lws") paths.push_back(entry.path().generic_string());
   }
   std::sort(paths.begin(), paths.end());
@@ -61,7 +57,7 @@ TEST(SceneFileRead, EveryRealSceneReadsAndWritesBackByteForByteWithEitherLineEnd
 }
 
 TEST(SceneFileRead, OldFormatTwinsGiveTheSameMotionAsTheirOriginal) {
-  SceneRead original = hostsim::readSceneFile(scenePath("move_x.lws"));
+  SceneRead original = hostsim::readSceneFile(testing_support::testScene("move_x.lws"));
   ASSERT_TRUE(original.ok) << original.error.text();
   EXPECT_EQ(original.file.version(), 5);
   const struct {
@@ -69,7 +65,7 @@ TEST(SceneFileRead, OldFormatTwinsGiveTheSameMotionAsTheirOriginal) {
     int version;
   } twins[] = {{"move_x_oldformat_56.lws", 2}, {"move_x_oldformat_6.lws", 3}};
   for (const auto &twin : twins) {
-    SceneRead read = hostsim::readSceneFile(scenePath(twin.file));
+    SceneRead read = hostsim::readSceneFile(testing_support::testScene(twin.file));
     ASSERT_TRUE(read.ok) << twin.file << ": " << read.error.text();
     EXPECT_EQ(read.file.version(), twin.version) << twin.file;
     ASSERT_EQ(read.scene.items().size(), original.scene.items().size()) << twin.file;
@@ -90,7 +86,7 @@ TEST(SceneFileRead, OldFormatTwinsGiveTheSameMotionAsTheirOriginal) {
 }
 
 TEST(SceneFileRead, QuickDrawParentsResolveIncludingForwardReferences) {
-  SceneRead read = hostsim::readSceneFile(scenePath("QuickDraw v.2.2.lws"));
+  SceneRead read = hostsim::readSceneFile(testing_support::testScene("QuickDraw v.2.2.lws"));
   ASSERT_TRUE(read.ok) << read.error.text();
   const hostsim::Scene &scene = read.scene;
   const struct {
@@ -282,6 +278,10 @@ TEST(SceneFileRead, MalformedScenesGiveOneClearErrorEach) {
       {"binary bytes", head + "Group \x01\x02\n", 5, "binary byte 0x01 at column 7"},
       {"not a scene", "PK\x03\x04", 1, "binary byte 0x03"},
       {"no magic", "LWOB\n3\n", 1, "not a scene file"},
+      {"no text at all", "", 0, "empty file: a scene file starts with LWSC"},
+      {"a UTF-8 byte-order mark", "\xef\xbb\xbfLWSC\n3\n", 1,
+       "the file starts with a UTF-8 byte-order mark before LWSC"},
+      {"UTF-16 text", std::string("\xff\xfeL\0W\0S\0C\0", 10), 1, "the file is UTF-16 text"},
       {"unknown version", "LWSC\n9\n", 2, "version 9 is outside 1 to 5"},
       {"parent that is no item", head + "ParentItem 10000009\n", 5, "names no item"},
       {"parents in a cycle", head + "ParentItem 10000001\nAddNullObject M\nParentItem 10000000\n",
@@ -310,10 +310,14 @@ TEST(SceneFileRead, MalformedScenesGiveOneClearErrorEach) {
   }
 }
 
-TEST(SceneFileRead, MissingFileIsAnError) {
-  SceneRead read = hostsim::readSceneFile(scenePath("no such scene.lws"));
+TEST(SceneFileRead, AFileThatCannotBeReadSaysWhy) {
+  SceneRead read = hostsim::readSceneFile(testing_support::testScene("no such scene.lws"));
   EXPECT_FALSE(read.ok);
   EXPECT_NE(read.error.text().find("cannot open"), std::string::npos);
+  read = hostsim::readSceneFile(testing_support::testScene(""));
+  EXPECT_EQ(read.error.text(), "is a directory, not a scene file");
+  read = hostsim::readSceneFile(testing_support::testScene("move_x.lws"), 1000);
+  EXPECT_EQ(read.error.text(), "is larger than 1000 bytes, the most a scene file may be");
 }
 
 }  // namespace

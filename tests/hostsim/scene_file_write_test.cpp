@@ -10,10 +10,6 @@
 
 namespace {
 
-std::string scenePath(const std::string &name) {
-  return std::string(VESTROW_SHARED_DIR) + "/scenes/" + name;
-}
-
 // A handler that keeps the lines it loaded and saves them upper-cased, so a
 // test can tell saved lines from the ones read.
 struct FakeInstance {
@@ -192,9 +188,9 @@ TEST(SceneFileBake, BakedKeysReadBackInEveryLayout) {
     std::string text;
   } scenes[] = {
       {"v1", kVersion1},
-      {"v2", testing_support::readFile(scenePath("move_x_oldformat_56.lws"))},
-      {"v3", testing_support::readFile(scenePath("move_x_oldformat_6.lws"))},
-      {"v5", testing_support::readFile(scenePath("move_x.lws"))},
+      {"v2", testing_support::readFile(testing_support::testScene("move_x_oldformat_56.lws"))},
+      {"v3", testing_support::readFile(testing_support::testScene("move_x_oldformat_6.lws"))},
+      {"v5", testing_support::readFile(testing_support::testScene("move_x.lws"))},
   };
   for (const auto &scene : scenes) {
     hostsim::SceneRead read = hostsim::readSceneText(scene.text);
@@ -241,7 +237,7 @@ TEST(SceneFileBake, BakedKeysReadBackInEveryLayout) {
 }
 
 TEST(SceneFileBake, RefusesWhatCannotBeKeyed) {
-  hostsim::SceneRead read = hostsim::readSceneFile(scenePath("move_x.lws"));
+  hostsim::SceneRead read = hostsim::readSceneFile(testing_support::testScene("move_x.lws"));
   ASSERT_TRUE(read.ok) << read.error.text();
   std::string error;
   hostsim::BakedMotion motion;

@@ -64,6 +64,10 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+std::string testScene(const std::string &name) {
+  return VESTROW_SOURCE_DIR "/tests/data/scenes/" + name;
+}
+
 std::string readFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream content;

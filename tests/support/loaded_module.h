@@ -47,6 +47,9 @@ class ScratchDir {
   std::string path_;
 };
 
+// A third-party scene file the tests read, from tests/data/scenes.
+std::string testScene(const std::string &name);
+
 std::string readFile(const std::string &path);
 // `text` with the line ends this platform's text mode writes (CRLF on Windows).
 std::string asWritten(const std::string &text);

@@ -15,20 +15,24 @@ std::string shellQuoted(const std::string &path) {
 
 namespace {
 
-// Runs the command with `redirection` for its standard error; its standard
-// output (and whatever the redirection sends there) becomes `output`.
-CommandRun runWith(const std::string &arguments, const std::string &redirection) {
+// Runs the command in `folder` with `redirection` for its standard error; its
+// standard output (and whatever the redirection sends there) becomes `output`.
+CommandRun runWith(const std::string &folder, const std::string &arguments,
+                   const std::string &redirection) {
   CommandRun run;
 #ifndef _WIN32
   std::string module = hostsim::moduleBesideExecutable();
-  std::string folder = module.substr(0, module.find_last_of('/'));
-  std::string command = shellQuoted(folder + "/vestrow-host") + " " + arguments + " " + redirection;
+  std::string programs = module.substr(0, module.find_last_of('/'));
+  std::string command = "cd " + shellQuoted(folder) + " && " +
+                        shellQuoted(programs + "/vestrow-host") + " " + arguments + " " +
+                        redirection;
   FILE *pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[512];
   while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
   run.status = pclose(pipe);
 #else
+  (void)folder;
   (void)arguments;
   (void)redirection;
 #endif
@@ -38,13 +42,17 @@ CommandRun runWith(const std::string &arguments, const std::string &redirection)
 }  // namespace
 
 CommandRun runHost(const std::string &arguments) {
-  return runWith(arguments, "2>&1");
+  return runWith(".", arguments, "2>&1");
+}
+
+CommandRun runHostIn(const std::string &folder, const std::string &arguments) {
+  return runWith(folder, arguments, "2>&1");
 }
 
 CommandRun runHostApart(const std::string &arguments) {
   ScratchDir dir;
   std::string errors = dir.file("stderr");
-  CommandRun run = runWith(arguments, "2>" + shellQuoted(errors));
+  CommandRun run = runWith(".", arguments, "2>" + shellQuoted(errors));
   run.errors = readFile(errors);
   return run;
 }

@@ -14,6 +14,8 @@ struct CommandRun {
 CommandRun runHost(const std::string &arguments);
 // The same, with standard error kept apart from standard output.
 CommandRun runHostApart(const std::string &arguments);
+// The same as runHost, with `folder` as the working folder.
+CommandRun runHostIn(const std::string &folder, const std::string &arguments);
 
 // Quotes a path for the shell.
 std::string shellQuoted(const std::string &path);

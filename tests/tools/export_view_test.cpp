@@ -14,7 +14,6 @@
 #include "tools/commands.h"
 #include "tools/gltf_export.h"
 #include "tools/gltf_frame.h"
-#include "tools/host_text.h"
 #include "tools/item_settings.h"
 #include "tools/viewer_data.h"
 #include "tools/viewer_page.h"
@@ -98,19 +97,6 @@ TEST(GltfExport, TheEndingChoosesTheForm) {
   for (const char *bad : {"out.glt", "out", "glb", "out.glb.txt", ""}) {
     EXPECT_THROW(tools::gltfFormOf(bad), tools::CommandError) << bad;
   }
-}
-
-TEST(HostText, UnicodeStaysAndTheHostsCodePageBecomesUtf8) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"Arm", "Arm"},
-      {"Jos\xc3\xa9", "Jos\xc3\xa9"},                    // UTF-8 already
-      {"Jos\xe9", "Jos\xc3\xa9"},                        // Latin-1 e acute
-      {"\x80 5", "\xe2\x82\xac 5"},                      // the euro sign of Windows-1252
-      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                  // an overlong form is no UTF-8
-      {"\xe2\x82", "\xc3\xa2\xe2\x80\x9a"},              // a cut sequence
-      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xe2\x82\xac"},  // a surrogate
-  };
-  for (const auto &[host, utf8] : cases) EXPECT_EQ(tools::hostTextToUtf8(host), utf8) << host;
 }
 
 TEST(Base64, TheStandardsVectorsAndEveryBitOfADouble) {

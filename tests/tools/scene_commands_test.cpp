@@ -2,6 +2,7 @@
 // command as a user runs it.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -180,25 +181,37 @@ TEST(InspectExample, IsClean) {
 TEST(FrameRanges, ReadOrSayWhy) {
   struct Case {
     const char *text;
-    bool ok;
     int first, last, step;
+    const char *error;  // a part of the message; null when the range reads
   };
   const Case cases[] = {
-      {"0:10", true, 0, 10, 1}, {"-5:5:2", true, -5, 5, 2},  {"7:7", true, 7, 7, 1},
-      {"10:0", false, 0, 0, 0}, {"0:10:0", false, 0, 0, 0},  {"a:b", false, 0, 0, 0},
-      {"5", false, 0, 0, 0},    {"1:2:3:4", false, 0, 0, 0}, {"0:99999999999", false, 0, 0, 0},
-      {":5", false, 0, 0, 0},   {"1.5:3", false, 0, 0, 0},
+      {"0:10", 0, 10, 1, nullptr},
+      {"-5:5:2", -5, 5, 2, nullptr},
+      {"7:7", 7, 7, 1, nullptr},
+      {"+3:4", 3, 4, 1, nullptr},
+      {"-2147483648:2147483647", INT_MIN, INT_MAX, 1, nullptr},
+      {"10:0", 0, 0, 0, "the last frame comes before the first"},
+      {"0:10:0", 0, 0, 0, "the frame step must be 1 or more"},
+      {"a:b", 0, 0, 0, "frames must be whole numbers, not \"a\""},
+      {"5", 0, 0, 0, "frames must be FIRST:LAST or FIRST:LAST:STEP"},
+      {"1:2:3:4", 0, 0, 0, "FIRST:LAST"},
+      {"0:99999999999", 0, 0, 0, "frame 99999999999 is outside -2147483648 to 2147483647"},
+      {"0:2147483648", 0, 0, 0, "frame 2147483648 is outside"},
+      {"0:99999999999999999999999", 0, 0, 0, "is outside -2147483648 to 2147483647"},
+      {":5", 0, 0, 0, "frames must be whole numbers"},
+      {"1.5:3", 0, 0, 0, "frames must be whole numbers, not \"1.5\""},
+      {" 1:3", 0, 0, 0, "frames must be whole numbers"},
   };
   for (const Case &c : cases) {
     std::string error;
     std::optional<tools::FrameRange> range = tools::parseFrameRange(c.text, error);
-    EXPECT_EQ(range.has_value(), c.ok) << c.text;
-    if (range && c.ok) {
+    EXPECT_EQ(range.has_value(), c.error == nullptr) << c.text << ": " << error;
+    if (range) {
       EXPECT_EQ(range->first, c.first) << c.text;
       EXPECT_EQ(range->last, c.last) << c.text;
       EXPECT_EQ(range->step, c.step) << c.text;
-    } else {
-      EXPECT_FALSE(error.empty()) << c.text;
+    } else if (c.error) {
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.text << ": " << error;
     }
   }
 }

@@ -1,8 +1,8 @@
-#include "tools/host_text.h"
+#include "hostsim/host_text.h"
 
 #include <cstdint>
 
-namespace tools {
+namespace hostsim {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::string hostTextToUtf8(const std::string &text) {
   return out;
 }
 
-}  // namespace tools
+}  // namespace hostsim

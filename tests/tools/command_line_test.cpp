@@ -1,0 +1,131 @@
+// The command line as a user meets it: every failure is one line on standard
+// error, usage errors with status 2, other errors with status 1, and nothing
+// of what the line echoes reaches the terminal raw.
+#include "tools/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "hostsim/module_loader.h"
+#include "module/handler.h"
+#include "tests/support/loaded_module.h"
+#include "tools/activity.h"
+
+namespace {
+
+using testing_support::ScratchDir;
+
+const std::string kExample = VESTROW_SOURCE_DIR "/examples/arm-follow.lws";
+
+struct CommandRun {
+  int status;
+  std::string out, err;
+};
+
+CommandRun run(const std::vector<std::string> &arguments) {
+  std::vector<const char *> argv{"vestrow-host"};
+  for (const std::string &a : arguments) argv.push_back(a.c_str());
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  int status = tools::runCommandLine(static_cast<int>(argv.size()), argv.data());
+  std::string out = testing::internal::GetCapturedStdout();
+  std::string err = testing::internal::GetCapturedStderr();
+  return {status, out, err};
+}
+
+TEST(CommandLine, EveryFailureIsOneLineWithItsStatus) {
+  ScratchDir dir;
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;  // the whole line, or its start when it ends in "..."
+  } cases[] = {
+      {{},
+       2,
+       "a sub-command is required: servers, inspect, bake, plot, panel, demo, export, view "
+       "(see vestrow-host --help)"},
+      {{"bake"}, 2, "SCENE is required (see vestrow-host bake --help)"},
+      {{"bake", kExample, "--frob"},
+       2,
+       "the following argument was not expected: --frob (see vestrow-host bake --help)"},
+      {{"bake", kExample, "--frames", "0:5000000000", "--csv", dir.file("a.csv")},
+       2,
+       "frame 5000000000 is outside -2147483648 to 2147483647 (see vestrow-host bake --help)"},
+      {{"panel", "--out", dir.file("a.lws")},
+       2,
+       "--out needs a SCENE to write back (see vestrow-host panel --help)"},
+      {{"--module", "x.p", "inspect", kExample}, 2, "--module goes after the sub-command..."},
+      {{"inspect", dir.path()}, 1, dir.path() + ": is a directory, not a scene file"},
+      {{"inspect", dir.file("bad\x1b[31m\xe9.lws")},
+       1,
+       dir.file("bad\\x1b[31m\\xe9.lws") + ": cannot open: ..."},
+      // On Windows too a path that starts with a slash is a path, not an option.
+      {{"servers", "/no/such/vestrow.p"}, 1, "cannot load /no/such/vestrow.p..."},
+  };
+  for (const auto &c : cases) {
+    std::string line;
+    for (const std::string &a : c.arguments) line += " " + a;
+    SCOPED_TRACE(line);
+    CommandRun r = run(c.arguments);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    std::string expected = "vestrow-host: " + c.message;
+    if (expected.size() > 3 && expected.compare(expected.size() - 3, 3, "...") == 0) {
+      expected.resize(expected.size() - 3);
+      EXPECT_EQ(r.err.substr(0, expected.size()), expected);
+    } else {
+      EXPECT_EQ(r.err.substr(0, r.err.size() - 1), expected);
+    }
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line, ended";
+  }
+}
+
+#ifndef _WIN32
+TEST(CommandLine, InputsThatNeverEndAreRefusedAtTheirLimit) {
+  CommandRun r = run({"panel", "--script", "/dev/zero"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "vestrow-host: /dev/zero: is larger than 1 MB, the most a panel script may be\n");
+}
+#endif
+
+TEST(CommandLine, VersionNamesTheToolAndTheModulesDescription) {
+  std::string module = hostsim::moduleBesideExecutable();
+  CommandRun r = run({"--version", "--module", module});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("vestrow-host ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("\nmodule " + module + ": " VESTROW_DESCRIPTION "\n"), std::string::npos)
+      << r.out;
+  r = run({"--version", "--module", "/no/such/vestrow.p"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("vestrow-host: cannot load /no/such/vestrow.p", 0), 0u) << r.err;
+}
+
+TEST(CommandLine, HelpIsNoError) {
+  CommandRun r = run({"bake", "--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("Usage: vestrow-host bake"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(Activity, AFailureNamesTheInnermostWorkItLeft) {
+  tools::Activity::clear();
+  EXPECT_EQ(tools::Activity::interrupted(), "");
+  {
+    tools::Activity outer("reading a.lws");
+    EXPECT_EQ(tools::Activity::interrupted(), "reading a.lws");
+    try {
+      tools::Activity inner("baking frames 0 to 9");
+      throw std::bad_alloc();
+    } catch (const std::bad_alloc &) {
+    }
+  }
+  EXPECT_EQ(tools::Activity::interrupted(), "baking frames 0 to 9");
+  tools::Activity::clear();
+  EXPECT_EQ(tools::Activity::interrupted(), "");
+}
+
+}  // namespace
