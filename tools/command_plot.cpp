@@ -18,6 +18,7 @@ struct PlotOptions {
   std::string frames;
   std::string png;
   std::string module;
+  bool progress = false;
 };
 
 void runPlot(const PlotOptions &options) {
@@ -29,7 +30,9 @@ void runPlot(const PlotOptions &options) {
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   std::vector<int> channels;
   if (!options.channels.empty()) channels = parseChannels(options.channels);
-  std::string summary = plotDrivenItem(session, target, channels, range, options.png);
+  std::string summary =
+      plotDrivenItem(session, target, channels, range, options.png,
+                     options.progress ? ProgressShown::Always : ProgressShown::OnTerminal);
   std::printf("wrote %s (%s)\n", options.png.c_str(), summary.c_str());
 }
 
@@ -48,6 +51,8 @@ void addPlotCommand(CLI::App &app) {
   cmd->add_option("--png", options->png, "the picture to write")->required();
   cmd->add_option("--module", options->module,
                   "module file (default: vestrow.p beside this program)");
+  cmd->add_flag("--progress", options->progress,
+                "show progress on standard error even when it is not a terminal");
   cmd->callback([options] { runPlot(*options); });
 }
 

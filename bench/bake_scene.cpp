@@ -1,0 +1,32 @@
+// Writes the bake benchmark's generated scene to a file, for whole-process
+// figures (bench/bake-memory runs vestrow-host on it): TARGETS driven targets
+// among 100 objects with chains of 4 bones, keyed over FRAMES frames.
+//
+//   build/native/bake_scene TARGETS FRAMES OUT.lws
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+
+#include "bench/generated_bake.h"
+
+int main(int argc, char **argv) {
+  if (argc != 4 || std::atoi(argv[1]) < 1 || std::atoi(argv[2]) < 2) {
+    std::fprintf(stderr, "usage: bake_scene TARGETS FRAMES OUT.lws\n");
+    return 2;
+  }
+  try {
+    std::string text =
+        hostsim::generateScene(bench::bakeBenchShape(std::atoi(argv[1]), std::atoi(argv[2])));
+    std::ofstream out(argv[3], std::ios::binary);
+    out << text;
+    if (!out.flush()) {
+      std::fprintf(stderr, "bake_scene: cannot write %s\n", argv[3]);
+      return 1;
+    }
+    return 0;
+  } catch (const std::exception &error) {
+    std::fprintf(stderr, "bake_scene: %s\n", error.what());
+    return 1;
+  }
+}
