@@ -52,6 +52,16 @@ std::string resolveLinks(const std::string &path, std::string &) {
   return path;
 }
 
+// Devices (NUL, CON, COM1) are not files to the C library's stat: open what is
+// there and ask the system what it is. A descriptor for a device, else -1.
+int openDevice(const std::string &path) {
+  int fd = _open(path.c_str(), _O_WRONLY | _O_BINARY);
+  if (fd < 0) return -1;
+  if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != FILE_TYPE_DISK) return fd;
+  _close(fd);
+  return -1;
+}
+
 int openInPlace(const std::string &path) {
   return _open(path.c_str(), _O_WRONLY | _O_BINARY);
 }
@@ -72,11 +82,20 @@ void removeFile(const std::string &path) {
 }
 
 bool renameOver(const std::string &from, const std::string &to, std::string &why) {
-  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
+  // A file another process holds open, or is replacing at this moment, refuses
+  // for a while: such refusals pass within a second.
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+    DWORD error = GetLastError();
+    bool passing = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+    if (!passing || attempt == 100) {
+      why = windowsError(error);
+      return false;
+    }
+    Sleep(10);
   }
-  why = windowsError(GetLastError());
-  return false;
 }
 
 #else
@@ -172,7 +191,12 @@ void OutputFile::open() {
 #ifdef _WIN32
   struct _stat64 info;
   bool exists = _stat64(target_.c_str(), &info) == 0;
-  if (!exists && errno != ENOENT) fail(errorText(errno));
+  int statError = errno;
+  if (!exists && (fd_ = openDevice(target_)) >= 0) {
+    kind_ = Kind::InPlace;
+    return;
+  }
+  if (!exists && statError != ENOENT) fail(errorText(statError));
   if (exists && (info.st_mode & _S_IFMT) == _S_IFDIR) fail("is a directory");
   if (exists && (info.st_mode & _S_IFMT) != _S_IFREG) {
 #else

@@ -172,7 +172,15 @@ TEST(SharedOutputs, TwoOutputsNamingOneFileAreRefused) {
   }
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+TEST(OutputFile, TheNullDeviceIsWrittenInPlace) {
+  ScratchDir dir;
+  hostsim::writeOutputFile(dir.file("NUL"), "gone");
+  EXPECT_TRUE(namesIn(dir.path()).empty());
+}
+
+#else
 
 TEST(OutputFile, KeepsTheOldFilesPermissions) {
   ScratchDir dir;
