@@ -29,6 +29,7 @@ class BakeSpool::ItemKeys : public hostsim::BakedKeys {
       }
       done += run;
     }
+    spool_.countRead(n);
   }
 
  private:
@@ -36,8 +37,24 @@ class BakeSpool::ItemKeys : public hostsim::BakedKeys {
   size_t item_;
 };
 
-BakeSpool::BakeSpool(const BakePlan &plan, const std::string &folder)
-    : plan_(plan), file_(folder) {}
+BakeSpool::BakeSpool(const BakePlan &plan, const std::string &folder, ProgressShown progress)
+    : plan_(plan), file_(folder), shown_(progress) {}
+
+long long BakeSpool::keysToWrite() const {
+  return stored_ * static_cast<long long>(plan_.items.size()) * kChannels;
+}
+
+void BakeSpool::countRead(size_t keys) const {
+  if (!progress_)
+    progress_ = std::make_unique<Progress>("writing the scene: key", keysToWrite(), shown_);
+  read_ += static_cast<long long>(keys);
+  progress_->update(std::min(read_, keysToWrite()));
+}
+
+void BakeSpool::written() {
+  if (progress_) progress_->update(keysToWrite());
+  progress_.reset();
+}
 
 void BakeSpool::take(const BakeBlock &block) {
   if (block.first != stored_ || (perBlock_ > 0 && stored_ % perBlock_ != 0)) {

@@ -18,12 +18,16 @@ namespace tools {
 
 class BakeSpool : public BakeOutput {
  public:
-  // Keeps the blocks in a scratch file in `folder`; `plan` must outlive the spool.
-  BakeSpool(const BakePlan &plan, const std::string &folder);
+  // Keeps the blocks in a scratch file in `folder`; `plan` must outlive the
+  // spool. Writing the scene shows progress as `progress` says.
+  BakeSpool(const BakePlan &plan, const std::string &folder,
+            ProgressShown progress = ProgressShown::OnTerminal);
   void take(const BakeBlock &block) override;
   // The keys of the plan's item `item`, read from the spool as the scene is
   // written; valid while the spool lives.
   std::shared_ptr<const hostsim::BakedKeys> keysOf(size_t item) const;
+  // The scene is written: progress ends.
+  void written();
 
  private:
   class ItemKeys;
@@ -31,8 +35,16 @@ class BakeSpool : public BakeOutput {
   // `index`, and how many of the block's frames from there on.
   uint64_t offsetOf(size_t item, int channel, long long index, long long &framesLeft) const;
 
+  // Keys read back, against every item's nine channels: an item with fewer
+  // ends the count early, which written() makes up.
+  void countRead(size_t keys) const;
+  long long keysToWrite() const;
+
   const BakePlan &plan_;
   hostsim::ScratchFile file_;
+  ProgressShown shown_;
+  mutable std::unique_ptr<Progress> progress_;  // made when writing starts
+  mutable long long read_ = 0;
   long long perBlock_ = 0;  // frames in every block but the last
   long long stored_ = 0;    // frames taken so far
   std::vector<double> channelMajor_;

@@ -46,6 +46,7 @@ void runBake(const BakeOptions &options) {
   }
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   BakePlan plan = planBake(session, range);
+  ProgressShown progress = options.progress ? ProgressShown::Always : ProgressShown::OnTerminal;
 
   std::vector<BakeOutput *> outputs;
   std::unique_ptr<hostsim::OutputFile> csvFile, sceneFile;
@@ -58,14 +59,14 @@ void runBake(const BakeOptions &options) {
   }
   if (!options.out.empty()) {
     sceneFile = std::make_unique<hostsim::OutputFile>(options.out);
-    spool = std::make_unique<BakeSpool>(plan, spoolFolder(*sceneFile));
+    spool = std::make_unique<BakeSpool>(plan, spoolFolder(*sceneFile), progress);
     outputs.push_back(spool.get());
   }
-  runBake(session, plan, outputs,
-          options.progress ? ProgressShown::Always : ProgressShown::OnTerminal);
+  runBake(session, plan, outputs, progress);
   if (spool) {
     applyBake(session, plan, *spool);
     session.file().write(*sceneFile);
+    spool->written();
   }
   // Both in place only once both are made.
   if (csvFile) csvFile->commit();

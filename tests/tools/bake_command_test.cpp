@@ -106,6 +106,15 @@ TEST(BakeCommand, TwoOutputsNamingOneFileAreRefusedBeforeAnyWork) {
     EXPECT_EQ(run.status >> 8, 1) << c.outputs;
     EXPECT_EQ(run.output, "vestrow-host: " + c.message + "\n");
   }
+  // The panel's picture, its scene and what its script renders, alike.
+  std::string script = dir.file("render.panel");
+  testing_support::writeFile(script, "render " + csv + "\nok\n");
+  CommandRun panel = runHost("panel " + shellQuoted(kExample) + " --item Follower --script " +
+                             shellQuoted(script) + " --out " + shellQuoted(dir.file("alias.lws")));
+  EXPECT_EQ(panel.status >> 8, 1);
+  EXPECT_EQ(panel.output, "vestrow-host: --out " + dir.file("alias.lws") +
+                              " and render on line 1 " + csv + " name the same file\n");
+  fs::remove(script);
   EXPECT_EQ(testing_support::readFile(csv), "old");
   EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"alias.lws", "both.csv", "stdout"}));
 }
