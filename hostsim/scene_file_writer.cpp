@@ -92,16 +92,30 @@ class TimeTexts {
   double framesPerSecond_ = 0;
 };
 
+// A channel's value as text, made again only when the value changes: a baked
+// channel the module does not drive holds one value over every frame.
+class ValueText {
+ public:
+  std::string_view of(double value) {
+    if (length_ == 0 || std::memcmp(&value, &value_, sizeof value) != 0) {
+      value_ = value;
+      length_ = static_cast<size_t>(seventeenDigits(text_, value) - text_);
+    }
+    return {text_, length_};
+  }
+
+ private:
+  double value_ = 0;
+  size_t length_ = 0;
+  char text_[kNumberTextSize];
+};
+
 // A line under construction, for lines made of many pieces.
 class LineText {
  public:
   LineText &operator<<(std::string_view piece) {
     std::memcpy(end_, piece.data(), piece.size());
     end_ += piece.size();
-    return *this;
-  }
-  LineText &number(double value) {
-    end_ = seventeenDigits(end_, value);
     return *this;
   }
   LineText &whole(long long value) {
@@ -283,6 +297,7 @@ void SceneFile::writeMotion(LineWriter &out, const ItemSection &section, const B
     out.put((line << "  ").whole(channels).text());
     line.clear();
     out.put((line << "  ").whole(static_cast<long long>(count)).text());
+    std::array<ValueText, ITEM_CHANNEL_COUNT> perChannel;
     for (size_t first = 0; first < count; first += kKeyChunk) {
       size_t n = std::min(kKeyChunk, count - first);
       for (int c = 0; c < channels; ++c) {
@@ -292,7 +307,9 @@ void SceneFile::writeMotion(LineWriter &out, const ItemSection &section, const B
         line.clear();
         line << " ";
         for (int c = 0; c < channels; ++c) {
-          (line << " ").number(inFile(c, values[static_cast<size_t>(c) * n + k]));
+          line << " "
+               << perChannel[static_cast<size_t>(c)].of(
+                      inFile(c, values[static_cast<size_t>(c) * n + k]));
         }
         out.put(line.text());
         line.clear();
@@ -310,6 +327,7 @@ void SceneFile::writeMotion(LineWriter &out, const ItemSection &section, const B
     out.put((line << "NumChannels ").whole(channels).text());
   }
   for (int c = 0; c < channels; ++c) {
+    ValueText value;
     if (version_ >= 3) {
       line.clear();
       out.put((line << "Channel ").whole(c).text());
@@ -322,8 +340,8 @@ void SceneFile::writeMotion(LineWriter &out, const ItemSection &section, const B
       keys.read(c, first, n, frames.data(), values.data());
       for (size_t k = 0; k < n; ++k) {
         line.clear();
-        line << (version_ == 2 ? "  " : "  Key ");
-        line.number(inFile(c, values[k])) << " " << out.times.at(frames[k], baked.framesPerSecond);
+        line << (version_ == 2 ? "  " : "  Key ") << value.of(inFile(c, values[k])) << " "
+             << out.times.at(frames[k], baked.framesPerSecond);
         line << (version_ == 2 ? " 2 0 0 0" : " 3 0 0 0 0 0 0");
         out.put(line.text());
       }

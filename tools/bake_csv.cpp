@@ -1,5 +1,9 @@
 #include "tools/bake_csv.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
 #include "hostsim/angle_units.h"
 #include "hostsim/number_text.h"
 
@@ -9,15 +13,10 @@ namespace {
 
 using hostsim::kDegreesPerRadian;
 
-void appendNumber(std::string &out, double value) {
-  char text[hostsim::kNumberTextSize];
-  out.append(text, hostsim::shortestText(text, value));
-}
-
-void appendField(std::string &out, double value) {
-  out += ',';
-  appendNumber(out, value);
-}
+// Rows are made in a buffer of about this size and handed on when it fills.
+constexpr size_t kBufferSize = 1 << 20;
+// The longest row but for its name: frame, time and nine numbers, each with a comma.
+constexpr size_t kRowNumbers = 11 * (hostsim::kNumberTextSize + 1) + 16;
 
 }  // namespace
 
@@ -30,28 +29,51 @@ std::string csvField(const std::string &text) {
 
 CsvBakeWriter::CsvBakeWriter(hostsim::TextSink &out, const BakePlan &plan)
     : out_(out), plan_(plan) {
-  for (const BakedItem &item : plan.items) names_.push_back(csvField(item.name));
+  size_t longestName = 0;
+  for (const BakedItem &item : plan.items) {
+    names_.push_back(csvField(item.name));
+    longestName = std::max(longestName, names_.back().size());
+  }
+  buffer_.resize(std::max(kBufferSize, 2 * (kRowNumbers + longestName)));
+  rowRoom_ = kRowNumbers + longestName;
   out_.write("frame,time_s,item,x,y,z,h_deg,p_deg,b_deg,sx,sy,sz\n");
 }
 
 void CsvBakeWriter::take(const BakeBlock &block) {
-  rows_.clear();
-  std::string start;  // "frame,time," shared by the frame's rows
+  char *const begin = buffer_.data();
+  char *const limit = begin + buffer_.size() - rowRoom_;
+  char *at = begin;
+  auto number = [&at](double value) {
+    *at++ = ',';
+    at = hostsim::shortestText(at, value);
+  };
   for (long long f = 0; f < block.frames; ++f) {
-    start = std::to_string(plan_.range.frame(block.first + f)) + ",";
-    appendNumber(start, plan_.time(block.first + f));
-    start += ",";
+    // "frame,time," is the same for the frame's every row.
+    char start[2 * hostsim::kNumberTextSize + 2];
+    char *end =
+        std::to_chars(start, start + hostsim::kNumberTextSize, plan_.range.frame(block.first + f))
+            .ptr;
+    *end++ = ',';
+    end = hostsim::shortestText(end, plan_.time(block.first + f));
+    size_t startSize = static_cast<size_t>(end - start);
     for (size_t i = 0; i < names_.size(); ++i) {
+      if (at > limit) {
+        out_.write(begin, static_cast<size_t>(at - begin));
+        at = begin;
+      }
       const hostsim::LocalMotion &m = block.at(i, f);
-      rows_ += start;
-      rows_ += names_[i];
-      for (double v : m.position) appendField(rows_, v);
-      for (double v : m.rotation) appendField(rows_, v * kDegreesPerRadian);
-      for (double v : m.scale) appendField(rows_, v);
-      rows_ += '\n';
+      std::memcpy(at, start, startSize);
+      at += startSize;
+      *at++ = ',';
+      std::memcpy(at, names_[i].data(), names_[i].size());
+      at += names_[i].size();
+      for (double v : m.position) number(v);
+      for (double v : m.rotation) number(v * kDegreesPerRadian);
+      for (double v : m.scale) number(v);
+      *at++ = '\n';
     }
   }
-  out_.write(rows_);
+  out_.write(begin, static_cast<size_t>(at - begin));
 }
 
 }  // namespace tools

@@ -22,7 +22,8 @@ class CsvBakeWriter : public BakeOutput {
   hostsim::TextSink &out_;
   const BakePlan &plan_;
   std::vector<std::string> names_;  // as CSV fields
-  std::string rows_;                // a block's rows, reused
+  std::vector<char> buffer_;        // rows being made
+  size_t rowRoom_ = 0;              // room the longest row takes
 };
 
 // An item name as a CSV field, quoted when it holds a comma, a quote or a line end.
