@@ -33,7 +33,9 @@ void runPlot(const PlotOptions &options) {
   std::string summary =
       plotDrivenItem(session, target, channels, range, options.png,
                      options.progress ? ProgressShown::Always : ProgressShown::OnTerminal);
-  std::printf("wrote %s (%s)\n", options.png.c_str(), summary.c_str());
+  // Out of the picture's way when it goes to standard output.
+  std::fprintf(options.png == "-" ? stderr : stdout, "wrote %s (%s)\n", options.png.c_str(),
+               summary.c_str());
 }
 
 }  // namespace
@@ -48,7 +50,8 @@ void addPlotCommand(CLI::App &app) {
                   "target channels, such as X,Y,Z or H (default: those the events drive)");
   cmd->add_option("--frames", options->frames,
                   "FIRST:LAST or FIRST:LAST:STEP (default: the scene's range)");
-  cmd->add_option("--png", options->png, "the picture to write")->required();
+  cmd->add_option("--png", options->png, "the picture to write (\"-\": standard output)")
+      ->required();
   cmd->add_option("--module", options->module,
                   "module file (default: vestrow.p beside this program)");
   cmd->add_flag("--progress", options->progress,

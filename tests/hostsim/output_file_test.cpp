@@ -25,17 +25,9 @@
 
 namespace {
 
+using testing_support::namesIn;
 using testing_support::ScratchDir;
 namespace fs = std::filesystem;
-
-std::vector<std::string> namesIn(const std::string &folder) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(OutputFile, ReplacesAFileOnlyWhenCommitted) {
   ScratchDir dir;

@@ -22,21 +22,13 @@
 namespace {
 
 using testing_support::CommandRun;
+using testing_support::namesIn;
 using testing_support::runHost;
 using testing_support::ScratchDir;
 using testing_support::shellQuoted;
 namespace fs = std::filesystem;
 
 const std::string kExample = VESTROW_SOURCE_DIR "/examples/arm-follow.lws";
-
-std::vector<std::string> namesIn(const std::string &folder) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Waits up to ten seconds for `child`, then ends it for good.
 bool waitFor(pid_t child, int &status) {
