@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 
 #include "bench/generated_bake.h"
+#include "hostsim/output_file.h"
 
 int main(int argc, char **argv) {
   if (argc != 4 || std::atoi(argv[1]) < 1 || std::atoi(argv[2]) < 2) {
@@ -16,14 +16,8 @@ int main(int argc, char **argv) {
     return 2;
   }
   try {
-    std::string text =
-        hostsim::generateScene(bench::bakeBenchShape(std::atoi(argv[1]), std::atoi(argv[2])));
-    std::ofstream out(argv[3], std::ios::binary);
-    out << text;
-    if (!out.flush()) {
-      std::fprintf(stderr, "bake_scene: cannot write %s\n", argv[3]);
-      return 1;
-    }
+    hostsim::writeOutputFile(argv[3], hostsim::generateScene(bench::bakeBenchShape(
+                                          std::atoi(argv[1]), std::atoi(argv[2]))));
     return 0;
   } catch (const std::exception &error) {
     std::fprintf(stderr, "bake_scene: %s\n", error.what());

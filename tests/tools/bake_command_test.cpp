@@ -47,20 +47,17 @@ size_t lineCount(const std::string &text) {
 
 TEST(BakeCommand, WithoutAnOutputTheCsvGoesToStandardOutput) {
   ScratchDir dir;
-  std::string command = shellQuoted(testing_support::hostProgram()) + " bake " +
-                        shellQuoted(kExample) + " >" + shellQuoted(dir.file("out")) + " 2>" +
-                        shellQuoted(dir.file("err"));
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::string csv = testing_support::readFile(dir.file("out"));
-  EXPECT_EQ(csv.substr(0, csv.find('\n')), "frame,time_s,item,x,y,z,h_deg,p_deg,b_deg,sx,sy,sz");
-  EXPECT_EQ(lineCount(csv), 202u) << "the header and the scene's 201 frames";
+  CommandRun run = testing_support::runHostApart("bake " + shellQuoted(kExample));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output.substr(0, run.output.find('\n')),
+            "frame,time_s,item,x,y,z,h_deg,p_deg,b_deg,sx,sy,sz");
+  EXPECT_EQ(lineCount(run.output), 202u) << "the header and the scene's 201 frames";
   ASSERT_EQ(runHost("bake " + shellQuoted(kExample) + " --csv " + shellQuoted(dir.file("file.csv")))
                 .status,
             0);
-  EXPECT_EQ(csv, testing_support::readFile(dir.file("file.csv")));
+  EXPECT_EQ(run.output, testing_support::readFile(dir.file("file.csv")));
   // What was done goes to standard error, out of the data's way.
-  EXPECT_EQ(testing_support::readFile(dir.file("err")),
-            "baked 1 item over frames 0 to 200 (201 frames at 30 fps)\n  Follower\n");
+  EXPECT_EQ(run.errors, "baked 1 item over frames 0 to 200 (201 frames at 30 fps)\n  Follower\n");
 }
 
 TEST(BakeCommand, AFullDeviceFailsAndStaysADevice) {
