@@ -46,7 +46,7 @@ void runBake(const BakeOptions &options) {
   }
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   BakePlan plan = planBake(session, range);
-  ProgressShown progress = options.progress ? ProgressShown::Always : ProgressShown::OnTerminal;
+  ProgressShown progress = progressFor(options.progress, csvPath == "-" || options.out == "-");
 
   std::vector<BakeOutput *> outputs;
   std::unique_ptr<hostsim::OutputFile> csvFile, sceneFile;

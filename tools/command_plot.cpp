@@ -30,9 +30,8 @@ void runPlot(const PlotOptions &options) {
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   std::vector<int> channels;
   if (!options.channels.empty()) channels = parseChannels(options.channels);
-  std::string summary =
-      plotDrivenItem(session, target, channels, range, options.png,
-                     options.progress ? ProgressShown::Always : ProgressShown::OnTerminal);
+  std::string summary = plotDrivenItem(session, target, channels, range, options.png,
+                                       progressFor(options.progress, options.png == "-"));
   // Out of the picture's way when it goes to standard output.
   std::fprintf(options.png == "-" ? stderr : stdout, "wrote %s (%s)\n", options.png.c_str(),
                summary.c_str());

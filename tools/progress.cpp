@@ -12,11 +12,17 @@
 
 namespace tools {
 
+ProgressShown progressFor(bool asked, bool dataOnStandardOutput) {
+  if (asked) return ProgressShown::Always;
+  if (dataOnStandardOutput && isatty(fileno(stdout)) != 0) return ProgressShown::Never;
+  return ProgressShown::OnTerminal;
+}
+
 Progress::Progress(std::string what, long long total, ProgressShown shown)
     : what_(std::move(what)),
       total_(total),
       terminal_(isatty(fileno(stderr)) != 0),
-      shown_(terminal_ || shown == ProgressShown::Always) {
+      shown_(shown == ProgressShown::Always || (terminal_ && shown == ProgressShown::OnTerminal)) {
   last_ = std::chrono::steady_clock::now();
 }
 

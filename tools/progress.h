@@ -11,7 +11,12 @@ namespace tools {
 enum class ProgressShown {
   OnTerminal,  // only when standard error is a terminal
   Always,      // also into a log or a pipe (--progress)
+  Never,       // the terminal shows the command's data
 };
+
+// What a command shows: `asked` (--progress) forces it; data written to the
+// terminal standard error shares keeps it out of the way.
+ProgressShown progressFor(bool asked, bool dataOnStandardOutput);
 
 class Progress {
  public:
