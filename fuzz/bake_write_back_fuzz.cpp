@@ -6,6 +6,10 @@
 // few units in the last place, from the conversion there and back). Every
 // number in the CSV must read back as the double baked. A bake may refuse
 // (a value no scene file can hold, a scene the command refuses), never crash.
+//
+// Seeds (fuzz/corpus/bake_write_back_fuzz/): the example, a v1 scene of our own,
+// and two of assimp's test scenes (tests/data/scenes, under their BSD licence)
+// with a Vestrow block added to their light and camera.
 #include <dlfcn.h>
 #include <unistd.h>
 

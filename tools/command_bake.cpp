@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "hostsim/output_file.h"
+#include "hostsim/printable.h"
+#include "tools/activity.h"
 #include "tools/bake.h"
 #include "tools/bake_csv.h"
 #include "tools/bake_scene.h"
@@ -62,6 +64,7 @@ void runBake(const BakeOptions &options) {
     spool = std::make_unique<BakeSpool>(plan, spoolFolder(*sceneFile), progress);
     outputs.push_back(spool.get());
   }
+  Activity baking("baking " + options.scene);
   runBake(session, plan, outputs, progress);
   if (spool) {
     applyBake(session, plan, *spool);
@@ -77,11 +80,15 @@ void runBake(const BakeOptions &options) {
   std::fprintf(report, "baked %zu item%s over frames %d to %d (%lld frames at %g fps)\n",
                plan.items.size(), plan.items.size() == 1 ? "" : "s", range.first, range.last,
                range.count(), plan.framesPerSecond);
-  for (const BakedItem &item : plan.items) std::fprintf(report, "  %s\n", item.name.c_str());
-  if (csvFile && csvPath != "-") std::fprintf(report, "wrote %s\n", csvPath.c_str());
+  for (const BakedItem &item : plan.items) {
+    std::fprintf(report, "  %s\n", hostsim::printable(item.name).c_str());
+  }
+  if (csvFile && csvPath != "-") {
+    std::fprintf(report, "wrote %s\n", hostsim::printable(csvPath).c_str());
+  }
   if (sceneFile && options.out != "-") {
     std::fprintf(report, "wrote %s (the module's blocks removed from the baked items)\n",
-                 options.out.c_str());
+                 hostsim::printable(options.out).c_str());
   }
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "hostsim/panel_render.h"
+#include "hostsim/printable.h"
+#include "tools/activity.h"
 #include "tools/channel_plot.h"
 #include "tools/commands.h"
 
@@ -30,11 +32,12 @@ void runPlot(const PlotOptions &options) {
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   std::vector<int> channels;
   if (!options.channels.empty()) channels = parseChannels(options.channels);
+  Activity plotting("plotting " + options.scene);
   std::string summary = plotDrivenItem(session, target, channels, range, options.png,
                                        progressFor(options.progress, options.png == "-"));
   // Out of the picture's way when it goes to standard output.
-  std::fprintf(options.png == "-" ? stderr : stdout, "wrote %s (%s)\n", options.png.c_str(),
-               summary.c_str());
+  std::fprintf(options.png == "-" ? stderr : stdout, "wrote %s (%s)\n",
+               hostsim::printable(options.png).c_str(), hostsim::printable(summary).c_str());
 }
 
 }  // namespace
