@@ -4,8 +4,8 @@
 // the figure stays flat when a bake's cost is linear in items x frames.
 //
 // The scene is written to a file and read into a tools::SceneSession with the
-// vestrow.p beside this program, then baked with tools::bakeScene, as
-// `vestrow-host bake` does. The first evaluate of each instance finds its
+// vestrow.p beside this program, then baked with tools::runBake, as
+// `vestrow-host bake` does, into no output. The first evaluate of each instance finds its
 // events' sources by name, walking every object of the scene once per event: a
 // cost paid once per session that grows with events x items of the scene, not
 // with frames. It is paid by a one-frame bake before the timed ones and shown
@@ -23,23 +23,6 @@
 
 namespace {
 
-// 100 objects with chains of 4 bones, six keyed channels of 8 keys each, the
-// events' sources among them; the driven targets carry 1 to 10 events each.
-hostsim::SceneShape shapeFor(int targets, int frames) {
-  hostsim::SceneShape shape;
-  shape.seed = 8;
-  shape.objects = 100;
-  shape.bonesPerObject = 4;
-  shape.keyedChannels = 6;
-  shape.keysPerChannel = 8;
-  shape.firstFrame = 0;
-  shape.lastFrame = frames - 1;
-  shape.drivenTargets = targets;
-  shape.minEvents = 1;
-  shape.maxEvents = 10;
-  return shape;
-}
-
 struct Made {
   std::unique_ptr<bench::BakeScene> scene;
   double firstFrame_s = 0;  // the one-frame bake that found every source
@@ -50,9 +33,11 @@ Made &sceneFor(int targets, int frames) {
   static std::map<std::pair<int, int>, Made> made;
   Made &entry = made[{targets, frames}];
   if (!entry.scene) {
-    entry.scene = std::make_unique<bench::BakeScene>(shapeFor(targets, frames), "bake-bench");
+    entry.scene =
+        std::make_unique<bench::BakeScene>(bench::bakeBenchShape(targets, frames), "bake-bench");
     auto start = std::chrono::steady_clock::now();
-    tools::bakeScene(*entry.scene->session, tools::FrameRange{0, 0, 1});
+    tools::SceneSession &session = *entry.scene->session;
+    tools::runBake(session, tools::planBake(session, tools::FrameRange{0, 0, 1}), {});
     entry.firstFrame_s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
@@ -72,16 +57,17 @@ void BM_Bake(benchmark::State &state) {
   tools::FrameRange range{0, frames - 1, 1};
   size_t items = 0;
   for (auto _ : state) {
-    tools::BakeResult result = tools::bakeScene(*scene->scene->session, range);
-    items = result.items.size();
-    benchmark::DoNotOptimize(result);
+    tools::SceneSession &session = *scene->scene->session;
+    tools::BakePlan plan = tools::planBake(session, range);
+    tools::runBake(session, plan, {});
+    items = plan.items.size();
   }
   if (items != static_cast<size_t>(targets)) {
     state.SkipWithError("the bake did not reach every driven target");
     return;
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(items) * frames);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(items) *
+                          frames);
   state.counters["targets"] = static_cast<double>(items);
   state.counters["frames"] = frames;
   state.counters["first_frame_s"] = scene->firstFrame_s;

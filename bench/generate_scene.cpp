@@ -5,8 +5,8 @@
 #include <exception>
 #include <string>
 
+#include "hostsim/output_file.h"
 #include "hostsim/scene_generator.h"
-#include "tools/atomic_output.h"
 
 int main(int argc, char **argv) {
   if (argc != 9) {
@@ -24,7 +24,7 @@ int main(int argc, char **argv) {
   shape.firstFrame = std::atoi(argv[7]);
   shape.lastFrame = std::atoi(argv[8]);
   try {
-    tools::writeFileAtomically(argv[1], hostsim::generateScene(shape));
+    hostsim::writeOutputFile(argv[1], hostsim::generateScene(shape));
   } catch (const std::exception &e) {
     std::fprintf(stderr, "generate_scene: %s\n", e.what());
     return 1;

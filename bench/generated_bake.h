@@ -22,9 +22,9 @@ namespace bench {
 class SceneFile {
  public:
   SceneFile(const std::string &text, const std::string &stem) {
-    path_ = (std::filesystem::temp_directory_path() /
-             (stem + "-" + std::to_string(getpid()) + ".lws"))
-                .string();
+    path_ =
+        (std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(getpid()) + ".lws"))
+            .string();
     std::ofstream out(path_, std::ios::binary);
     out << text;
     if (!out.flush()) throw std::runtime_error("cannot write " + path_);
@@ -44,6 +44,24 @@ class SceneFile {
   std::string path_;
   size_t bytes_ = 0;
 };
+
+// The bake benchmark's scene: 100 objects with chains of 4 bones, six keyed
+// channels of 8 keys each, the events' sources among them; the driven targets
+// carry 1 to 10 events each.
+inline hostsim::SceneShape bakeBenchShape(int targets, int frames) {
+  hostsim::SceneShape shape;
+  shape.seed = 8;
+  shape.objects = 100;
+  shape.bonesPerObject = 4;
+  shape.keyedChannels = 6;
+  shape.keysPerChannel = 8;
+  shape.firstFrame = 0;
+  shape.lastFrame = frames - 1;
+  shape.drivenTargets = targets;
+  shape.minEvents = 1;
+  shape.maxEvents = 10;
+  return shape;
+}
 
 // A scene written out and read back with its instances live.
 struct BakeScene {

@@ -1,7 +1,7 @@
 // Stress bake, a program of its own (not a benchmark: scripts/run-benchmarks
 // runs only *_bench programs): a generated scene of 10,000 items, 1,000 of them
 // driven targets whose Vestrow instances carry ten events each, baked over
-// 10,000 frames as `vestrow-host bake` does, keeping every frame's motion.
+// 10,000 frames as `vestrow-host bake` does, into no output.
 // Prints the scene's size, the time to read it, the first frame (where every
 // event finds its source by name), the whole bake in items x frames per second,
 // and the peak resident memory.
@@ -58,22 +58,24 @@ int main(int argc, char **argv) {
     double read_s = secondsSince(start);
     size_t items = scene.session->scene().items().size();
     size_t targets = scene.session->drivenItems().size();
-    std::printf("scene: %zu items, %zu driven targets with %d events each, %.1f MB, read in %.2f s\n",
-                items, targets, shape.maxEvents, static_cast<double>(scene.file.bytes()) / 1e6,
-                read_s);
+    std::printf(
+        "scene: %zu items, %zu driven targets with %d events each, %.1f MB, read in %.2f s\n",
+        items, targets, shape.maxEvents, static_cast<double>(scene.file.bytes()) / 1e6, read_s);
 
     start = std::chrono::steady_clock::now();
-    tools::bakeScene(*scene.session, tools::FrameRange{0, 0, 1});
+    tools::SceneSession &session = *scene.session;
+    tools::runBake(session, tools::planBake(session, tools::FrameRange{0, 0, 1}), {});
     std::printf("first frame (every event finds its source): %.2f s\n", secondsSince(start));
 
     start = std::chrono::steady_clock::now();
-    tools::BakeResult result = tools::bakeScene(*scene.session, tools::FrameRange{0, frames - 1, 1});
+    tools::BakePlan plan = tools::planBake(session, tools::FrameRange{0, frames - 1, 1});
+    tools::runBake(session, plan, {});
     double bake_s = secondsSince(start);
-    double itemFrames = static_cast<double>(result.items.size()) * frames;
+    double itemFrames = static_cast<double>(plan.items.size()) * frames;
     std::printf("bake: %zu targets x %d frames in %.1f s, %.0f items x frames per second\n",
-                result.items.size(), frames, bake_s, itemFrames / bake_s);
+                plan.items.size(), frames, bake_s, itemFrames / bake_s);
     std::printf("peak memory: %.0f MB (ru_maxrss)\n", peakMegabytes());
-    return result.items.size() == targets ? 0 : 1;
+    return plan.items.size() == targets ? 0 : 1;
   } catch (const std::exception &error) {
     std::fprintf(stderr, "stress_bake: %s\n", error.what());
     return 1;

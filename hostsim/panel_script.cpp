@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include "hostsim/output_file.h"
 #include "hostsim/panel_render.h"
 
 namespace hostsim {
@@ -37,14 +38,6 @@ bool parseInt(const std::string &text, int32_t &out) {
   if (*end != '\0' || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) return false;
   out = static_cast<int32_t>(value);
   return true;
-}
-
-bool writeInPlace(const std::string &path, const std::string &bytes, std::string &error) {
-  std::FILE *file = std::fopen(path.c_str(), "wb");
-  bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (file && std::fclose(file) != 0) written = false;
-  if (!written) error = "cannot write " + path;
-  return written;
 }
 
 // The event list's click y for a row: the middle of the row, below the header band.
@@ -221,7 +214,16 @@ bool PanelScriptPlayer::step(ToolkitPanel &panel, const ScriptStep &s, std::stri
 bool PanelScriptPlayer::render(ToolkitPanel &panel, const std::string &path, std::string &why) {
   std::string png;
   if (!renderPanelPng(toolkit_, panel, png, why)) return false;
-  if (!(writeFile ? writeFile : writeInPlace)(path, png, why)) return false;
+  if (writeFile) {
+    if (!writeFile(path, png, why)) return false;
+  } else {
+    try {
+      writeOutputFile(path, png);
+    } catch (const OutputError &failure) {
+      why = failure.what();
+      return false;
+    }
+  }
   rendered_.push_back(path);
   return true;
 }

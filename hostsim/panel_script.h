@@ -76,8 +76,8 @@ class PanelScriptPlayer {
 
   // Rendered just before the closing ok or cancel, when set.
   std::string finalPng;
-  // Writes each picture's bytes to its file; false with `error` set. The
-  // command puts its own writer here; by default the file is written in place.
+  // Writes each picture's bytes to its file; false with `error` set. Unset,
+  // the picture is an OutputFile, as every file written is.
   std::function<bool(const std::string &path, const std::string &bytes, std::string &error)>
       writeFile;
   const std::string &error() const { return error_; }

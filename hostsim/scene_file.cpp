@@ -450,7 +450,9 @@ class SceneFileReader {
       end = readMotionEnvelopes(open, channels, channelCount);
     }
     if (version_ <= 2) {
-      for (int c = CH_H; c <= CH_B; ++c) {
+      // Only the channels this block read: a second block of one item keeps
+      // the first block's other channels, converted already.
+      for (int c = CH_H; c <= CH_B && c < channelCount; ++c) {
         for (Key &key : channels[c].keys) key.value *= kRadiansPerDegree;
       }
     }
@@ -461,7 +463,10 @@ class SceneFileReader {
       section.motionFirst = open;
       section.motionEnd = end;
       section.motionChannels = channelCount;
-      if (version_ <= 2) oldItems_.push_back(currentIndex_);
+      // Key times become seconds once per item, however many blocks it has.
+      if (version_ <= 2 && (oldItems_.empty() || oldItems_.back() != currentIndex_)) {
+        oldItems_.push_back(currentIndex_);
+      }
     }
     return end;
   }

@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "hostsim/scene.h"
+#include "hostsim/text_sink.h"
 
 namespace hostsim {
 
@@ -51,9 +53,22 @@ struct SceneFrames {
   int currentFrame = 0;
 };
 
-// Motion to key in place of an item's motion block: one linear key per frame.
+// Keys to put in place of an item's motion block, one linear key per frame,
+// read channel by channel while the file is written, so that a long bake
+// need not sit in memory as text.
+class BakedKeys {
+ public:
+  virtual ~BakedKeys() = default;
+  // Keys in every channel; their frames increase.
+  virtual size_t count() const = 0;
+  // The frames and values (angles in radians) of keys [first, first + n) of
+  // `channel`, 0 to ITEM_CHANNEL_COUNT - 1.
+  virtual void read(int channel, size_t first, size_t n, int *frames, double *values) const = 0;
+};
+
+// Baked keys held in memory.
 struct BakedMotion {
-  std::vector<int> frames;                                      // ascending
+  std::vector<int> frames;                                     // ascending
   std::vector<std::array<double, ITEM_CHANNEL_COUNT>> values;  // per frame; angles in radians
 };
 
@@ -85,20 +100,33 @@ class SceneFile {
   // Replaces the item's motion block (or, lacking one, adds one after its
   // creating line) by linear keys at the given frames, held constant outside
   // them, in the file's own layout: v2 keys have no shape of their own, so
-  // there they are TCB keys through the same values. False (with `error`) for
-  // an item not in the file, frames and values that do not pair up, or frames
-  // that do not increase.
+  // there they are TCB keys through the same values. The block keeps the
+  // channels it declares, and has at least position and rotation, which a
+  // bake drives. False (with `error`) for an item not in the file, frames and
+  // values that do not pair up, frames that do not increase, or values that
+  // are not finite.
   bool bakeMotion(ItemId item, const BakedMotion &motion, double framesPerSecond,
+                  std::string &error);
+  // The same for keys read as the file is written: `keys` must live until
+  // then, with increasing frames and finite values, also in degrees for the
+  // v1 and v2 layouts, which store angles so.
+  bool bakeMotion(ItemId item, std::shared_ptr<const BakedKeys> keys, double framesPerSecond,
                   std::string &error);
 
   // The file's text with the edits applied; unedited, the text read.
+  void write(TextSink &out) const;
   std::string write() const;
 
  private:
   friend class SceneFileReader;
+  class LineWriter;
 
-  std::vector<std::string> motionLines(const ItemSection &section, const BakedMotion &motion,
-                                       double framesPerSecond) const;
+  struct BakedSection {
+    std::shared_ptr<const BakedKeys> keys;  // null: the section is as read
+    double framesPerSecond = 0;
+  };
+  void writeMotion(LineWriter &out, const ItemSection &section, const BakedSection &baked,
+                   bool endsFile) const;
 
   int version_ = 0;
   SceneFrames frames_;
@@ -111,9 +139,9 @@ class SceneFile {
   std::vector<bool> removed_;
   std::vector<bool> edited_;
   std::vector<bool> added_;
-  std::vector<size_t> insertAt_;  // added blocks: the line they go before
-  std::vector<int> slotRead_;     // the slot each block had in the file
-  std::vector<std::vector<std::string>> baked_;  // per section; empty: unchanged
+  std::vector<size_t> insertAt_;     // added blocks: the line they go before
+  std::vector<int> slotRead_;        // the slot each block had in the file
+  std::vector<BakedSection> baked_;  // per section
 };
 
 // What reading a scene gives: the scene and its file, or why it failed.

@@ -1,44 +1,183 @@
 // Writing scene files back: the lines read, with the edits made since (handler
 // blocks replaced, removed or added, motion baked to keys) put in their place.
-// Lines no edit touches keep their bytes and their own line ends.
+// Lines no edit touches keep their bytes and their own line ends. Baked keys
+// are turned into text as they are written, straight into the output.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
+#include <string_view>
 
-#include "hostsim/scene_file.h"
 #include "hostsim/angle_units.h"
+#include "hostsim/number_text.h"
+#include "hostsim/scene_file.h"
 
 namespace hostsim {
 
 namespace {
 
+// Position and rotation: what a bake drives, so a baked block has them all.
+constexpr int kBakedChannels = 6;
+// Keys read from the baked motion at a time.
+constexpr size_t kKeyChunk = 4096;
 
-// Shortest text that reads back as the same double, as the host writes keys.
-std::string exact(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
-}
-
-// A stretch of the original lines, [first, end), and what stands there instead;
-// first == end inserts before line `first`.
+// A stretch of the original lines, [first, end), and what stands there instead:
+// `lines`, or the baked motion of `baked`; first == end inserts before line
+// `first`.
 struct Replacement {
   size_t first;
   size_t end;
   std::vector<std::string> lines;
+  const ItemSection *baked = nullptr;
 };
 
 const char *motionKeyword(ItemKind kind) {
   switch (kind) {
-    case ItemKind::Object: return "ObjectMotion";
-    case ItemKind::Light: return "LightMotion";
-    case ItemKind::Camera: return "CameraMotion";
-    case ItemKind::Bone: return "BoneMotion";
+    case ItemKind::Object:
+      return "ObjectMotion";
+    case ItemKind::Light:
+      return "LightMotion";
+    case ItemKind::Camera:
+      return "CameraMotion";
+    case ItemKind::Bone:
+      return "BoneMotion";
   }
   return "ObjectMotion";
 }
 
+// Baked motion held in memory.
+class MemoryKeys : public BakedKeys {
+ public:
+  explicit MemoryKeys(BakedMotion motion) : motion_(std::move(motion)) {}
+  size_t count() const override { return motion_.frames.size(); }
+  void read(int channel, size_t first, size_t n, int *frames, double *values) const override {
+    for (size_t k = 0; k < n; ++k) {
+      frames[k] = motion_.frames[first + k];
+      values[k] = motion_.values[first + k][static_cast<size_t>(channel)];
+    }
+  }
+
+ private:
+  BakedMotion motion_;
+};
+
+// The time text of a frame, made once for every channel and item that has a
+// key there: the last 65,536 frames asked about are kept.
+class TimeTexts {
+ public:
+  std::string_view at(int frame, double framesPerSecond) {
+    if (framesPerSecond != framesPerSecond_) {
+      entries_.assign(kEntries, Entry());
+      framesPerSecond_ = framesPerSecond;
+    }
+    Entry &entry = entries_[static_cast<uint32_t>(frame) & (kEntries - 1)];
+    if (!entry.made || entry.frame != frame) {
+      entry.frame = frame;
+      entry.length =
+          static_cast<uint8_t>(seventeenDigits(entry.text, frame / framesPerSecond) - entry.text);
+      entry.made = true;
+    }
+    return {entry.text, entry.length};
+  }
+
+ private:
+  static constexpr size_t kEntries = 1 << 16;
+  struct Entry {
+    int frame = 0;
+    bool made = false;
+    uint8_t length = 0;
+    char text[kNumberTextSize];
+  };
+  std::vector<Entry> entries_;
+  double framesPerSecond_ = 0;
+};
+
+// A channel's value as text, made again only when the value changes: a baked
+// channel the module does not drive holds one value over every frame.
+class ValueText {
+ public:
+  std::string_view of(double value) {
+    if (length_ == 0 || std::memcmp(&value, &value_, sizeof value) != 0) {
+      value_ = value;
+      length_ = static_cast<size_t>(seventeenDigits(text_, value) - text_);
+    }
+    return {text_, length_};
+  }
+
+ private:
+  double value_ = 0;
+  size_t length_ = 0;
+  char text_[kNumberTextSize];
+};
+
+// A line under construction, for lines made of many pieces.
+class LineText {
+ public:
+  LineText &operator<<(std::string_view piece) {
+    std::memcpy(end_, piece.data(), piece.size());
+    end_ += piece.size();
+    return *this;
+  }
+  LineText &whole(long long value) {
+    end_ = std::to_chars(end_, end_ + kNumberTextSize, value).ptr;
+    return *this;
+  }
+  std::string_view text() const { return {text_, static_cast<size_t>(end_ - text_)}; }
+  void clear() { end_ = text_; }
+
+ private:
+  // The longest line: v1's key line of nine values.
+  char text_[ITEM_CHANNEL_COUNT * (kNumberTextSize + 1) + 16];
+  char *end_ = text_;
+};
+
 }  // namespace
+
+// Lines to the output through a buffer of its own, so a line costs a copy.
+class SceneFile::LineWriter {
+ public:
+  LineWriter(TextSink &out, const std::string &lineEnd) : out_(out), lineEnd_(lineEnd) {}
+  ~LineWriter() = default;
+  LineWriter(const LineWriter &) = delete;
+  LineWriter &operator=(const LineWriter &) = delete;
+
+  // Writes `line` and `end`; a line before it left without an end (the file's
+  // last, when edits follow it) gets the file's.
+  void put(std::string_view line, std::string_view end) {
+    if (open_) append(lineEnd_);
+    append(line);
+    append(end);
+    open_ = end.empty();
+  }
+  // A line with the file's own end, or none when it ends the file.
+  void put(std::string_view line, bool endsFile = false) {
+    put(line, endsFile ? std::string_view() : std::string_view(lineEnd_));
+  }
+  void flush() {
+    out_.write(buffer_, used_);
+    used_ = 0;
+  }
+  TimeTexts times;
+
+ private:
+  void append(std::string_view text) {
+    if (used_ + text.size() > sizeof buffer_) {
+      flush();
+      if (text.size() > sizeof buffer_) {
+        out_.write(text.data(), text.size());
+        return;
+      }
+    }
+    std::memcpy(buffer_ + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+
+  TextSink &out_;
+  const std::string &lineEnd_;
+  bool open_ = false;  // the last line written has no line end yet
+  char buffer_[64 * 1024];
+  size_t used_ = 0;
+};
 
 const ItemSection *SceneFile::section(ItemId item) const {
   for (const ItemSection &section : sections_) {
@@ -97,11 +236,6 @@ size_t SceneFile::addHandlerBlock(ItemId item, const std::string &serverName,
 
 bool SceneFile::bakeMotion(ItemId item, const BakedMotion &motion, double framesPerSecond,
                            std::string &error) {
-  const ItemSection *where = section(item);
-  if (where == nullptr) {
-    error = "the item is not in the scene file";
-    return false;
-  }
   if (motion.frames.size() != motion.values.size()) {
     error = "baked motion needs one set of values per frame";
     return false;
@@ -111,81 +245,128 @@ bool SceneFile::bakeMotion(ItemId item, const BakedMotion &motion, double frames
     error = "baked frames must increase";
     return false;
   }
+  for (const auto &values : motion.values) {
+    for (int c = 0; c < ITEM_CHANNEL_COUNT; ++c) {
+      double v = values[static_cast<size_t>(c)];
+      bool degrees = version_ <= 2 && c >= CH_H && c <= CH_B;
+      if (!std::isfinite(v) || (degrees && !std::isfinite(v * kDegreesPerRadian))) {
+        error = "baked values must be finite";
+        return false;
+      }
+    }
+  }
+  return bakeMotion(item, std::make_shared<MemoryKeys>(motion), framesPerSecond, error);
+}
+
+bool SceneFile::bakeMotion(ItemId item, std::shared_ptr<const BakedKeys> keys,
+                           double framesPerSecond, std::string &error) {
+  const ItemSection *where = section(item);
+  if (where == nullptr) {
+    error = "the item is not in the scene file";
+    return false;
+  }
   if (!(framesPerSecond > 0)) {
     error = "frames per second must be above 0";
     return false;
   }
-  baked_[static_cast<size_t>(where - sections_.data())] =
-      motionLines(*where, motion, framesPerSecond);
+  baked_[static_cast<size_t>(where - sections_.data())] = {std::move(keys), framesPerSecond};
   return true;
 }
 
-std::vector<std::string> SceneFile::motionLines(const ItemSection &section,
-                                                const BakedMotion &motion,
-                                                double framesPerSecond) const {
-  std::vector<std::string> out;
-  int channels = section.hasMotion ? section.motionChannels
-                 : section.kind == ItemKind::Camera && version_ >= 2 ? 6
+void SceneFile::writeMotion(LineWriter &out, const ItemSection &section, const BakedSection &baked,
+                            bool endsFile) const {
+  const BakedKeys &keys = *baked.keys;
+  int channels = section.hasMotion ? std::max(section.motionChannels, kBakedChannels)
+                 : section.kind == ItemKind::Camera && version_ >= 2 ? kBakedChannels
                                                                      : ITEM_CHANNEL_COUNT;
   // The block's own first line stays (v1 and v2 carry a label on it).
-  out.push_back(section.hasMotion ? lines_[section.motionFirst]
-                                  : std::string(motionKeyword(section.kind)) +
-                                        (version_ <= 2 ? " (unnamed)" : ""));
-  size_t keys = motion.frames.size();
-  auto value = [&](size_t k, int c) {
-    double v = motion.values[k][static_cast<size_t>(c)];
+  if (section.hasMotion) {
+    out.put(lines_[section.motionFirst]);
+  } else {
+    out.put(std::string(motionKeyword(section.kind)) + (version_ <= 2 ? " (unnamed)" : ""));
+  }
+  size_t count = keys.count();
+  std::vector<int> frames(std::min(count, kKeyChunk));
+  std::vector<double> values(frames.size() * static_cast<size_t>(channels));
+  auto inFile = [&](int c, double v) {
     return version_ <= 2 && c >= CH_H && c <= CH_B ? v * kDegreesPerRadian : v;
   };
+  LineText line;
   if (version_ == 1) {
     // One line of every channel's value per key, then its frame, flagged linear.
-    out.push_back("  " + std::to_string(channels));
-    out.push_back("  " + std::to_string(keys));
-    for (size_t k = 0; k < keys; ++k) {
-      std::string line = " ";
-      for (int c = 0; c < channels; ++c) line += " " + exact(value(k, c));
-      out.push_back(line);
-      out.push_back("  " + std::to_string(motion.frames[k]) + " 1 0 0 0");
+    out.put((line << "  ").whole(channels).text());
+    line.clear();
+    out.put((line << "  ").whole(static_cast<long long>(count)).text());
+    std::array<ValueText, ITEM_CHANNEL_COUNT> perChannel;
+    for (size_t first = 0; first < count; first += kKeyChunk) {
+      size_t n = std::min(kKeyChunk, count - first);
+      for (int c = 0; c < channels; ++c) {
+        keys.read(c, first, n, frames.data(), values.data() + static_cast<size_t>(c) * n);
+      }
+      for (size_t k = 0; k < n; ++k) {
+        line.clear();
+        line << " ";
+        for (int c = 0; c < channels; ++c) {
+          line << " "
+               << perChannel[static_cast<size_t>(c)].of(
+                      inFile(c, values[static_cast<size_t>(c) * n + k]));
+        }
+        out.put(line.text());
+        line.clear();
+        out.put(((line << "  ").whole(frames[k]) << " 1 0 0 0").text());
+      }
     }
-    out.push_back("EndBehavior 1");
-  } else if (version_ == 2) {
+    out.put("EndBehavior 1", endsFile);
+    return;
+  }
+  if (version_ == 2) {
     // v2 keys carry no shape of their own: they are TCB, through every frame.
-    out.push_back("  " + std::to_string(channels));
-    for (int c = 0; c < channels; ++c) {
-      out.push_back("  " + std::to_string(keys));
-      for (size_t k = 0; k < keys; ++k) {
-        out.push_back("  " + exact(value(k, c)) + " " + exact(motion.frames[k] / framesPerSecond) +
-                      " 2 0 0 0");
+    out.put((line << "  ").whole(channels).text());
+  } else {
+    line.clear();
+    out.put((line << "NumChannels ").whole(channels).text());
+  }
+  for (int c = 0; c < channels; ++c) {
+    ValueText value;
+    if (version_ >= 3) {
+      line.clear();
+      out.put((line << "Channel ").whole(c).text());
+      out.put("{ Envelope");
+    }
+    line.clear();
+    out.put((line << "  ").whole(static_cast<long long>(count)).text());
+    for (size_t first = 0; first < count; first += kKeyChunk) {
+      size_t n = std::min(kKeyChunk, count - first);
+      keys.read(c, first, n, frames.data(), values.data());
+      for (size_t k = 0; k < n; ++k) {
+        line.clear();
+        line << (version_ == 2 ? "  " : "  Key ") << value.of(inFile(c, values[k])) << " "
+             << out.times.at(frames[k], baked.framesPerSecond);
+        line << (version_ == 2 ? " 2 0 0 0" : " 3 0 0 0 0 0 0");
+        out.put(line.text());
       }
     }
-    std::string behaviors = "Pre/PostBehavior";
-    for (int c = 0; c < channels; ++c) behaviors += " 1 1";
-    out.push_back(behaviors);
-  } else {
-    out.push_back("NumChannels " + std::to_string(channels));
-    for (int c = 0; c < channels; ++c) {
-      out.push_back("Channel " + std::to_string(c));
-      out.push_back("{ Envelope");
-      out.push_back("  " + std::to_string(keys));
-      for (size_t k = 0; k < keys; ++k) {
-        out.push_back("  Key " + exact(value(k, c)) + " " +
-                      exact(motion.frames[k] / framesPerSecond) + " 3 0 0 0 0 0 0");
-      }
-      out.push_back("  Behaviors 1 1");
-      out.push_back("}");
+    if (version_ >= 3) {
+      out.put("  Behaviors 1 1");
+      out.put("}", endsFile && c + 1 == channels);
     }
   }
-  return out;
+  if (version_ == 2) {
+    std::string behaviors = "Pre/PostBehavior";
+    for (int c = 0; c < channels; ++c) behaviors += " 1 1";
+    out.put(behaviors, endsFile);
+  }
 }
 
-std::string SceneFile::write() const {
+void SceneFile::write(TextSink &sink) const {
   std::vector<Replacement> edits;
   for (size_t s = 0; s < sections_.size(); ++s) {
-    if (baked_[s].empty()) continue;
+    if (!baked_[s].keys) continue;
     const ItemSection &section = sections_[s];
     if (section.hasMotion) {
-      edits.push_back({section.motionFirst, section.motionEnd, baked_[s]});
+      edits.push_back({section.motionFirst, section.motionEnd, {}, &section});
     } else {
-      edits.push_back({section.firstLine + 1, section.firstLine + 1, baked_[s]});
+      edits.push_back({section.firstLine + 1, section.firstLine + 1, {}, &section});
     }
   }
   for (size_t b = 0; b < blocks_.size(); ++b) {
@@ -219,28 +400,30 @@ std::string SceneFile::write() const {
     return (a.first == a.end) > (b.first == b.end);
   });
 
-  std::string out;
-  bool open = false;  // the last line written has no line end yet
-  auto put = [&](const std::string &line, const std::string &end) {
-    if (open) out += lineEnd_;
-    out += line;
-    out += end;
-    open = end.empty();
-  };
+  LineWriter out(sink, lineEnd_);
   size_t next = 0;
   for (const Replacement &edit : edits) {
-    for (; next < edit.first && next < lines_.size(); ++next) put(lines_[next], ends_[next]);
+    for (; next < edit.first && next < lines_.size(); ++next) out.put(lines_[next], ends_[next]);
     // The file's last line keeps having no end when an edit replaced it.
     bool endsFile = edit.end >= lines_.size() && edit.end > edit.first && !ends_.empty() &&
                     ends_.back().empty();
+    if (edit.baked != nullptr) {
+      writeMotion(out, *edit.baked, baked_[static_cast<size_t>(edit.baked - sections_.data())],
+                  endsFile);
+    }
     for (size_t i = 0; i < edit.lines.size(); ++i) {
-      bool lastOfFile = endsFile && i + 1 == edit.lines.size();
-      put(edit.lines[i], lastOfFile ? std::string() : lineEnd_);
+      out.put(edit.lines[i], endsFile && i + 1 == edit.lines.size());
     }
     next = std::max(next, edit.end);
   }
-  for (; next < lines_.size(); ++next) put(lines_[next], ends_[next]);
-  return out;
+  for (; next < lines_.size(); ++next) out.put(lines_[next], ends_[next]);
+  out.flush();
+}
+
+std::string SceneFile::write() const {
+  StringSink text;
+  write(text);
+  return std::move(text.text);
 }
 
 }  // namespace hostsim

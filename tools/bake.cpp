@@ -1,11 +1,11 @@
 #include "tools/bake.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "hostsim/angle_units.h"
+#include "hostsim/number_text.h"
 #include "tools/commands.h"
-#include "tools/progress.h"
 
 namespace tools {
 
@@ -13,88 +13,97 @@ namespace {
 
 using hostsim::kDegreesPerRadian;
 
-std::string csvField(const std::string &text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
+// A block's motion takes about this much memory, whatever the item count.
+constexpr size_t kBlockBytes = 16u << 20;
+
+const char *const kChannelNames[] = {"X", "Y", "Z", "H", "P", "B", "scale X", "scale Y", "scale Z"};
+
+std::string numberText(double value) {
+  char text[hostsim::kNumberTextSize];
+  return std::string(text, hostsim::shortestText(text, value));
+}
+
+long long framesPerBlock(size_t items) {
+  size_t perItem = std::max<size_t>(items, 1) * sizeof(hostsim::LocalMotion);
+  return static_cast<long long>(std::clamp<size_t>(kBlockBytes / perItem, 16, 65536));
+}
+
+std::string framesPerSecondText(double framesPerSecond) {
+  return numberText(framesPerSecond) + " frames per second";
+}
+
+// The channel values as files carry them: rotation also in degrees, as the
+// CSV and the v1 and v2 scene layouts write it.
+void refuseUnstorable(const BakedItem &item, int frame, const hostsim::LocalMotion &m) {
+  const double *groups[] = {m.position.data(), m.rotation.data(), m.scale.data()};
+  for (int c = 0; c < hostsim::ITEM_CHANNEL_COUNT; ++c) {
+    double value = groups[c / 3][c % 3];
+    bool angle = c >= hostsim::CH_H && c <= hostsim::CH_B;
+    double shown = angle ? value * kDegreesPerRadian : value;
+    if (std::isfinite(value) && std::isfinite(shown)) continue;
+    throw CommandError("cannot bake \"" + item.name + "\" at frame " + std::to_string(frame) +
+                       ": its " + kChannelNames[c] + " comes to " + numberText(shown) +
+                       (angle ? " degrees" : "") + ", which a scene file cannot hold");
+  }
 }
 
 }  // namespace
 
-BakeResult bakeScene(SceneSession &session, const FrameRange &range) {
-  BakeResult result;
-  result.range = range;
-  result.framesPerSecond = session.scene().framesPerSecond;
-  for (ItemId id : session.drivenItems()) {
-    BakedItem baked;
-    baked.item = id;
-    baked.name = session.scene().find(id)->name;
-    baked.motion.reserve(static_cast<size_t>(range.count()));
-    result.items.push_back(std::move(baked));
+BakePlan planBake(SceneSession &session, const FrameRange &range) {
+  BakePlan plan;
+  plan.range = range;
+  plan.framesPerSecond = session.scene().framesPerSecond;
+  // Times grow with the frame, so the ends are the largest.
+  for (long long index : {0LL, range.count() - 1}) {
+    double time = plan.time(index);
+    if (!std::isfinite(time)) {
+      throw CommandError("cannot bake frame " + std::to_string(range.frame(index)) + ": at " +
+                         framesPerSecondText(plan.framesPerSecond) + " its time comes to " +
+                         numberText(time) + " seconds, which a scene file cannot hold");
+    }
   }
+  for (ItemId id : session.drivenItems()) {
+    plan.items.push_back({id, session.scene().find(id)->name});
+  }
+  plan.blockFrames = framesPerBlock(plan.items.size());
+  return plan;
+}
+
+void BakeRecorder::take(const BakeBlock &block) {
+  for (size_t i = 0; i < motion.size(); ++i) {
+    for (long long f = 0; f < block.frames; ++f) motion[i].push_back(block.at(i, f));
+  }
+}
+
+void runBake(SceneSession &session, const BakePlan &plan, const std::vector<BakeOutput *> &outputs,
+             ProgressShown shown) {
   // The host logs every call for tests; a bake keeps no log.
   session.host().services.logCalls = false;
-  // Item by item: one item's instance, sources and keys stay in cache over its
-  // frames. The order changes nothing: evaluation keeps no state between calls
-  // that would change a later result.
-  long long frames = range.count();
-  Progress progress("baking: item-frame", frames * static_cast<long long>(result.items.size()));
+  long long total = plan.range.count();
+  size_t items = plan.items.size();
+  if (items == 0) return;
+  long long perBlock = std::clamp(plan.blockFrames, 1LL, total);
+  std::vector<hostsim::LocalMotion> motion(items * static_cast<size_t>(perBlock));
+  std::vector<double> times(static_cast<size_t>(perBlock));
+  Progress progress("baking: item-frame", total * static_cast<long long>(items), shown);
   long long done = 0;
-  for (BakedItem &baked : result.items) {
-    for (long long f = 0; f < frames; ++f) {
-      double time_s = range.frame(f) / result.framesPerSecond;
-      baked.motion.push_back(session.host().motion.finalMotion(baked.item, time_s));
-    }
-    done += frames;
-    progress.update(done);
-  }
-  return result;
-}
-
-std::string bakeCsv(const BakeResult &result) {
-  std::string csv = "frame,time_s,item,x,y,z,h_deg,p_deg,b_deg,sx,sy,sz\n";
-  char row[512];
-  for (long long f = 0; f < result.range.count(); ++f) {
-    int frame = result.range.frame(f);
-    for (const BakedItem &baked : result.items) {
-      const hostsim::LocalMotion &m = baked.motion[static_cast<size_t>(f)];
-      std::snprintf(row, sizeof row,
-                    "%d,%.10g,%s,%.10g,%.10g,%.10g,%.10g,%.10g,%.10g,%.10g,%.10g,%.10g\n", frame,
-                    frame / result.framesPerSecond, csvField(baked.name).c_str(), m.position[0],
-                    m.position[1], m.position[2], m.rotation[0] * kDegreesPerRadian,
-                    m.rotation[1] * kDegreesPerRadian, m.rotation[2] * kDegreesPerRadian,
-                    m.scale[0], m.scale[1], m.scale[2]);
-      csv += row;
-    }
-  }
-  return csv;
-}
-
-void applyBake(SceneSession &session, const BakeResult &result) {
-  hostsim::SceneFile &file = session.file();
-  for (const BakedItem &baked : result.items) {
-    hostsim::BakedMotion keys;
-    for (long long f = 0; f < result.range.count(); ++f) {
-      const hostsim::LocalMotion &m = baked.motion[static_cast<size_t>(f)];
-      keys.frames.push_back(result.range.frame(f));
-      keys.values.push_back({m.position[0], m.position[1], m.position[2], m.rotation[0],
-                             m.rotation[1], m.rotation[2], m.scale[0], m.scale[1], m.scale[2]});
-    }
-    std::string error;
-    if (!file.bakeMotion(baked.item, keys, result.framesPerSecond, error)) {
-      throw CommandError("cannot bake \"" + baked.name + "\": " + error);
-    }
-  }
-  const std::vector<hostsim::HandlerBlock> &blocks = file.handlerBlocks();
-  for (size_t b = blocks.size(); b-- > 0;) {
-    if (file.isRemoved(b) || blocks[b].serverName != session.serverName()) continue;
-    for (const BakedItem &baked : result.items) {
-      if (blocks[b].item == baked.item) {
-        file.removeHandlerBlock(b);
-        break;
+  for (long long first = 0; first < total; first += perBlock) {
+    long long frames = std::min(perBlock, total - first);
+    for (long long f = 0; f < frames; ++f) times[static_cast<size_t>(f)] = plan.time(first + f);
+    // Item by item: one item's instance, sources and keys stay in cache over
+    // the block's frames. The order changes nothing: evaluation keeps no state
+    // between calls that would change a later result.
+    hostsim::LocalMotion *out = motion.data();
+    for (const BakedItem &item : plan.items) {
+      for (long long f = 0; f < frames; ++f, ++out) {
+        *out = session.host().motion.finalMotion(item.item, times[static_cast<size_t>(f)]);
+        refuseUnstorable(item, plan.range.frame(first + f), *out);
       }
+      done += frames;
+      progress.update(done);
     }
+    BakeBlock block{first, frames, motion.data()};
+    for (BakeOutput *output : outputs) output->take(block);
   }
 }
 

@@ -1,5 +1,7 @@
 // Baking: every driven item's final motion (its keys, then its motion
-// handlers) at every frame of a range, as CSV or as keys in the scene.
+// handlers) at every frame of a range. The motion is made in blocks of frames
+// and handed to the outputs block by block, so the memory a bake takes does
+// not grow with its frame count.
 #pragma once
 
 #include <string>
@@ -7,6 +9,7 @@
 
 #include "hostsim/motion.h"
 #include "tools/frame_range.h"
+#include "tools/progress.h"
 #include "tools/scene_session.h"
 
 namespace tools {
@@ -14,23 +17,54 @@ namespace tools {
 struct BakedItem {
   ItemId item = 0;
   std::string name;
-  std::vector<hostsim::LocalMotion> motion;  // one per frame of the range
 };
 
-struct BakeResult {
+// What a bake covers: the session's driven items, in scene order.
+struct BakePlan {
   FrameRange range;
   double framesPerSecond = 30;
   std::vector<BakedItem> items;
+  // Frames in every block but the last: blocks stay near a fixed size in
+  // memory whatever the count of items.
+  long long blockFrames = 1;
+  // A frame's time in seconds.
+  double time(long long index) const { return range.frame(index) / framesPerSecond; }
 };
 
-// Evaluates the session's driven items over `range`; shows progress on a terminal.
-BakeResult bakeScene(SceneSession &session, const FrameRange &range);
+// The plan for baking `session` over `range`. Throws CommandError for a range
+// whose frames' times a scene file cannot hold (beyond any double).
+BakePlan planBake(SceneSession &session, const FrameRange &range);
 
-// One row per frame and item: frame, time, item, position, rotation in degrees, scale.
-std::string bakeCsv(const BakeResult &result);
+// The motion of frames [first, first + frames) of the range for every item.
+struct BakeBlock {
+  long long first = 0;  // index into the range
+  long long frames = 0;
+  const hostsim::LocalMotion *motion = nullptr;  // item by item, frames in order
+  const hostsim::LocalMotion &at(size_t item, long long f) const {
+    return motion[item * static_cast<size_t>(frames) + static_cast<size_t>(f)];
+  }
+};
 
-// Keys the baked motion into the session's file and removes the module's blocks
-// from the baked items, so the scene plays the same without the module.
-void applyBake(SceneSession &session, const BakeResult &result);
+// Where a bake's blocks go, in frame order.
+class BakeOutput {
+ public:
+  virtual ~BakeOutput() = default;
+  virtual void take(const BakeBlock &block) = 0;
+};
+
+// Keeps every frame's motion in memory: for checks on small bakes.
+class BakeRecorder : public BakeOutput {
+ public:
+  explicit BakeRecorder(const BakePlan &plan) : motion(plan.items.size()) {}
+  void take(const BakeBlock &block) override;
+  std::vector<std::vector<hostsim::LocalMotion>> motion;  // [item][frame index]
+};
+
+// Evaluates the plan block by block, each block item by item, and gives every
+// block to each of `outputs`. Throws CommandError naming the item, the frame
+// and the channel of the first value a scene file cannot hold (not finite, in
+// units or in degrees); no output has seen the block that holds it.
+void runBake(SceneSession &session, const BakePlan &plan, const std::vector<BakeOutput *> &outputs,
+             ProgressShown progress = ProgressShown::OnTerminal);
 
 }  // namespace tools

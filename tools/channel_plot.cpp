@@ -9,6 +9,7 @@
 
 #include "hostsim/angle_units.h"
 #include "hostsim/stored_block.h"
+#include "tools/channel_plot_series.h"
 #include "tools/commands.h"
 #include "tools/plot_chart.h"
 #include "tools/source_channels.h"
@@ -43,7 +44,7 @@ std::vector<int> parseChannels(const std::string &text) {
 }
 
 std::string plotDrivenItem(SceneSession &session, ItemId target, const std::vector<int> &requested,
-                           const FrameRange &range, const std::string &png) {
+                           const FrameRange &range, const std::string &png, ProgressShown shown) {
   std::vector<StoredEvent> events = storedEvents(session, target);
   std::vector<int> channels = requested;
   if (channels.empty()) {
@@ -79,22 +80,32 @@ std::string plotDrivenItem(SceneSession &session, ItemId target, const std::vect
     sourceSeries.push_back(std::move(s));
   }
   double fps = session.scene().framesPerSecond;
-  for (long long f = 0; f < range.count(); ++f) {
+  long long frames = range.count();
+  // Twice as many spans as the picture has pixels across: every column's
+  // lowest and highest point are drawn, however many frames it covers.
+  size_t spans = static_cast<size_t>(2 * chart.width);
+  std::vector<PlotSeriesBuilder> builders(
+      targetSeries.size() + sourceSeries.size(),
+      PlotSeriesBuilder(range.first, range.last, frames, spans));
+  Progress progress("plotting: frame", frames, shown);
+  for (long long f = 0; f < frames; ++f) {
     int frame = range.frame(f);
     double time_s = frame / fps;
     hostsim::LocalMotion m = session.host().motion.finalMotion(target, time_s);
     for (size_t i = 0; i < channels.size(); ++i) {
       int n = channels[i];
-      targetSeries[i].x.push_back(frame);
-      targetSeries[i].y.push_back(n < 3 ? m.position[n] : m.rotation[n - 3] * kDegreesPerRadian);
+      builders[i].add(frame, n < 3 ? m.position[n] : m.rotation[n - 3] * kDegreesPerRadian);
     }
-    size_t k = 0;
+    size_t k = channels.size();
     for (const auto &[source, channel, world] : sources) {
-      sourceSeries[k].x.push_back(frame);
-      sourceSeries[k].y.push_back(
-          sourceValue(session.host().motion, source, channel, world, time_s));
-      ++k;
+      builders[k++].add(frame, sourceValue(session.host().motion, source, channel, world, time_s));
     }
+    if ((f & 1023) == 0) progress.update(f);
+  }
+  progress.update(frames);
+  for (size_t i = 0; i < targetSeries.size(); ++i) builders[i].finish(targetSeries[i]);
+  for (size_t k = 0; k < sourceSeries.size(); ++k) {
+    builders[targetSeries.size() + k].finish(sourceSeries[k]);
   }
   chart.series = targetSeries;
   chart.series.insert(chart.series.end(), sourceSeries.begin(), sourceSeries.end());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/frame_range.h"
+#include "tools/progress.h"
 #include "tools/scene_session.h"
 
 namespace tools {
@@ -14,7 +15,10 @@ std::vector<int> parseChannels(const std::string &text);
 
 // Plots `target`'s final channels (`channels`, empty for those its events drive)
 // and the source channels its events read, as PNG; returns a one-line summary.
+// Every frame of the range is evaluated; the memory taken does not grow with
+// their number.
 std::string plotDrivenItem(SceneSession &session, ItemId target, const std::vector<int> &channels,
-                           const FrameRange &range, const std::string &png);
+                           const FrameRange &range, const std::string &png,
+                           ProgressShown progress = ProgressShown::OnTerminal);
 
 }  // namespace tools

@@ -2,9 +2,15 @@
 // as CSV and as a scene that plays the same without the module.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 
-#include "tools/atomic_output.h"
+#include "hostsim/output_file.h"
+#include "hostsim/printable.h"
+#include "tools/activity.h"
 #include "tools/bake.h"
+#include "tools/bake_csv.h"
+#include "tools/bake_scene.h"
 #include "tools/commands.h"
 #include "tools/inspect_report.h"
 
@@ -18,9 +24,22 @@ struct BakeOptions {
   std::string csv;
   std::string out;
   std::string module;
+  bool progress = false;
 };
 
+// A scratch folder for the scene's keys: beside the scene written, which needs
+// the room anyway, or the system's own for standard output and devices.
+std::string spoolFolder(const hostsim::OutputFile &out) {
+  if (!out.folder().empty()) return out.folder();
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  return error ? std::string(".") : folder.string();
+}
+
 void runBake(const BakeOptions &options) {
+  // Without an output named, the CSV goes to standard output.
+  std::string csvPath = options.csv.empty() && options.out.empty() ? "-" : options.csv;
+  hostsim::refuseSharedOutputs({{"--csv", csvPath}, {"--out", options.out}});
   SceneSession session(options.scene, options.module);
   // What the module passes over in silence is not baked in silence.
   for (const std::string &warning :
@@ -28,23 +47,48 @@ void runBake(const BakeOptions &options) {
     std::fprintf(stderr, "warning: %s\n", warning.c_str());
   }
   FrameRange range = chooseFrameRange(options.frames, session.scene());
-  BakeResult result = bakeScene(session, range);
-  if (!options.csv.empty()) writeFileAtomically(options.csv, bakeCsv(result));
-  if (!options.out.empty()) {
-    applyBake(session, result);
-    writeFileAtomically(options.out, session.file().write());
+  BakePlan plan = planBake(session, range);
+  ProgressShown progress = progressFor(options.progress, csvPath == "-" || options.out == "-");
+
+  std::vector<BakeOutput *> outputs;
+  std::unique_ptr<hostsim::OutputFile> csvFile, sceneFile;
+  std::unique_ptr<CsvBakeWriter> csv;
+  std::unique_ptr<BakeSpool> spool;
+  if (!csvPath.empty()) {
+    csvFile = std::make_unique<hostsim::OutputFile>(csvPath);
+    csv = std::make_unique<CsvBakeWriter>(*csvFile, plan);
+    outputs.push_back(csv.get());
   }
-  std::printf("baked %zu item%s over frames %d to %d (%lld frames at %g fps)\n",
-              result.items.size(), result.items.size() == 1 ? "" : "s", range.first, range.last,
-              range.count(), result.framesPerSecond);
-  for (const BakedItem &item : result.items) std::printf("  %s\n", item.name.c_str());
-  if (!options.csv.empty()) std::printf("wrote %s\n", options.csv.c_str());
   if (!options.out.empty()) {
-    std::printf("wrote %s (the module's blocks removed from the baked items)\n",
-                options.out.c_str());
+    sceneFile = std::make_unique<hostsim::OutputFile>(options.out);
+    spool = std::make_unique<BakeSpool>(plan, spoolFolder(*sceneFile), progress);
+    outputs.push_back(spool.get());
   }
-  if (options.csv.empty() && options.out.empty()) {
-    std::printf("nothing written: give --csv FILE and/or --out SCENE\n");
+  Activity baking("baking " + options.scene);
+  runBake(session, plan, outputs, progress);
+  if (spool) {
+    applyBake(session, plan, *spool);
+    session.file().write(*sceneFile);
+    spool->written();
+  }
+  // Both in place only once both are made.
+  if (csvFile) csvFile->commit();
+  if (sceneFile) sceneFile->commit();
+
+  // What was done, out of the way of data on standard output.
+  FILE *report = csvPath == "-" || options.out == "-" ? stderr : stdout;
+  std::fprintf(report, "baked %zu item%s over frames %d to %d (%lld frames at %g fps)\n",
+               plan.items.size(), plan.items.size() == 1 ? "" : "s", range.first, range.last,
+               range.count(), plan.framesPerSecond);
+  for (const BakedItem &item : plan.items) {
+    std::fprintf(report, "  %s\n", hostsim::printable(item.name).c_str());
+  }
+  if (csvFile && csvPath != "-") {
+    std::fprintf(report, "wrote %s\n", hostsim::printable(csvPath).c_str());
+  }
+  if (sceneFile && options.out != "-") {
+    std::fprintf(report, "wrote %s (the module's blocks removed from the baked items)\n",
+                 hostsim::printable(options.out).c_str());
   }
 }
 
@@ -57,12 +101,16 @@ void addBakeCommand(CLI::App &app) {
   cmd->add_option("SCENE", options->scene, "scene file")->required();
   cmd->add_option("--frames", options->frames,
                   "FIRST:LAST or FIRST:LAST:STEP, ends included (default: the scene's range)");
-  cmd->add_option("--csv", options->csv, "write one row per frame and driven item");
+  cmd->add_option("--csv", options->csv,
+                  "write one row per frame and driven item (\"-\": standard output, the default "
+                  "when neither --csv nor --out is given)");
   cmd->add_option("--out", options->out,
                   "write the scene with the driven items' motion keyed at every frame and the "
                   "module's blocks removed");
   cmd->add_option("--module", options->module,
                   "module file (default: vestrow.p beside this program)");
+  cmd->add_flag("--progress", options->progress,
+                "show progress on standard error even when it is not a terminal");
   cmd->callback([options] { runBake(*options); });
 }
 

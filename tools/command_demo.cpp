@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "hostsim/output_file.h"
 #include "hostsim/panel_render.h"
 #include "hostsim/printable.h"
 #include "hostsim/scene_file.h"
-#include "tools/atomic_output.h"
 #include "tools/bake.h"
+#include "tools/bake_csv.h"
+#include "tools/bake_scene.h"
 #include "tools/channel_plot.h"
 #include "tools/commands.h"
 #include "tools/inspect_report.h"
@@ -41,8 +43,8 @@ void runDemo(const DemoOptions &options) {
   const std::string dir = options.dir + "/";
   std::printf("Vestrow demo: a follower driven by the lower bone of a two-bone arm\n\n");
 
-  writeFileAtomically(dir + "arm-follow.lws", kExampleScene);
-  writeFileAtomically(dir + "arm-follow.panel", kExamplePanelScript);
+  hostsim::writeOutputFile(dir + "arm-follow.lws", kExampleScene);
+  hostsim::writeOutputFile(dir + "arm-follow.panel", kExamplePanelScript);
 
   hostsim::SceneRead read = hostsim::readSceneText(kExampleScene);
   if (!read.ok) throw CommandError("the example scene does not read: " + read.error.text());
@@ -53,11 +55,15 @@ void runDemo(const DemoOptions &options) {
   InspectReport report = inspectScene(read.scene, blocks);
   std::fputs(hostsim::printableLines(report.text).c_str(), stdout);
   std::printf("\n");
-  writeFileAtomically(dir + "inspect.txt", report.text);
+  hostsim::writeOutputFile(dir + "inspect.txt", report.text);
 
   SceneSession session(dir + "arm-follow.lws", options.module);
-  BakeResult result = bakeScene(session, sceneFrameRange(session.scene()));
-  writeFileAtomically(dir + "arm-follow.csv", bakeCsv(result));
+  BakePlan plan = planBake(session, sceneFrameRange(session.scene()));
+  hostsim::OutputFile csvFile(dir + "arm-follow.csv");
+  CsvBakeWriter csv(csvFile, plan);
+  BakeSpool spool(plan, options.dir);
+  runBake(session, plan, {&csv, &spool});
+  csvFile.commit();
 
   bool png = hostsim::canRenderPng();
   if (png) {
@@ -67,8 +73,10 @@ void runDemo(const DemoOptions &options) {
     plotDrivenItem(session, follower, {0, 1, 2}, range, dir + "plot.png");
     plotDrivenItem(session, follower, {3}, range, dir + "plot-heading.png");
   }
-  applyBake(session, result);
-  writeFileAtomically(dir + "arm-follow-baked.lws", session.file().write());
+  applyBake(session, plan, spool);
+  hostsim::OutputFile baked(dir + "arm-follow-baked.lws");
+  session.file().write(baked);
+  baked.commit();
 
   std::printf("wrote:\n");
   wrote(dir + "arm-follow.lws", "the example scene");

@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "tools/atomic_output.h"
+#include "hostsim/output_file.h"
 #include "tools/commands.h"
 #include "tools/gltf_export.h"
 
@@ -24,7 +24,7 @@ void runExport(const ExportOptions &options) {
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   SceneSamples samples = sampleScene(session, range);
   GltfAsset asset = buildGltf(session, samples, form);
-  writeFileAtomically(options.gltf, asset.bytes);
+  hostsim::writeOutputFile(options.gltf, asset.bytes);
   std::printf(
       "wrote %s: %zu item%s as %zu nodes (%zu camera%s, %zu light%s), %zu animated channel%s "
       "over frames %d to %d (%lld samples at %g fps)\n",

@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "hostsim/built_in_scene.h"
+#include "hostsim/output_file.h"
 #include "hostsim/panel_script.h"
 #include "hostsim/printable.h"
 #include "hostsim/text_file.h"
 #include "tools/activity.h"
-#include "tools/atomic_output.h"
 #include "tools/commands.h"
 #include "tools/inspect_report.h"
 #include "tools/panel_session.h"
@@ -38,6 +38,21 @@ std::string readScript(const std::string &path) {
   return text;
 }
 
+// The pictures the script renders, --png and --out must be distinct files. A
+// script that does not read is reported when it plays.
+void refuseSharedOutputs(const PanelOptions &options, const std::string &scriptText) {
+  std::vector<std::pair<std::string, std::string>> outputs{{"--png", options.png},
+                                                           {"--out", options.out}};
+  std::string error;
+  if (std::optional<hostsim::PanelScript> script = hostsim::parsePanelScript(scriptText, error)) {
+    for (const hostsim::ScriptStep &step : script->steps) {
+      if (step.action != hostsim::ScriptAction::Render) continue;
+      outputs.push_back({"render on line " + std::to_string(step.line), step.target});
+    }
+  }
+  hostsim::refuseSharedOutputs(outputs);
+}
+
 void runPanel(const PanelOptions &options) {
   if (!options.out.empty() && options.scene.empty()) {
     throw UsageError("--out needs a SCENE to write back");
@@ -45,6 +60,7 @@ void runPanel(const PanelOptions &options) {
   std::string item = options.item.empty() && options.scene.empty() ? "Ball" : options.item;
   if (item.empty()) throw UsageError("--item is required with a SCENE");
   std::string scriptText = options.script.empty() ? "cancel\n" : readScript(options.script);
+  refuseSharedOutputs(options, scriptText);
   std::unique_ptr<SceneSession> session =
       options.scene.empty()
           ? std::make_unique<SceneSession>(hostsim::builtInScene(), options.module)
@@ -69,7 +85,7 @@ void runPanel(const PanelOptions &options) {
   }
   if (!options.out.empty()) {
     session->saveInstances();
-    writeFileAtomically(options.out, session->file().write());
+    hostsim::writeOutputFile(options.out, session->file().write());
     std::printf("wrote %s\n", hostsim::printable(options.out).c_str());
   }
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "hostsim/panel_render.h"
+#include "hostsim/printable.h"
+#include "tools/activity.h"
 #include "tools/channel_plot.h"
 #include "tools/commands.h"
 
@@ -18,6 +20,7 @@ struct PlotOptions {
   std::string frames;
   std::string png;
   std::string module;
+  bool progress = false;
 };
 
 void runPlot(const PlotOptions &options) {
@@ -29,8 +32,12 @@ void runPlot(const PlotOptions &options) {
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   std::vector<int> channels;
   if (!options.channels.empty()) channels = parseChannels(options.channels);
-  std::string summary = plotDrivenItem(session, target, channels, range, options.png);
-  std::printf("wrote %s (%s)\n", options.png.c_str(), summary.c_str());
+  Activity plotting("plotting " + options.scene);
+  std::string summary = plotDrivenItem(session, target, channels, range, options.png,
+                                       progressFor(options.progress, options.png == "-"));
+  // Out of the picture's way when it goes to standard output.
+  std::fprintf(options.png == "-" ? stderr : stdout, "wrote %s (%s)\n",
+               hostsim::printable(options.png).c_str(), hostsim::printable(summary).c_str());
 }
 
 }  // namespace
@@ -45,9 +52,12 @@ void addPlotCommand(CLI::App &app) {
                   "target channels, such as X,Y,Z or H (default: those the events drive)");
   cmd->add_option("--frames", options->frames,
                   "FIRST:LAST or FIRST:LAST:STEP (default: the scene's range)");
-  cmd->add_option("--png", options->png, "the picture to write")->required();
+  cmd->add_option("--png", options->png, "the picture to write (\"-\": standard output)")
+      ->required();
   cmd->add_option("--module", options->module,
                   "module file (default: vestrow.p beside this program)");
+  cmd->add_flag("--progress", options->progress,
+                "show progress on standard error even when it is not a terminal");
   cmd->callback([options] { runPlot(*options); });
 }
 

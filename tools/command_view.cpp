@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "hostsim/host_text.h"
-#include "tools/atomic_output.h"
+#include "hostsim/output_file.h"
 #include "tools/commands.h"
 #include "tools/gltf_export.h"
 #include "tools/viewer_data.h"
@@ -30,7 +30,7 @@ void runView(const ViewOptions &options) {
   std::string title =
       hostsim::hostTextToUtf8(std::filesystem::path(options.scene).filename().string()) + " - Vestrow";
   std::string page = viewerPage(title, viewerData(session, samples, asset), asset.bytes);
-  writeFileAtomically(options.html, page);
+  hostsim::writeOutputFile(options.html, page);
   std::printf("wrote %s (%.1f MB): %zu items, %zu driven, frames %d to %d; open it in a browser\n",
               options.html.c_str(), page.size() / 1e6, samples.items.size(),
               session.drivenItems().size(), range.first, range.last);

@@ -10,7 +10,6 @@
 #include "hostsim/panel_toolkit.h"
 #include "hostsim/printable.h"
 #include "hostsim/state_lines.h"
-#include "tools/atomic_output.h"
 #include "tools/commands.h"
 #include "tools/progress.h"
 
@@ -78,16 +77,6 @@ void *openItemPanel(SceneSession &session, ItemId item, std::optional<int> frame
   return instance;
 }
 
-bool writePicture(const std::string &path, const std::string &bytes, std::string &why) {
-  try {
-    writeFileAtomically(path, bytes);
-    return true;
-  } catch (const CommandError &e) {
-    why = e.what();
-    return false;
-  }
-}
-
 std::string trim(const std::string &text) {
   size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return "";
@@ -143,7 +132,6 @@ PanelOutcome playPanel(SceneSession &session, ItemId item, const std::string &sc
       [&](hostsim::PanelToolkit &toolkit) {
         player.emplace(toolkit, *script);
         player->finalPng = png;
-        player->writeFile = writePicture;
       });
   if (!player->error().empty()) throw CommandError(scriptName + " " + player->error());
   PanelOutcome outcome;

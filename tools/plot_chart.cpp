@@ -8,7 +8,7 @@
 
 #include "hostsim/host_text.h"
 #include "tools/activity.h"
-#include "tools/atomic_output.h"
+#include "hostsim/output_file.h"
 #include "tools/commands.h"
 
 #include "hostsim/cairo_png.h"
@@ -251,7 +251,7 @@ std::string chartPng(const PlotChart &chart) {
 void renderChartPng(const PlotChart &chart, const std::string &path) {
   Activity drawing("drawing " + path);
   std::string png = chartPng(chart);
-  writeFileAtomically(path, png);
+  hostsim::writeOutputFile(path, png);
 }
 
 }  // namespace tools

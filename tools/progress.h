@@ -1,5 +1,6 @@
-// Progress of long work on a terminal: one line redrawn in place on stderr,
-// at most ten times a second, and nothing when stderr is not a terminal.
+// Progress of long work on standard error. On a terminal, one line redrawn in
+// place at most ten times a second and cleared at the end; elsewhere (a log, a
+// pipe) nothing unless asked for, and then one line a second and one at the end.
 #pragma once
 
 #include <chrono>
@@ -7,17 +8,31 @@
 
 namespace tools {
 
+enum class ProgressShown {
+  OnTerminal,  // only when standard error is a terminal
+  Always,      // also into a log or a pipe (--progress)
+  Never,       // the terminal shows the command's data
+};
+
+// What a command shows: `asked` (--progress) forces it; data written to the
+// terminal standard error shares keeps it out of the way.
+ProgressShown progressFor(bool asked, bool dataOnStandardOutput);
+
 class Progress {
  public:
-  Progress(std::string what, long long total);
-  ~Progress();  // clears the line
+  Progress(std::string what, long long total, ProgressShown shown = ProgressShown::OnTerminal);
+  ~Progress();  // clears the line on a terminal
+  Progress(const Progress &) = delete;
+  Progress &operator=(const Progress &) = delete;
   void update(long long done);
 
  private:
   std::string what_;
   long long total_;
+  bool terminal_;
   bool shown_;
   bool drawn_ = false;
+  bool finished_ = false;
   std::chrono::steady_clock::time_point last_;
 };
 

@@ -1,5 +1,5 @@
 // tinygltf as this program uses it: writing only, no images, no file access of
-// its own (outputs go through AtomicOutput). Include this, never <tiny_gltf.h>.
+// its own (outputs go through hostsim::OutputFile). Include this, never <tiny_gltf.h>.
 #pragma once
 
 // Its file writers need <fstream> even when it does no file access.

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "tools/atomic_output.h"
+#include "hostsim/output_file.h"
 #include "tools/commands.h"
 #include "tools/gltf_export.h"
 #include "tools/scene_samples.h"
@@ -74,7 +74,7 @@ int main(int argc, char **argv) {
   try {
     tools::SceneSession session(argv[1], {});
     tools::FrameRange range = tools::chooseFrameRange(argc == 4 ? argv[3] : "", session.scene());
-    tools::writeFileAtomically(argv[2], reference(session, range).dump());
+    hostsim::writeOutputFile(argv[2], reference(session, range).dump());
   } catch (const std::exception &e) {
     std::fprintf(stderr, "world_reference: %s\n", e.what());
     return 1;

@@ -181,6 +181,20 @@ TEST(SceneFileRead, Version1KeysFramesDegreesAndObjectNumbers) {
   EXPECT_NEAR(wheel.channels[hostsim::CH_SX].valueAt(1.0), 2.0, 1e-15);  // scale: no conversion
 }
 
+TEST(SceneFileRead, AnOldItemWithTwoMotionBlocksIsConvertedOnce) {
+  // The second block keys X only: H stays the first block's, in radians once,
+  // and every key's frame becomes seconds once.
+  SceneRead read = hostsim::readSceneText(
+      "LWSC\n1\n\nFramesPerSecond 24\n\nLoadObject box.lwo\nObjectMotion (unnamed)\n  9\n  1\n"
+      "  0 0 0 90 0 0 1 1 1\n  24 0 0 0 0\nEndBehavior 1\nObjectMotion (unnamed)\n  1\n  2\n"
+      "  0\n  0 1 0 0 0\n  5\n  48 1 0 0 0\nEndBehavior 1\n");
+  ASSERT_TRUE(read.ok) << read.error.text();
+  const hostsim::Item &box = read.scene.items()[0];
+  EXPECT_EQ(box.channels[hostsim::CH_X].keys[1].time_s, 2.0);
+  EXPECT_EQ(box.channels[hostsim::CH_H].keys[0].time_s, 1.0);
+  EXPECT_NEAR(box.channels[hostsim::CH_H].valueAt(1.0), kPi / 2, 1e-15);
+}
+
 // A v4 scene: permanent ids on the creating lines, out of order; bones in
 // their object's section; a parent named before it is defined.
 const char *const kVersion4 = R"(LWSC

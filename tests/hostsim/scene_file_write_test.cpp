@@ -236,6 +236,42 @@ TEST(SceneFileBake, BakedKeysReadBackInEveryLayout) {
   }
 }
 
+TEST(SceneFileBake, ABlockOfFewChannelsGetsPositionAndRotation) {
+  const struct {
+    const char *what, *text;
+  } scenes[] = {
+      {"v1",
+       "LWSC\n1\n\nLoadObject box.lwo\nObjectMotion (unnamed)\n  3\n  1\n  1 2 3\n"
+       "  0 0 0 0 0\nEndBehavior 1\n"},
+      {"v2",
+       "LWSC\n2\n\nLoadObject box.lwo\nObjectMotion (unnamed)\n  3\n  1\n  1 0 0 0 0 0\n"
+       "  1\n  2 0 0 0 0 0\n  1\n  3 0 0 0 0 0\nPre/PostBehavior 1 1 1 1 1 1\n"},
+      {"v3",
+       "LWSC\n3\n\nLoadObjectLayer 1 box.lwo\nObjectMotion\nNumChannels 1\nChannel 0\n"
+       "{ Envelope\n  1\n  Key 1 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n"},
+  };
+  for (const auto &scene : scenes) {
+    hostsim::SceneRead read = hostsim::readSceneText(scene.text);
+    ASSERT_TRUE(read.ok) << scene.what << ": " << read.error.text();
+    hostsim::BakedMotion motion;
+    motion.frames = {0, 1};
+    motion.values = {{1, 2, 3, 0.5, 0.25, -0.5, 1, 1, 1}, {1, 2, 3, 0.75, 0.5, -0.25, 1, 1, 1}};
+    std::string error;
+    ItemId box = read.file.sections().front().id;
+    ASSERT_TRUE(read.file.bakeMotion(box, motion, 30, error)) << error;
+    hostsim::SceneRead back = hostsim::readSceneText(read.file.write());
+    ASSERT_TRUE(back.ok) << scene.what << ": " << back.error.text();
+    EXPECT_EQ(back.file.sections().front().motionChannels, 6) << scene.what;
+    for (size_t k = 0; k < motion.frames.size(); ++k) {
+      for (int c = hostsim::CH_H; c <= hostsim::CH_B; ++c) {
+        EXPECT_NEAR(back.scene.items().front().channels[c].valueAt(motion.frames[k] / 30.0),
+                    motion.values[k][c], 1e-15)
+            << scene.what << " channel " << c;
+      }
+    }
+  }
+}
+
 TEST(SceneFileBake, RefusesWhatCannotBeKeyed) {
   hostsim::SceneRead read = hostsim::readSceneFile(testing_support::testScene("move_x.lws"));
   ASSERT_TRUE(read.ok) << read.error.text();

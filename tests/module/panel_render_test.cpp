@@ -62,7 +62,8 @@ TEST_F(PanelRender, ThreeEventsOneSelected) {
   EXPECT_EQ(image.pixel(x, rowMiddle), hostsim::paletteColour(PAL_ROW_BG));
   EXPECT_EQ(image.pixel(x, rowMiddle + 20), hostsim::paletteColour(PAL_SEL_BG));
   EXPECT_EQ(image.pixel(x, rowMiddle + 40), hostsim::paletteColour(PAL_ROW_BG));
-  EXPECT_FALSE(std::ifstream(png + ".part")) << "no temporary left behind";
+  EXPECT_EQ(testing_support::namesIn(dir.path()), std::vector<std::string>{"panel.png"})
+      << "no temporary left behind";
 }
 
 // Whether two images agree on every pixel of the rows [top, bottom).

@@ -1,5 +1,6 @@
 #include "tests/support/loaded_module.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +67,16 @@ ScratchDir::~ScratchDir() {
 
 std::string testScene(const std::string &name) {
   return VESTROW_SOURCE_DIR "/tests/data/scenes/" + name;
+}
+
+std::vector<std::string> namesIn(const std::string &folder) {
+  std::vector<std::string> names;
+  for (const std::filesystem::directory_entry &entry :
+       std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string readFile(const std::string &path) {

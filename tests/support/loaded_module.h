@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hostsim/host_services.h"
 #include "hostsim/module_loader.h"
@@ -51,6 +52,8 @@ class ScratchDir {
 std::string testScene(const std::string &name);
 
 std::string readFile(const std::string &path);
+// The names in `folder`, sorted.
+std::vector<std::string> namesIn(const std::string &folder);
 // `text` with the line ends this platform's text mode writes (CRLF on Windows).
 std::string asWritten(const std::string &text);
 void writeFile(const std::string &path, const std::string &content);

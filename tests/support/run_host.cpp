@@ -2,6 +2,12 @@
 
 #include <cstdio>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
+
 #include "hostsim/module_loader.h"
 #include "tests/support/loaded_module.h"
 
@@ -13,6 +19,22 @@ std::string shellQuoted(const std::string &path) {
   return q + "'";
 }
 
+std::string hostProgram() {
+  std::string module = hostsim::moduleBesideExecutable();
+  return module.substr(0, module.find_last_of('/')) + "/vestrow-host";
+}
+
+std::string fullDevice(const std::string &folder) {
+#ifndef _WIN32
+  std::string own = folder + "/full";
+  if (mknod(own.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) return own;
+  if (geteuid() != 0 && access("/dev/full", W_OK) == 0) return "/dev/full";
+#else
+  (void)folder;
+#endif
+  return {};
+}
+
 namespace {
 
 // Runs the command in `folder` with `redirection` for its standard error; its
@@ -21,11 +43,8 @@ CommandRun runWith(const std::string &folder, const std::string &arguments,
                    const std::string &redirection) {
   CommandRun run;
 #ifndef _WIN32
-  std::string module = hostsim::moduleBesideExecutable();
-  std::string programs = module.substr(0, module.find_last_of('/'));
-  std::string command = "cd " + shellQuoted(folder) + " && " +
-                        shellQuoted(programs + "/vestrow-host") + " " + arguments + " " +
-                        redirection;
+  std::string command = "cd " + shellQuoted(folder) + " && " + shellQuoted(hostProgram()) + " " +
+                        arguments + " " + redirection;
   FILE *pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[512];

@@ -16,6 +16,14 @@ CommandRun runHost(const std::string &arguments);
 CommandRun runHostApart(const std::string &arguments);
 // The same as runHost, with `folder` as the working folder.
 CommandRun runHostIn(const std::string &folder, const std::string &arguments);
+// The built vestrow-host, for commands that start it themselves.
+std::string hostProgram();
+
+// A device like /dev/full (every write fails for want of space) for a test to
+// write to: a node of its own in `folder` where the test may make one, so a
+// faulty writer cannot replace the system's; /dev/full where it cannot (and
+// so cannot replace it either); empty when neither is writable.
+std::string fullDevice(const std::string &folder);
 
 // Quotes a path for the shell.
 std::string shellQuoted(const std::string &path);

@@ -13,6 +13,7 @@
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
 #include "tools/bake.h"
+#include "tools/bake_scene.h"
 #include "tools/frame_range.h"
 #include "tools/inspect_report.h"
 #include "tools/panel_session.h"
@@ -78,19 +79,22 @@ TEST(Bake, TheBakedScenePlaysTheModulesMotionWithoutIt) {
   ScratchDir dir;
   tools::SceneSession session(kExample, {});
   tools::FrameRange range = tools::sceneFrameRange(session.scene());
-  tools::BakeResult result = tools::bakeScene(session, range);
-  ASSERT_EQ(result.items.size(), 1u);
-  tools::applyBake(session, result);
+  tools::BakePlan plan = tools::planBake(session, range);
+  ASSERT_EQ(plan.items.size(), 1u);
+  tools::BakeRecorder recorder(plan);
+  tools::BakeSpool spool(plan, dir.path());
+  tools::runBake(session, plan, {&recorder, &spool});
+  tools::applyBake(session, plan, spool);
   std::string baked = session.file().write();
 
   hostsim::SceneRead read = hostsim::readSceneText(baked);
   ASSERT_TRUE(read.ok) << read.error.text();
   EXPECT_TRUE(read.file.handlerBlocks().empty());
-  ItemId follower = result.items[0].item;
+  ItemId follower = plan.items[0].item;
   for (long long f = 0; f < range.count(); ++f) {
-    double t = range.frame(f) / result.framesPerSecond;
+    double t = plan.time(f);
     hostsim::LocalMotion keyed = hostsim::keyedMotion(read.scene, follower, t);
-    const hostsim::LocalMotion &module = result.items[0].motion[static_cast<size_t>(f)];
+    const hostsim::LocalMotion &module = recorder.motion[0][static_cast<size_t>(f)];
     for (int i = 0; i < 3; ++i) {
       ASSERT_NEAR(keyed.position[i], module.position[i], 1e-12) << "frame " << range.frame(f);
       ASSERT_NEAR(keyed.rotation[i], module.rotation[i], 1e-12) << "frame " << range.frame(f);
@@ -105,10 +109,12 @@ TEST(Bake, TheBakedScenePlaysTheModulesMotionWithoutIt) {
 
 TEST(Bake, FollowsTheBoneTenFramesLateThenTurnsFromItsPositionBackwards) {
   tools::SceneSession session(kExample, {});
-  tools::BakeResult result = tools::bakeScene(session, tools::sceneFrameRange(session.scene()));
+  tools::BakePlan plan = tools::planBake(session, tools::sceneFrameRange(session.scene()));
+  tools::BakeRecorder recorder(plan);
+  tools::runBake(session, plan, {&recorder});
   hostsim::Motion &motion = session.host().motion;
   ItemId lower = session.findItem("Lower");
-  auto at = [&](int frame) { return result.items[0].motion[static_cast<size_t>(frame)]; };
+  auto at = [&](int frame) { return recorder.motion[0][static_cast<size_t>(frame)]; };
   for (int frame : {10, 25, 69}) {
     double world[3];
     motion.param(lower, PARAM_WORLD_POSITION, (frame - 10) / 30.0, world);

@@ -1,0 +1,79 @@
+#include "tools/bake_csv.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "hostsim/angle_units.h"
+#include "hostsim/number_text.h"
+
+namespace tools {
+
+namespace {
+
+using hostsim::kDegreesPerRadian;
+
+// Rows are made in a buffer of about this size and handed on when it fills.
+constexpr size_t kBufferSize = 1 << 20;
+// The longest row but for its name: frame, time and nine numbers, each with a comma.
+constexpr size_t kRowNumbers = 11 * (hostsim::kNumberTextSize + 1) + 16;
+
+}  // namespace
+
+std::string csvField(const std::string &text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+CsvBakeWriter::CsvBakeWriter(hostsim::TextSink &out, const BakePlan &plan)
+    : out_(out), plan_(plan) {
+  size_t longestName = 0;
+  for (const BakedItem &item : plan.items) {
+    names_.push_back(csvField(item.name));
+    longestName = std::max(longestName, names_.back().size());
+  }
+  buffer_.resize(std::max(kBufferSize, 2 * (kRowNumbers + longestName)));
+  rowRoom_ = kRowNumbers + longestName;
+  out_.write("frame,time_s,item,x,y,z,h_deg,p_deg,b_deg,sx,sy,sz\n");
+}
+
+void CsvBakeWriter::take(const BakeBlock &block) {
+  char *const begin = buffer_.data();
+  char *const limit = begin + buffer_.size() - rowRoom_;
+  char *at = begin;
+  auto number = [&at](double value) {
+    *at++ = ',';
+    at = hostsim::shortestText(at, value);
+  };
+  for (long long f = 0; f < block.frames; ++f) {
+    // "frame,time," is the same for the frame's every row.
+    char start[2 * hostsim::kNumberTextSize + 2];
+    char *end =
+        std::to_chars(start, start + hostsim::kNumberTextSize, plan_.range.frame(block.first + f))
+            .ptr;
+    *end++ = ',';
+    end = hostsim::shortestText(end, plan_.time(block.first + f));
+    size_t startSize = static_cast<size_t>(end - start);
+    for (size_t i = 0; i < names_.size(); ++i) {
+      if (at > limit) {
+        out_.write(begin, static_cast<size_t>(at - begin));
+        at = begin;
+      }
+      const hostsim::LocalMotion &m = block.at(i, f);
+      std::memcpy(at, start, startSize);
+      at += startSize;
+      *at++ = ',';
+      std::memcpy(at, names_[i].data(), names_[i].size());
+      at += names_[i].size();
+      for (double v : m.position) number(v);
+      for (double v : m.rotation) number(v * kDegreesPerRadian);
+      for (double v : m.scale) number(v);
+      *at++ = '\n';
+    }
+  }
+  out_.write(begin, static_cast<size_t>(at - begin));
+}
+
+}  // namespace tools

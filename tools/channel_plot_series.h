@@ -1,0 +1,42 @@
+// A plotted series over any number of frames, kept to what a picture can show.
+// Up to four points per span are kept as they come. Beyond that the x range is
+// cut into equal spans, each keeping its first, lowest, highest and last point,
+// and a break where a value is not finite: drawn as a line, that is the same
+// picture at any resolution coarser than the spans, spikes included, in memory
+// that does not grow with the number of points.
+#pragma once
+
+#include <cstddef>
+
+#include "tools/plot_chart.h"
+
+namespace tools {
+
+class PlotSeriesBuilder {
+ public:
+  // `points` points will come, at x from `firstX` to `lastX`, in increasing x.
+  PlotSeriesBuilder(double firstX, double lastX, long long points, size_t spans);
+  void add(double x, double y);
+  // Puts the points kept, in x order, into `series`.
+  void finish(PlotSeries &series);
+
+ private:
+  struct Span {
+    bool any = false;
+    double firstX = 0, firstY = 0, lastX = 0, lastY = 0;
+    double lowX = 0, lowY = 0, highX = 0, highY = 0;
+    bool finite = false;  // a finite point was seen
+    bool broken = false;  // a value that is not finite was seen, first at breakX
+    double breakX = 0;
+  };
+  void close();
+
+  double firstX_, width_;
+  size_t spans_;
+  bool keepAll_;
+  long long current_ = -1;
+  Span span_;
+  PlotSeries kept_;
+};
+
+}  // namespace tools
