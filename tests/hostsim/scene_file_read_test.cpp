@@ -321,3 +321,98 @@ TEST(SceneFileRead, AFileThatCannotBeReadSaysWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+// One word of a scene, spelled at the edges of what the reader takes: what it
+// reads as, or the error it gives.
+struct SpellingCase {
+  const char *word;
+  double value;       // the value read, when `error` is null
+  const char *error;  // the error's text
+};
+
+SceneRead withKeyValue(const std::string &word) {
+  return hostsim::readSceneText(
+      "LWSC\n3\nAddNullObject N\nObjectMotion\nNumChannels 1\nChannel 0\n{ Envelope\n  1\n"
+      "  Key " +
+      word + " 0 3 0 0 0 0 0 0\n  Behaviors 1 1\n}\n");
+}
+
+TEST(SceneFileRead, NumbersAreReadAsWrittenOrRefused) {
+  const SpellingCase cases[] = {
+      {"1e5", 1e5, nullptr},
+      {"+1", 1, nullptr},
+      {".5", 0.5, nullptr},
+      {"5.", 5, nullptr},
+      {"-0", -0.0, nullptr},
+      {"0001", 1, nullptr},
+      {"-1.25E-2", -0.0125, nullptr},
+      {"0.1", 0.1, nullptr},
+      {"4.9e-324", 4.9e-324, nullptr},
+      {"nan", 0, "key value is not a number: 'nan'"},
+      {"inf", 0, "key value is not a number: 'inf'"},
+      {"-infinity", 0, "key value is not a number: '-infinity'"},
+      {"0x1A", 0, "key value is not a number: '0x1A'"},
+      {"1e400", 0, "key value is not a number: '1e400'"},
+      {"1e-400", 0, "key value is not a number: '1e-400'"},
+      {"+-1", -1, nullptr},  // one plus is dropped before the number is read
+      {"++1", 0, "key value is not a number: '++1'"},
+      {"1,5", 0, "key value is not a number: '1,5'"},
+      {"1e", 0, "key value is not a number: '1e'"},
+      {"-", 0, "key value is not a number: '-'"},
+      {"+", 0, "key value is not a number: '+'"},
+  };
+  for (const SpellingCase &c : cases) {
+    SceneRead read = withKeyValue(c.word);
+    if (c.error != nullptr) {
+      EXPECT_FALSE(read.ok) << c.word;
+      EXPECT_EQ(read.error.text(), std::string("line 9: ") + c.error) << c.word;
+      continue;
+    }
+    ASSERT_TRUE(read.ok) << c.word << ": " << read.error.text();
+    double value = read.scene.items()[0].channels[0].keys[0].value;
+    EXPECT_EQ(value, c.value) << c.word;
+    EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.word;
+  }
+}
+
+TEST(SceneFileRead, WholeNumbersAndIdsAreReadAsWrittenOrRefused) {
+  const struct {
+    const char *line;   // a line after `AddNullObject N` in a v4 scene
+    const char *error;  // the error's text; null when it reads
+  } cases[] = {
+      {"FirstFrame +3", nullptr},
+      {"FirstFrame -0", nullptr},
+      {"FirstFrame 0007", nullptr},
+      {"FirstFrame 3.0", "line 4: frame is not a whole number: '3.0'"},
+      {"FirstFrame 1e3", "line 4: frame is not a whole number: '1e3'"},
+      {"FirstFrame +", "line 4: frame is not a whole number: '+'"},
+      {"FirstFrame 2147483648", "line 4: frame 2147483648 is outside -2147483648 to 2147483647"},
+      {"FirstFrame 99999999999999999999",
+       "line 4: frame is not a whole number: '99999999999999999999'"},
+      {"FirstFrame 0x10", "line 4: frame is not a whole number: '0x10'"},
+      {"ParentItem 1000000a", "line 4: parent 1000000a names no item in the scene"},
+      {"ParentItem 1000000A", "line 4: parent 1000000a names no item in the scene"},
+      {"ParentItem 0x100000", "line 4: parent id is not a hex item id: '0x100000'"},
+      {"ParentItem +1000000", "line 4: parent id is not a hex item id: '+1000000'"},
+      {"ParentItem 100000000", "line 4: parent id is not a hex item id: '100000000'"},
+      {"ParentObject +0", nullptr},
+      {"ParentObject -1", "line 4: parent object number -1 is outside 0 to 268435455"},
+  };
+  for (const auto &c : cases) {
+    SceneRead read =
+        hostsim::readSceneText(std::string("LWSC\n4\nAddNullObject N\n") + c.line + "\n");
+    if (c.error == nullptr) {
+      EXPECT_TRUE(read.ok) << c.line << ": " << read.error.text();
+    } else {
+      EXPECT_EQ(read.error.text(), c.error) << c.line;
+    }
+  }
+  SceneRead plus = hostsim::readSceneText("LWSC\n4\nFirstFrame +3\nLastFrame -0\n");
+  ASSERT_TRUE(plus.ok);
+  EXPECT_EQ(plus.scene.firstFrame, 3);
+  EXPECT_EQ(plus.scene.lastFrame, 0);
+}
+
+}  // namespace
