@@ -128,7 +128,7 @@ std::vector<std::string> SceneFile::motionLines(const ItemSection &section,
                  : section.kind == ItemKind::Camera && version_ >= 2 ? 6
                                                                      : ITEM_CHANNEL_COUNT;
   // The block's own first line stays (v1 and v2 carry a label on it).
-  out.push_back(section.hasMotion ? lines_[section.motionFirst]
+  out.push_back(section.hasMotion ? std::string(lines_[section.motionFirst])
                                   : std::string(motionKeyword(section.kind)) +
                                         (version_ <= 2 ? " (unnamed)" : ""));
   size_t keys = motion.frames.size();
@@ -203,12 +203,12 @@ std::string SceneFile::write() const {
     } else if (edited_[b]) {
       std::vector<std::string> lines;
       lines.push_back(block.slot == slotRead_[b]
-                          ? lines_[block.pluginLine]
+                          ? std::string(lines_[block.pluginLine])
                           : "Plugin " CLASS_ITEM_MOTION_HANDLER " " + std::to_string(block.slot) +
                                 " " + block.serverName);
       lines.insert(lines.end(), block.lines.begin(), block.lines.end());
       // The EndPlugin line and a PluginEnabled after it stay as they were.
-      for (size_t i = block.endLine; i < blockEnd_[b]; ++i) lines.push_back(lines_[i]);
+      for (size_t i = block.endLine; i < blockEnd_[b]; ++i) lines.emplace_back(lines_[i]);
       edits.push_back({block.pluginLine, blockEnd_[b], std::move(lines)});
     }
   }
@@ -220,6 +220,7 @@ std::string SceneFile::write() const {
   });
 
   std::string out;
+  out.reserve(lines_.span(0, lines_.size()).size());
   bool open = false;  // the last line written has no line end yet
   auto put = [&](const std::string &line, const std::string &end) {
     if (open) out += lineEnd_;
@@ -227,19 +228,29 @@ std::string SceneFile::write() const {
     out += end;
     open = end.empty();
   };
+  // Lines read, [first, last), as they stand in the text: only the file's
+  // last line can lack an end.
+  auto putRead = [&](size_t first, size_t last) {
+    if (first >= last) return;
+    if (open) out += lineEnd_;
+    out += lines_.span(first, last);
+    open = lines_.end(last - 1).empty();
+  };
   size_t next = 0;
   for (const Replacement &edit : edits) {
-    for (; next < edit.first && next < lines_.size(); ++next) put(lines_[next], ends_[next]);
+    size_t upTo = std::min(edit.first, lines_.size());
+    putRead(next, upTo);
+    next = std::max(next, upTo);
     // The file's last line keeps having no end when an edit replaced it.
-    bool endsFile = edit.end >= lines_.size() && edit.end > edit.first && !ends_.empty() &&
-                    ends_.back().empty();
+    bool endsFile = edit.end >= lines_.size() && edit.end > edit.first && !lines_.empty() &&
+                    lines_.end(lines_.size() - 1).empty();
     for (size_t i = 0; i < edit.lines.size(); ++i) {
       bool lastOfFile = endsFile && i + 1 == edit.lines.size();
       put(edit.lines[i], lastOfFile ? std::string() : lineEnd_);
     }
     next = std::max(next, edit.end);
   }
-  for (; next < lines_.size(); ++next) put(lines_[next], ends_[next]);
+  putRead(next, lines_.size());
   return out;
 }
 
