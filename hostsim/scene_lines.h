@@ -28,7 +28,15 @@ class SceneLines {
   size_t size() const { return starts_.size() - 1; }
   bool empty() const { return size() == 0; }
   // Line i without its end.
-  std::string_view operator[](size_t i) const;
+  std::string_view operator[](size_t i) const {
+    size_t start = starts_[i];
+    size_t stop = starts_[i + 1];
+    if (stop > start && text_[stop - 1] == '\n') {
+      --stop;
+      if (stop > start && text_[stop - 1] == '\r') --stop;
+    }
+    return std::string_view(text_).substr(start, stop - start);
+  }
   // Line i's own end: "\n", "\r\n", or "" for a last line without one.
   std::string_view end(size_t i) const;
   // The bytes of lines [first, last), their ends included.
@@ -38,6 +46,9 @@ class SceneLines {
   std::string text_;
   std::vector<size_t> starts_{0};  // each line's first byte, then the text's size
 };
+
+// Whether `c` parts the words of a line.
+inline bool isWordSpace(char c) { return c == ' ' || c == '\t'; }
 
 // The words of `line`, split on runs of spaces and tabs, into `words` (cleared
 // first, so that one vector serves line after line without allocating).

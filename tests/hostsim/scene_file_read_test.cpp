@@ -416,3 +416,58 @@ TEST(SceneFileRead, WholeNumbersAndIdsAreReadAsWrittenOrRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SceneFileRead, LineEndsLengthsAndRefusedBytesGiveTheFirstFaultInTheText) {
+  const size_t longest = hostsim::SCENE_MAX_LINE;
+  const std::string head = "LWSC\n3\n";
+  const std::string full(longest, 'x');
+  const struct {
+    const char *what;
+    std::string text;
+    const char *error;  // null when it reads
+  } cases[] = {
+      {"the longest line", head + "C " + std::string(longest - 2, 'x') + "\n", nullptr},
+      {"the longest line, CRLF", "LWSC\r\n3\r\nC " + std::string(longest - 2, 'x') + "\r\n",
+       nullptr},
+      {"the longest line, last and without an end", head + "C " + std::string(longest - 2, 'x'),
+       nullptr},
+      {"a byte too long", head + full + "y\n", "line 3: line longer than 65536 bytes"},
+      {"a byte too long, last", head + full + "y", "line 3: line longer than 65536 bytes"},
+      {"a byte too long, CRLF", head + full + "y\r\n", "line 3: line longer than 65536 bytes"},
+      {"a binary byte right after the longest line", head + full + "\x01\n",
+       "line 3: binary byte 0x01 at column 65537: not a scene file's text"},
+      {"a carriage return right after the longest line", head + full + "\rx\n",
+       "line 3: carriage return without a line feed at column 65537"},
+      {"a binary byte past the longest line", head + full + "y\x01\n",
+       "line 3: line longer than 65536 bytes"},
+      {"a carriage return ending the file", head + "C x\r",
+       "line 3: carriage return without a line feed at column 4"},
+      {"two carriage returns before a feed", head + "C x\r\r\n",
+       "line 3: carriage return without a line feed at column 4"},
+      {"a binary byte before a long line", head + "C \x7f\n" + full + "y\n",
+       "line 3: binary byte 0x7f at column 3: not a scene file's text"},
+      {"a long line before a binary byte", head + full + "y\nC \x02\n",
+       "line 3: line longer than 65536 bytes"},
+      {"a zero byte", head + std::string("C \0\n", 4),
+       "line 3: binary byte 0x00 at column 3: not a scene file's text"},
+      {"an escape deep in a word",
+       head + "C 0123456789abcdef0123456789\x1b"
+              "abc\n",
+       "line 3: binary byte 0x1b at column 29: not a scene file's text"},
+      {"tabs and UTF-8", head + "AddNullObject \t\xc3\xa9t\xc3\xa9\n", nullptr},
+      {"LF, then CRLF", "LWSC\n3\r\n", nullptr},
+  };
+  for (const auto &c : cases) {
+    SceneRead read = hostsim::readSceneText(c.text);
+    if (c.error == nullptr) {
+      ASSERT_TRUE(read.ok) << c.what << ": " << read.error.text();
+      EXPECT_EQ(read.file.write(), c.text) << c.what;
+    } else {
+      EXPECT_EQ(read.error.text(), c.error) << c.what;
+    }
+  }
+}
+
+}  // namespace
