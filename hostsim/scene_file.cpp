@@ -92,6 +92,53 @@ int int32(std::string_view token, size_t line, const char *what) {
                                   std::numeric_limits<int32_t>::max()));
 }
 
+// The number at `at`, as number() reads the word there, and `at` moved past it;
+// false, with `at` left alone, for anything number() would not take as it
+// stands or that needs more care (the caller then takes the word again). Words
+// of up to 15 digits are whole numbers below 2^53, which a double holds
+// exactly, as from_chars gives them.
+bool quickNumber(const char *&at, const char *end, double &value) {
+  const char *p = at;
+  if (p < end && *p == '+') ++p;
+  const char *digits = p + (p < end && *p == '-' ? 1 : 0);
+  const char *q = digits;
+  uint64_t whole = 0;
+  while (q < end && q - digits < 15 && static_cast<unsigned>(*q - '0') < 10) {
+    whole = whole * 10 + static_cast<unsigned>(*q - '0');
+    ++q;
+  }
+  if (q > digits && (q == end || isWordSpace(*q))) {
+    value = digits > p ? -static_cast<double>(whole) : static_cast<double>(whole);
+    at = q;
+    return true;
+  }
+  auto [stop, ec] = std::from_chars(p, end, value);
+  if (ec != std::errc() || !(stop == end || isWordSpace(*stop)) || !std::isfinite(value)) {
+    return false;
+  }
+  at = stop;
+  return true;
+}
+
+// The whole number at `at` within [min, max], as integer() reads the word
+// there; false as quickNumber is.
+bool quickInteger(const char *&at, const char *end, long long min, long long max, long long &value) {
+  const char *p = at;
+  if (p < end && *p == '+') ++p;
+  auto [stop, ec] = std::from_chars(p, end, value);
+  if (ec != std::errc() || stop == p || !(stop == end || isWordSpace(*stop)) || value < min ||
+      value > max) {
+    return false;
+  }
+  at = stop;
+  return true;
+}
+
+const char *skipWordSpace(const char *at, const char *end) {
+  while (at < end && isWordSpace(*at)) ++at;
+  return at;
+}
+
 bool isHexId(std::string_view token) {
   if (token.empty() || token.size() > 8) return false;
   for (char c : token) {
@@ -604,6 +651,26 @@ class SceneFileReader {
     envelope.keys.reserve(std::min({static_cast<size_t>(announced), linesLeft, kMostReserved}));
   }
 
+  // A Key line read straight from its text, the key added to `envelope`; false,
+  // and nothing added, for any line the general reading below must look at:
+  // another keyword, too few words, a number quickNumber leaves to number().
+  static bool quickKey(std::string_view text, Envelope &envelope) {
+    if (text.size() < 4 || text.compare(0, 3, "Key") != 0 || !isWordSpace(text[3])) return false;
+    const char *end = text.data() + text.size();
+    const char *at = skipWordSpace(text.data() + 3, end);
+    Key key;
+    long long shape = 0;
+    if (!quickNumber(at, end, key.value)) return false;
+    if (!quickNumber(at = skipWordSpace(at, end), end, key.time_s)) return false;
+    if (!quickInteger(at = skipWordSpace(at, end), end, 0, SHAPE_BEZIER_2D, shape)) return false;
+    for (double &p : key.p) {
+      if (!quickNumber(at = skipWordSpace(at, end), end, p)) return false;
+    }
+    key.shape = static_cast<int>(shape);
+    envelope.keys.push_back(key);
+    return true;
+  }
+
   // `{ Envelope`, the key count (a hint), Key lines, Behaviors, `}`.
   size_t readEnvelope(size_t open, Envelope &envelope) {
     envelope = Envelope();
@@ -618,6 +685,10 @@ class SceneFileReader {
       if (text.empty()) continue;
       if (text[0] == '{') {
         i = skipBlock(i) - 1;
+        continue;
+      }
+      if (counted && quickKey(text, envelope)) {
+        checkIncreasing(envelope, i);
         continue;
       }
       const std::vector<std::string_view> &w = words(text);
