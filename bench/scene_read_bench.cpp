@@ -16,6 +16,7 @@
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <assimp/Importer.hpp>
 #include <atomic>
@@ -27,7 +28,6 @@
 #include <map>
 #include <new>
 #include <string>
-#include <unistd.h>
 
 #include "bench/median_ratios.h"
 #include "hostsim/scene_file.h"
@@ -75,12 +75,24 @@ long long peakBytesOf(Work work) {
 
 }  // namespace
 
-void *operator new(size_t size) { return allocate(size); }
-void *operator new[](size_t size) { return allocate(size); }
-void operator delete(void *block) noexcept { release(block); }
-void operator delete[](void *block) noexcept { release(block); }
-void operator delete(void *block, size_t) noexcept { release(block); }
-void operator delete[](void *block, size_t) noexcept { release(block); }
+void *operator new(size_t size) {
+  return allocate(size);
+}
+void *operator new[](size_t size) {
+  return allocate(size);
+}
+void operator delete(void *block) noexcept {
+  release(block);
+}
+void operator delete[](void *block) noexcept {
+  release(block);
+}
+void operator delete(void *block, size_t) noexcept {
+  release(block);
+}
+void operator delete[](void *block, size_t) noexcept {
+  release(block);
+}
 
 namespace {
 
@@ -125,7 +137,8 @@ const std::string &sceneFileOfSize(size_t megabytes) {
              "MB.lws"))
                .string();
     const std::string &text = sceneOfSize(megabytes);
-    std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
   }
   return path;
 }
@@ -134,9 +147,9 @@ void reportSize(benchmark::State &state, size_t bytes) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
   // Decimal megabytes; bytes_per_second prints binary ones.
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
-  state.counters["MB_per_s"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * static_cast<double>(bytes) / 1e6,
-      benchmark::Counter::kIsRate);
+  state.counters["MB_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(bytes) / 1e6,
+                         benchmark::Counter::kIsRate);
 }
 
 // ---- the readers ----
@@ -174,7 +187,9 @@ void readAssimp(benchmark::State &state, size_t megabytes) {
   state.counters["animated_nodes"] = static_cast<double>(nodes);
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t'; }
+bool isSpace(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // Lines at each line feed, words at spaces and tabs, every word through
 // from_chars; the sum and count of the numbers keep the work from vanishing.
@@ -187,7 +202,8 @@ void splitAndConvert(benchmark::State &state, size_t megabytes) {
     const char *at = text.data();
     const char *end = at + text.size();
     while (at < end) {
-      const char *feed = static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+      const char *feed =
+          static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
       const char *lineEnd = feed != nullptr ? feed : end;
       while (at < lineEnd) {
         while (at < lineEnd && isSpace(*at)) ++at;
@@ -215,7 +231,8 @@ void peakMemory(benchmark::State &state, size_t megabytes, bool fromFile) {
   long long peak = 0;
   for (auto _ : state) {
     peak = peakBytesOf([&] {
-      hostsim::SceneRead read = fromFile ? hostsim::readSceneFile(path) : hostsim::readSceneText(text);
+      hostsim::SceneRead read =
+          fromFile ? hostsim::readSceneFile(path) : hostsim::readSceneText(text);
       if (!read.ok) state.SkipWithError(read.error.text().c_str());
       benchmark::DoNotOptimize(read);
     });
@@ -261,7 +278,8 @@ std::string named(const char *what, size_t megabytes) {
 int main(int argc, char **argv) {
   const size_t compared[] = {10, 50};
   std::vector<std::pair<std::string, std::string>> ratios;
-  benchmark::RegisterBenchmark(named("Ours", 1).c_str(), readOurs, 1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(named("Ours", 1).c_str(), readOurs, 1)
+      ->Unit(benchmark::kMillisecond);
   for (size_t mb : compared) {
     benchmark::RegisterBenchmark(named("Ours", mb).c_str(), readOurs, mb)
         ->Unit(benchmark::kMillisecond);

@@ -8,7 +8,9 @@ namespace hostsim {
 
 namespace {
 
-bool isRefusedByte(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; }
+bool isRefusedByte(unsigned char c) {
+  return (c < 0x20 && c != '\t') || c == 0x7f;
+}
 
 // Whether any of the eight bytes in `word` is below a space (a tab and a line
 // feed too) or is 0x7f.
@@ -91,7 +93,8 @@ std::optional<LineFault> SceneLines::assign(std::string text, size_t maxLine) {
 
 std::string_view SceneLines::end(size_t i) const {
   size_t content = (*this)[i].size();
-  return std::string_view(text_).substr(starts_[i] + content, starts_[i + 1] - starts_[i] - content);
+  return std::string_view(text_).substr(starts_[i] + content,
+                                        starts_[i + 1] - starts_[i] - content);
 }
 
 std::string_view SceneLines::span(size_t first, size_t last) const {

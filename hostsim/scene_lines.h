@@ -48,7 +48,9 @@ class SceneLines {
 };
 
 // Whether `c` parts the words of a line.
-inline bool isWordSpace(char c) { return c == ' ' || c == '\t'; }
+inline bool isWordSpace(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // The words of `line`, split on runs of spaces and tabs, into `words` (cleared
 // first, so that one vector serves line after line without allocating).
