@@ -122,7 +122,8 @@ bool quickNumber(const char *&at, const char *end, double &value) {
 
 // The whole number at `at` within [min, max], as integer() reads the word
 // there; false as quickNumber is.
-bool quickInteger(const char *&at, const char *end, long long min, long long max, long long &value) {
+bool quickInteger(const char *&at, const char *end, long long min, long long max,
+                  long long &value) {
   const char *p = at;
   if (p < end && *p == '+') ++p;
   auto [stop, ec] = std::from_chars(p, end, value);
@@ -525,13 +526,15 @@ class SceneFileReader {
     std::vector<std::string_view> values;  // a key's line of channel values
     size_t i = open + 3;
     for (long long k = 0; k < keyCount; ++k, i += 2) {
-      auto where = [&] { return "key " + std::to_string(k + 1) + " of " + std::to_string(keyCount); };
+      auto where = [&] {
+        return "key " + std::to_string(k + 1) + " of " + std::to_string(keyCount);
+      };
       if (i + 1 >= lines().size()) endsEarly(open, where());
       splitWords(lines()[i], values);
       const std::vector<std::string_view> &timing = words(lines()[i + 1]);
       if (static_cast<int>(values.size()) < channelCount) {
-        fail(i, where() + ": expected " + std::to_string(channelCount) +
-                    " channel values, found " + quoted(lines()[i]));
+        fail(i, where() + ": expected " + std::to_string(channelCount) + " channel values, found " +
+                    quoted(lines()[i]));
       }
       if (timing.size() < 5) {
         fail(i + 1, where() + ": expected 'frame linear tension continuity bias', found " +
