@@ -1,17 +1,106 @@
-// Reading a large generated scene file's text (about 10 MB; 1 MB of the same
-// make beside it, to show the cost stays linear in the size), in bytes per second.
+// Reading generated scene files of 10 MB and 50 MB (1 MB of the same make
+// beside them, to show the cost stays linear), set beside two others reading
+// the same text from memory:
+//   Assimp     Assimp's LWS importer, without post-processing: it takes the
+//              same items and every envelope's keys (and merges the channels
+//              into node animations). The scenes have null objects only, so
+//              neither reader loads another file, and no bones.
+//   SplitAndConvert  a plain pass that splits the text into lines and words
+//              and converts every word with from_chars: the practical limit
+//              for reading a text of numbers.
+// The program closes with the ratios of the medians: ours over Assimp's time,
+// and the plain pass's time over ours (the share of the limit reached).
+// PeakMemory_* count the bytes allocated and not yet freed while a scene is
+// read (from a file, as the command does, and from memory), at their highest,
+// in multiples of the file's size.
+#include <assimp/scene.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
 
+#include <assimp/Importer.hpp>
+#include <atomic>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <new>
+#include <string>
 
+#include "bench/median_ratios.h"
 #include "hostsim/scene_file.h"
 #include "hostsim/scene_generator.h"
 
+// ---- counting the bytes allocated ----
+
 namespace {
 
-// Per megabyte 20 objects of 4 bones and 5 driven targets, every channel
-// keyed, so scenes of every size are made alike: about a hundred items a
-// megabyte, their keys most of the text.
+std::atomic<bool> counting{false};
+std::atomic<long long> liveBytes{0};
+std::atomic<long long> peakBytes{0};
+
+void *allocate(size_t size) {
+  void *block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) throw std::bad_alloc();
+  if (counting.load(std::memory_order_relaxed)) {
+    long long now = liveBytes += static_cast<long long>(malloc_usable_size(block));
+    long long peak = peakBytes.load(std::memory_order_relaxed);
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+    }
+  }
+  return block;
+}
+
+void release(void *block) {
+  if (block == nullptr) return;
+  if (counting.load(std::memory_order_relaxed)) {
+    liveBytes -= static_cast<long long>(malloc_usable_size(block));
+  }
+  std::free(block);
+}
+
+// The highest count of bytes allocated and not yet freed while `work` runs,
+// over what was allocated before it.
+template <typename Work>
+long long peakBytesOf(Work work) {
+  liveBytes = 0;
+  peakBytes = 0;
+  counting = true;
+  work();
+  counting = false;
+  return peakBytes;
+}
+
+}  // namespace
+
+void *operator new(size_t size) {
+  return allocate(size);
+}
+void *operator new[](size_t size) {
+  return allocate(size);
+}
+void operator delete(void *block) noexcept {
+  release(block);
+}
+void operator delete[](void *block) noexcept {
+  release(block);
+}
+void operator delete(void *block, size_t) noexcept {
+  release(block);
+}
+void operator delete[](void *block, size_t) noexcept {
+  release(block);
+}
+
+namespace {
+
+// ---- the scenes ----
+
+// Per megabyte 20 null objects and 5 driven targets, every channel keyed, and
+// 4 lights and 2 cameras: about a hundred items a megabyte, their keys most of
+// the text.
 const std::string &sceneOfSize(size_t megabytes) {
   static std::map<size_t, std::string> made;
   std::string &text = made[megabytes];
@@ -20,7 +109,7 @@ const std::string &sceneOfSize(size_t megabytes) {
     hostsim::SceneShape shape;
     shape.seed = 7;
     shape.objects = 20 * scale;
-    shape.bonesPerObject = 4;
+    shape.bonesPerObject = 0;
     shape.lights = 4;
     shape.cameras = 2;
     shape.keyedChannels = 9;
@@ -32,8 +121,41 @@ const std::string &sceneOfSize(size_t megabytes) {
   return text;
 }
 
-void BM_ReadSceneText(benchmark::State &state) {
-  const std::string &text = sceneOfSize(static_cast<size_t>(state.range(0)));
+// The scene of that size in a file of its own, removed when the program ends.
+const std::string &sceneFileOfSize(size_t megabytes) {
+  struct Files {
+    std::map<size_t, std::string> paths;
+    ~Files() {
+      for (const auto &[size, path] : paths) std::filesystem::remove(path);
+    }
+  };
+  static Files files;
+  std::string &path = files.paths[megabytes];
+  if (path.empty()) {
+    path = (std::filesystem::temp_directory_path() /
+            ("vestrow-scene-read-" + std::to_string(getpid()) + "-" + std::to_string(megabytes) +
+             "MB.lws"))
+               .string();
+    const std::string &text = sceneOfSize(megabytes);
+    std::ofstream(path, std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  return path;
+}
+
+void reportSize(benchmark::State &state, size_t bytes) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+  // Decimal megabytes; bytes_per_second prints binary ones.
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["MB_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(bytes) / 1e6,
+                         benchmark::Counter::kIsRate);
+}
+
+// ---- the readers ----
+
+void readOurs(benchmark::State &state, size_t megabytes) {
+  const std::string &text = sceneOfSize(megabytes);
   size_t items = 0;
   for (auto _ : state) {
     hostsim::SceneRead read = hostsim::readSceneText(text);
@@ -44,20 +166,97 @@ void BM_ReadSceneText(benchmark::State &state) {
     items = read.scene.items().size();
     benchmark::DoNotOptimize(read);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(text.size()));
-  // Decimal megabytes; bytes_per_second prints binary ones.
-  state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
-  state.counters["MB_per_s"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * static_cast<double>(text.size()) / 1e6,
-      benchmark::Counter::kIsRate);
+  reportSize(state, text.size());
   state.counters["items"] = static_cast<double>(items);
 }
-BENCHMARK(BM_ReadSceneText)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
-// Writing the same file back unedited: what a save that changed nothing costs.
-void BM_WriteUnchangedScene(benchmark::State &state) {
-  const std::string &text = sceneOfSize(static_cast<size_t>(state.range(0)));
+void readAssimp(benchmark::State &state, size_t megabytes) {
+  const std::string &text = sceneOfSize(megabytes);
+  size_t nodes = 0;
+  for (auto _ : state) {
+    Assimp::Importer importer;
+    const aiScene *scene = importer.ReadFileFromMemory(text.data(), text.size(), 0, "lws");
+    if (scene == nullptr || scene->mNumAnimations == 0) {
+      state.SkipWithError(scene == nullptr ? importer.GetErrorString() : "no animation read");
+      return;
+    }
+    nodes = scene->mAnimations[0]->mNumChannels;
+    benchmark::DoNotOptimize(scene);
+  }
+  reportSize(state, text.size());
+  state.counters["animated_nodes"] = static_cast<double>(nodes);
+}
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// Lines at each line feed, words at spaces and tabs, every word through
+// from_chars; the sum and count of the numbers keep the work from vanishing.
+void splitAndConvert(benchmark::State &state, size_t megabytes) {
+  const std::string &text = sceneOfSize(megabytes);
+  size_t numbers = 0;
+  for (auto _ : state) {
+    double sum = 0;
+    numbers = 0;
+    const char *at = text.data();
+    const char *end = at + text.size();
+    while (at < end) {
+      const char *feed =
+          static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+      const char *lineEnd = feed != nullptr ? feed : end;
+      while (at < lineEnd) {
+        while (at < lineEnd && isSpace(*at)) ++at;
+        const char *word = at;
+        while (at < lineEnd && !isSpace(*at)) ++at;
+        double value = 0;
+        if (at > word && std::from_chars(word, at, value).ec == std::errc()) {
+          sum += value;
+          ++numbers;
+        }
+      }
+      at = lineEnd + 1;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  reportSize(state, text.size());
+  state.counters["numbers"] = static_cast<double>(numbers);
+}
+
+// ---- peak memory ----
+
+void peakMemory(benchmark::State &state, size_t megabytes, bool fromFile) {
+  const std::string &text = sceneOfSize(megabytes);
+  const std::string &path = sceneFileOfSize(megabytes);
+  long long peak = 0;
+  for (auto _ : state) {
+    peak = peakBytesOf([&] {
+      hostsim::SceneRead read =
+          fromFile ? hostsim::readSceneFile(path) : hostsim::readSceneText(text);
+      if (!read.ok) state.SkipWithError(read.error.text().c_str());
+      benchmark::DoNotOptimize(read);
+    });
+  }
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["peak_x_file"] = static_cast<double>(peak) / static_cast<double>(text.size());
+}
+
+void peakMemoryAssimp(benchmark::State &state, size_t megabytes) {
+  const std::string &text = sceneOfSize(megabytes);
+  long long peak = 0;
+  for (auto _ : state) {
+    peak = peakBytesOf([&] {
+      Assimp::Importer importer;
+      benchmark::DoNotOptimize(importer.ReadFileFromMemory(text.data(), text.size(), 0, "lws"));
+    });
+  }
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["peak_x_file"] = static_cast<double>(peak) / static_cast<double>(text.size());
+}
+
+// Writing a file back unedited: what a save that changed nothing costs.
+void writeUnchanged(benchmark::State &state, size_t megabytes) {
+  const std::string &text = sceneOfSize(megabytes);
   hostsim::SceneRead read = hostsim::readSceneText(text);
   if (!read.ok) {
     state.SkipWithError(read.error.text().c_str());
@@ -67,11 +266,43 @@ void BM_WriteUnchangedScene(benchmark::State &state) {
     std::string written = read.file.write();
     benchmark::DoNotOptimize(written);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(text.size()));
+  reportSize(state, text.size());
 }
-BENCHMARK(BM_WriteUnchangedScene)->Arg(10)->Unit(benchmark::kMillisecond);
+
+std::string named(const char *what, size_t megabytes) {
+  return std::string(what) + "_" + std::to_string(megabytes) + "MB";
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  const size_t compared[] = {10, 50};
+  std::vector<std::pair<std::string, std::string>> ratios;
+  benchmark::RegisterBenchmark(named("Ours", 1).c_str(), readOurs, 1)
+      ->Unit(benchmark::kMillisecond);
+  for (size_t mb : compared) {
+    benchmark::RegisterBenchmark(named("Ours", mb).c_str(), readOurs, mb)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(named("Assimp", mb).c_str(), readAssimp, mb)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(named("SplitAndConvert", mb).c_str(), splitAndConvert, mb)
+        ->Unit(benchmark::kMillisecond);
+    ratios.emplace_back(named("Ours", mb), named("Assimp", mb));
+    ratios.emplace_back(named("SplitAndConvert", mb), named("Ours", mb));
+  }
+  for (size_t mb : compared) {
+    benchmark::RegisterBenchmark(named("PeakMemory_OursFromFile", mb).c_str(), peakMemory, mb, true)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+    benchmark::RegisterBenchmark(named("PeakMemory_OursFromMemory", mb).c_str(), peakMemory, mb,
+                                 false)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+    benchmark::RegisterBenchmark(named("PeakMemory_Assimp", mb).c_str(), peakMemoryAssimp, mb)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+  }
+  benchmark::RegisterBenchmark(named("WriteUnchanged", 10).c_str(), writeUnchanged, 10)
+      ->Unit(benchmark::kMillisecond);
+  return bench::runWithRatiosOfMedians(argc, argv, ratios);
+}

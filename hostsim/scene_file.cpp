@@ -5,12 +5,14 @@
 #include "hostsim/angle_units.h"
 #include "hostsim/text_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,17 +38,11 @@ std::string_view trimLeft(std::string_view s) {
   return s.substr(i);
 }
 
-// The line's words, split on runs of spaces and tabs.
-std::vector<std::string_view> words(std::string_view s) {
-  std::vector<std::string_view> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    size_t start = i;
-    while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
-    if (i > start) out.push_back(s.substr(start, i - start));
-  }
-  return out;
+// The line's first word (up to a space or tab), empty for a blank line.
+std::string_view firstWord(std::string_view s) {
+  s = trimLeft(s);
+  size_t end = s.find_first_of(" \t");
+  return end == std::string_view::npos ? s : s.substr(0, end);
 }
 
 // What follows the first word and the single space after it (a name, a path).
@@ -94,6 +90,54 @@ long long integer(std::string_view token, size_t line, const char *what, long lo
 int int32(std::string_view token, size_t line, const char *what) {
   return static_cast<int>(integer(token, line, what, std::numeric_limits<int32_t>::min(),
                                   std::numeric_limits<int32_t>::max()));
+}
+
+// The number at `at`, as number() reads the word there, and `at` moved past it;
+// false, with `at` left alone, for anything number() would not take as it
+// stands or that needs more care (the caller then takes the word again). Words
+// of up to 15 digits are whole numbers below 2^53, which a double holds
+// exactly, as from_chars gives them.
+bool quickNumber(const char *&at, const char *end, double &value) {
+  const char *p = at;
+  if (p < end && *p == '+') ++p;
+  const char *digits = p + (p < end && *p == '-' ? 1 : 0);
+  const char *q = digits;
+  uint64_t whole = 0;
+  while (q < end && q - digits < 15 && static_cast<unsigned>(*q - '0') < 10) {
+    whole = whole * 10 + static_cast<unsigned>(*q - '0');
+    ++q;
+  }
+  if (q > digits && (q == end || isWordSpace(*q))) {
+    value = digits > p ? -static_cast<double>(whole) : static_cast<double>(whole);
+    at = q;
+    return true;
+  }
+  auto [stop, ec] = std::from_chars(p, end, value);
+  if (ec != std::errc() || !(stop == end || isWordSpace(*stop)) || !std::isfinite(value)) {
+    return false;
+  }
+  at = stop;
+  return true;
+}
+
+// The whole number at `at` within [min, max], as integer() reads the word
+// there; false as quickNumber is.
+bool quickInteger(const char *&at, const char *end, long long min, long long max,
+                  long long &value) {
+  const char *p = at;
+  if (p < end && *p == '+') ++p;
+  auto [stop, ec] = std::from_chars(p, end, value);
+  if (ec != std::errc() || stop == p || !(stop == end || isWordSpace(*stop)) || value < min ||
+      value > max) {
+    return false;
+  }
+  at = stop;
+  return true;
+}
+
+const char *skipWordSpace(const char *at, const char *end) {
+  while (at < end && isWordSpace(*at)) ++at;
+  return at;
 }
 
 bool isHexId(std::string_view token) {
@@ -146,7 +190,7 @@ std::string SceneFileError::text() const {
 
 class SceneFileReader {
  public:
-  explicit SceneFileReader(const std::string &text) : text_(text) {}
+  explicit SceneFileReader(std::string text) : text_(std::move(text)) {}
 
   void read(Scene &scene, SceneFile &file) {
     file_ = &file;
@@ -174,7 +218,14 @@ class SceneFileReader {
     size_t line;
   };
 
-  const std::vector<std::string> &lines() const { return file_->lines_; }
+  const SceneLines &lines() const { return file_->lines_; }
+
+  // The words of `line`, in the reader's one word list: valid until the next
+  // line is split into it.
+  const std::vector<std::string_view> &words(std::string_view line) {
+    splitWords(line, words_);
+    return words_;
+  }
 
   // The host writes plain 8-bit text; an editor may have saved the file with a
   // byte-order mark, which the host would not read either.
@@ -194,43 +245,10 @@ class SceneFileReader {
   // scene file holds: control bytes, a carriage return not ending a line, and
   // lines beyond SCENE_MAX_LINE.
   void splitLines() {
-    std::vector<std::string> &out = file_->lines_;
-    std::vector<std::string> &ends = file_->ends_;
-    size_t start = 0;
-    size_t n = text_.size();
-    while (start < n) {
-      size_t i = start;
-      std::string end;
-      for (; i < n; ++i) {
-        unsigned char c = static_cast<unsigned char>(text_[i]);
-        if (c == '\n') {
-          end = "\n";
-          break;
-        }
-        if (c == '\r') {
-          if (i + 1 < n && text_[i + 1] == '\n') {
-            end = "\r\n";
-            break;
-          }
-          fail(out.size(), "carriage return without a line feed at column " +
-                               std::to_string(i - start + 1));
-        }
-        if ((c < 0x20 && c != '\t') || c == 0x7f) {
-          char hex[8];
-          std::snprintf(hex, sizeof hex, "0x%02x", c);
-          fail(out.size(), std::string("binary byte ") + hex + " at column " +
-                               std::to_string(i - start + 1) + ": not a scene file's text");
-        }
-        if (i - start >= SCENE_MAX_LINE) {
-          fail(out.size(), "line longer than " + std::to_string(SCENE_MAX_LINE) + " bytes");
-        }
-      }
-      out.emplace_back(text_, start, i - start);
-      ends.push_back(end);
-      start = i + end.size();
-      if (end.empty()) break;
+    if (std::optional<LineFault> fault = file_->lines_.assign(std::move(text_), SCENE_MAX_LINE)) {
+      fail(fault->line, std::move(fault->message));
     }
-    if (!ends.empty() && ends[0] == "\r\n") file_->lineEnd_ = "\r\n";
+    if (!lines().empty() && lines().end(0) == "\r\n") file_->lineEnd_ = "\r\n";
   }
 
   void readHeader() {
@@ -239,7 +257,7 @@ class SceneFileReader {
       fail(0, "not a scene file: the first line is " + quoted(lines()[0]) + ", not LWSC");
     }
     if (lines().size() < 2) fail(0, "the version line after LWSC is missing");
-    std::vector<std::string_view> w = words(lines()[1]);
+    const std::vector<std::string_view> &w = words(lines()[1]);
     if (w.size() != 1) fail(1, "the version line holds " + quoted(lines()[1]));
     version_ = static_cast<int>(integer(w[0], 1, "version", 1, 5));
     file_->version_ = version_;
@@ -255,7 +273,7 @@ class SceneFileReader {
     std::string_view text = trimLeft(lines()[i]);
     if (text.empty()) return i + 1;
     if (text[0] == '{') return skipBlock(i);
-    std::vector<std::string_view> w = words(text);
+    const std::vector<std::string_view> &w = words(text);
     std::string_view key = w[0];
 
     if (key == "Plugin") return readPlugin(i, w);
@@ -364,8 +382,7 @@ class SceneFileReader {
     }
     size_t after = end + 1;
     if (after < lines().size()) {
-      std::vector<std::string_view> next = words(lines()[after]);
-      if (!next.empty() && next[0] == "PluginEnabled") ++after;
+      if (firstWord(lines()[after]) == "PluginEnabled") ++after;
     }
     if (w[1] == CLASS_ITEM_MOTION_HANDLER && current() != nullptr) {
       HandlerBlock block;
@@ -376,8 +393,8 @@ class SceneFileReader {
       block.slot = slot;
       block.pluginLine = open;
       block.endLine = end;
-      block.lines.assign(lines().begin() + static_cast<std::ptrdiff_t>(open + 1),
-                         lines().begin() + static_cast<std::ptrdiff_t>(end));
+      block.lines.reserve(end - open - 1);
+      for (size_t i = open + 1; i < end; ++i) block.lines.emplace_back(lines()[i]);
       file_->blocks_.push_back(std::move(block));
       file_->blockEnd_.push_back(after);
     }
@@ -457,7 +474,7 @@ class SceneFileReader {
       }
     }
     if (item != nullptr) {
-      item->channels = channels;
+      item->channels = std::move(channels);
       ItemSection &section = file_->sections_.back();
       section.hasMotion = true;
       section.motionFirst = open;
@@ -471,21 +488,23 @@ class SceneFileReader {
     return end;
   }
 
-  const std::string &lineAt(size_t i, size_t open, const char *what) const {
-    if (i >= lines().size()) {
-      fail(open, std::string("motion block ends early: ") + what + " is missing");
-    }
+  [[noreturn]] static void endsEarly(size_t open, const std::string &what) {
+    fail(open, "motion block ends early: " + what + " is missing");
+  }
+
+  std::string_view lineAt(size_t i, size_t open, const char *what) const {
+    if (i >= lines().size()) endsEarly(open, what);
     return lines()[i];
   }
 
-  int channelCountAt(size_t i, size_t open) const {
-    std::vector<std::string_view> w = words(lineAt(i, open, "the channel count"));
+  int channelCountAt(size_t i, size_t open) {
+    const std::vector<std::string_view> &w = words(lineAt(i, open, "the channel count"));
     if (w.size() != 1) fail(i, "expected the channel count, found " + quoted(lines()[i]));
     return static_cast<int>(integer(w[0], i, "channel count", 0, ITEM_CHANNEL_COUNT));
   }
 
-  long long keyCountAt(size_t i, size_t open) const {
-    std::vector<std::string_view> w = words(lineAt(i, open, "the key count"));
+  long long keyCountAt(size_t i, size_t open) {
+    const std::vector<std::string_view> &w = words(lineAt(i, open, "the key count"));
     if (w.size() != 1) fail(i, "expected a key count, found " + quoted(lines()[i]));
     return integer(w[0], i, "key count", 0, std::numeric_limits<int32_t>::max());
   }
@@ -509,17 +528,21 @@ class SceneFileReader {
     channelCount = channelCountAt(open + 1, open);
     long long keyCount = keyCountAt(open + 2, open);
     for (int c = 0; c < channelCount; ++c) channels[c] = Envelope();
+    std::vector<std::string_view> values;  // a key's line of channel values
     size_t i = open + 3;
     for (long long k = 0; k < keyCount; ++k, i += 2) {
-      std::string where = "key " + std::to_string(k + 1) + " of " + std::to_string(keyCount);
-      std::vector<std::string_view> values = words(lineAt(i, open, where.c_str()));
-      std::vector<std::string_view> timing = words(lineAt(i + 1, open, where.c_str()));
+      auto where = [&] {
+        return "key " + std::to_string(k + 1) + " of " + std::to_string(keyCount);
+      };
+      if (i + 1 >= lines().size()) endsEarly(open, where());
+      splitWords(lines()[i], values);
+      const std::vector<std::string_view> &timing = words(lines()[i + 1]);
       if (static_cast<int>(values.size()) < channelCount) {
-        fail(i, where + ": expected " + std::to_string(channelCount) + " channel values, found " +
+        fail(i, where() + ": expected " + std::to_string(channelCount) + " channel values, found " +
                     quoted(lines()[i]));
       }
       if (timing.size() < 5) {
-        fail(i + 1, where + ": expected 'frame linear tension continuity bias', found " +
+        fail(i + 1, where() + ": expected 'frame linear tension continuity bias', found " +
                         quoted(lines()[i + 1]));
       }
       double frame = number(timing[0], i + 1, "frame");
@@ -539,7 +562,7 @@ class SceneFileReader {
     }
     for (int c = 0; c < channelCount; ++c) channels[c].pre = BEHAVIOR_CONSTANT;
     if (i < lines().size()) {
-      std::vector<std::string_view> w = words(lines()[i]);
+      const std::vector<std::string_view> &w = words(lines()[i]);
       if (!w.empty() && w[0] == "EndBehavior") {
         if (w.size() < 2) fail(i, "EndBehavior needs a value");
         // 0 reset, 1 stop (hold the last value), 2 repeat.
@@ -563,11 +586,14 @@ class SceneFileReader {
       ++i;
       Envelope envelope;
       for (long long k = 0; k < keyCount; ++k, ++i) {
-        std::string where = "channel " + std::to_string(c) + " key " + std::to_string(k + 1) +
-                            " of " + std::to_string(keyCount);
-        std::vector<std::string_view> w = words(lineAt(i, open, where.c_str()));
+        auto where = [&] {
+          return "channel " + std::to_string(c) + " key " + std::to_string(k + 1) + " of " +
+                 std::to_string(keyCount);
+        };
+        if (i >= lines().size()) endsEarly(open, where());
+        const std::vector<std::string_view> &w = words(lines()[i]);
         if (w.size() < 6) {
-          fail(i, where + ": expected 'value time x tension continuity bias', found " +
+          fail(i, where() + ": expected 'value time x tension continuity bias', found " +
                       quoted(lines()[i]));
         }
         Key key;
@@ -583,7 +609,7 @@ class SceneFileReader {
       channels[c] = envelope;
     }
     if (i < lines().size()) {
-      std::vector<std::string_view> w = words(lines()[i]);
+      const std::vector<std::string_view> &w = words(lines()[i]);
       if (!w.empty() && w[0] == "Pre/PostBehavior") {
         if (static_cast<int>(w.size()) < 1 + 2 * channelCount) {
           fail(i, "Pre/PostBehavior needs a pre and a post code for each of " +
@@ -603,7 +629,8 @@ class SceneFileReader {
   size_t readMotionEnvelopes(size_t open, std::array<Envelope, ITEM_CHANNEL_COUNT> &channels,
                              int &channelCount) {
     size_t i = open + 1;
-    std::vector<std::string_view> w = words(lineAt(i, open, "NumChannels"));
+    // The reader's word list: each words() call below refills it.
+    const std::vector<std::string_view> &w = words(lineAt(i, open, "NumChannels"));
     if (w.size() != 2 || w[0] != "NumChannels") {
       fail(i, "expected NumChannels after " + quoted(lines()[open]) + ", found " +
                   quoted(lines()[i]));
@@ -611,7 +638,7 @@ class SceneFileReader {
     channelCount = static_cast<int>(integer(w[1], i, "channel count", 0, ITEM_CHANNEL_COUNT));
     ++i;
     for (int n = 0; n < channelCount; ++n) {
-      w = words(lineAt(i, open, "a Channel line"));
+      words(lineAt(i, open, "a Channel line"));
       if (w.size() != 2 || w[0] != "Channel") {
         fail(i, "expected 'Channel " + std::to_string(n) + "', found " + quoted(lines()[i]));
       }
@@ -624,6 +651,34 @@ class SceneFileReader {
     return i;
   }
 
+  // Room for the keys an envelope's count announces, but no more than the lines
+  // left could hold, nor so many that a false count costs much before the
+  // envelope's end gives the room back.
+  static void reserveKeys(Envelope &envelope, long long announced, size_t linesLeft) {
+    constexpr size_t kMostReserved = 1 << 16;
+    envelope.keys.reserve(std::min({static_cast<size_t>(announced), linesLeft, kMostReserved}));
+  }
+
+  // A Key line read straight from its text, the key added to `envelope`; false,
+  // and nothing added, for any line the general reading below must look at:
+  // another keyword, too few words, a number quickNumber leaves to number().
+  static bool quickKey(std::string_view text, Envelope &envelope) {
+    if (text.size() < 4 || text.compare(0, 3, "Key") != 0 || !isWordSpace(text[3])) return false;
+    const char *end = text.data() + text.size();
+    const char *at = skipWordSpace(text.data() + 3, end);
+    Key key;
+    long long shape = 0;
+    if (!quickNumber(at, end, key.value)) return false;
+    if (!quickNumber(at = skipWordSpace(at, end), end, key.time_s)) return false;
+    if (!quickInteger(at = skipWordSpace(at, end), end, 0, SHAPE_BEZIER_2D, shape)) return false;
+    for (double &p : key.p) {
+      if (!quickNumber(at = skipWordSpace(at, end), end, p)) return false;
+    }
+    key.shape = static_cast<int>(shape);
+    envelope.keys.push_back(key);
+    return true;
+  }
+
   // `{ Envelope`, the key count (a hint), Key lines, Behaviors, `}`.
   size_t readEnvelope(size_t open, Envelope &envelope) {
     envelope = Envelope();
@@ -631,17 +686,25 @@ class SceneFileReader {
     bool counted = false;
     for (; i < lines().size(); ++i) {
       std::string_view text = trimRight(trimLeft(lines()[i]));
-      if (text == "}") return i + 1;
+      if (text == "}") {
+        if (envelope.keys.capacity() > envelope.keys.size()) envelope.keys.shrink_to_fit();
+        return i + 1;
+      }
       if (text.empty()) continue;
       if (text[0] == '{') {
         i = skipBlock(i) - 1;
         continue;
       }
-      std::vector<std::string_view> w = words(text);
+      if (counted && quickKey(text, envelope)) {
+        checkIncreasing(envelope, i);
+        continue;
+      }
+      const std::vector<std::string_view> &w = words(text);
       if (!counted) {
         counted = true;
         if (w.size() == 1) {
-          integer(w[0], i, "key count", 0, std::numeric_limits<int32_t>::max());
+          long long hint = integer(w[0], i, "key count", 0, std::numeric_limits<int32_t>::max());
+          reserveKeys(envelope, hint, lines().size() - i);
           continue;
         }
       }
@@ -733,7 +796,8 @@ class SceneFileReader {
     }
   }
 
-  const std::string &text_;
+  std::string text_;  // until split into the file's lines
+  std::vector<std::string_view> words_;
   SceneFile *file_ = nullptr;
   Scene *scene_ = nullptr;
   int version_ = 0;
@@ -747,10 +811,11 @@ class SceneFileReader {
   std::vector<size_t> oldItems_;  // items with v1 or v2 motion
 };
 
-SceneRead readSceneText(const std::string &text) {
+SceneRead readSceneText(std::string text) {
   SceneRead result;
+  size_t size = text.size();
   try {
-    SceneFileReader reader(text);
+    SceneFileReader reader(std::move(text));
     reader.read(result.scene, result.file);
     result.ok = true;
   } catch (const ReadFault &fault) {
@@ -759,7 +824,7 @@ SceneRead readSceneText(const std::string &text) {
     result.error.message = fault.message;
   } catch (const std::bad_alloc &) {
     result = SceneRead();
-    result.error.message = "out of memory reading the scene (" + byteSize(text.size()) + ")";
+    result.error.message = "out of memory reading the scene (" + byteSize(size) + ")";
   } catch (const std::exception &e) {
     // Nothing else is expected; should anything come up, it still ends as an
     // error, not past the caller.
@@ -773,7 +838,7 @@ SceneRead readSceneFile(const std::string &path, size_t limit) {
   std::string text;
   SceneRead result;
   if (!readTextFile(path, limit, "a scene file", text, result.error.message)) return result;
-  return readSceneText(text);
+  return readSceneText(std::move(text));
 }
 
 }  // namespace hostsim

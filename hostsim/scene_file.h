@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hostsim/scene.h"
+#include "hostsim/scene_lines.h"
 #include "hostsim/text_sink.h"
 
 namespace hostsim {
@@ -80,8 +81,8 @@ class SceneFile {
   const ItemSection *section(ItemId item) const;
   // Every motion handler block in file order, those added since included.
   const std::vector<HandlerBlock> &handlerBlocks() const { return blocks_; }
-  // The file's lines without their ends.
-  const std::vector<std::string> &lines() const { return lines_; }
+  // The file's lines (without their ends), views into the text read.
+  const SceneLines &lines() const { return lines_; }
   // "\r\n" when the file's first line ends so, else "\n": the end of new lines.
   const std::string &lineEnd() const { return lineEnd_; }
 
@@ -130,8 +131,7 @@ class SceneFile {
 
   int version_ = 0;
   SceneFrames frames_;
-  std::vector<std::string> lines_;
-  std::vector<std::string> ends_;  // each line's own end; "" for a last line without one
+  SceneLines lines_;
   std::string lineEnd_ = "\n";
   std::vector<ItemSection> sections_;
   std::vector<HandlerBlock> blocks_;
@@ -152,9 +152,10 @@ struct SceneRead {
   SceneFileError error;
 };
 
-// Reads a scene file's text. Never throws for any input: a malformed file
-// gives ok false and one error naming the line.
-SceneRead readSceneText(const std::string &text);
+// Reads a scene file's text, which the SceneFile keeps (pass it with std::move
+// where the caller has no more use for it). Never throws for any input: a
+// malformed file gives ok false and one error naming the line.
+SceneRead readSceneText(std::string text);
 // Longest line the reader takes, line end excluded: far beyond any line the
 // host writes, small enough that a runaway binary file fails at once.
 constexpr size_t SCENE_MAX_LINE = 64 * 1024;

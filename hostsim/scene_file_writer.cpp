@@ -153,6 +153,14 @@ class SceneFile::LineWriter {
   void put(std::string_view line, bool endsFile = false) {
     put(line, endsFile ? std::string_view() : std::string_view(lineEnd_));
   }
+  // Lines read, [first, last), as they stand in the text, their own ends
+  // included: only the file's last line can lack one.
+  void putRead(const SceneLines &lines, size_t first, size_t last) {
+    if (first >= last) return;
+    if (open_) append(lineEnd_);
+    append(lines.span(first, last));
+    open_ = lines.end(last - 1).empty();
+  }
   void flush() {
     out_.write(buffer_, used_);
     used_ = 0;
@@ -384,12 +392,12 @@ void SceneFile::write(TextSink &sink) const {
     } else if (edited_[b]) {
       std::vector<std::string> lines;
       lines.push_back(block.slot == slotRead_[b]
-                          ? lines_[block.pluginLine]
+                          ? std::string(lines_[block.pluginLine])
                           : "Plugin " CLASS_ITEM_MOTION_HANDLER " " + std::to_string(block.slot) +
                                 " " + block.serverName);
       lines.insert(lines.end(), block.lines.begin(), block.lines.end());
       // The EndPlugin line and a PluginEnabled after it stay as they were.
-      for (size_t i = block.endLine; i < blockEnd_[b]; ++i) lines.push_back(lines_[i]);
+      for (size_t i = block.endLine; i < blockEnd_[b]; ++i) lines.emplace_back(lines_[i]);
       edits.push_back({block.pluginLine, blockEnd_[b], std::move(lines)});
     }
   }
@@ -403,10 +411,12 @@ void SceneFile::write(TextSink &sink) const {
   LineWriter out(sink, lineEnd_);
   size_t next = 0;
   for (const Replacement &edit : edits) {
-    for (; next < edit.first && next < lines_.size(); ++next) out.put(lines_[next], ends_[next]);
+    size_t upTo = std::min(edit.first, lines_.size());
+    out.putRead(lines_, next, upTo);
+    next = std::max(next, upTo);
     // The file's last line keeps having no end when an edit replaced it.
-    bool endsFile = edit.end >= lines_.size() && edit.end > edit.first && !ends_.empty() &&
-                    ends_.back().empty();
+    bool endsFile = edit.end >= lines_.size() && edit.end > edit.first && !lines_.empty() &&
+                    lines_.end(lines_.size() - 1).empty();
     if (edit.baked != nullptr) {
       writeMotion(out, *edit.baked, baked_[static_cast<size_t>(edit.baked - sections_.data())],
                   endsFile);
@@ -416,7 +426,7 @@ void SceneFile::write(TextSink &sink) const {
     }
     next = std::max(next, edit.end);
   }
-  for (; next < lines_.size(); ++next) out.put(lines_[next], ends_[next]);
+  out.putRead(lines_, next, lines_.size());
   out.flush();
 }
 

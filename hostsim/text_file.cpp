@@ -33,6 +33,8 @@ bool readTextFile(const std::string &path, size_t limit, const char *what, std::
     error = std::string("cannot open: ") + (errno ? std::strerror(errno) : "unknown error");
     return false;
   }
+  // One buffer of the file's size: a scene file keeps it as its text.
+  if (!ec) content.reserve(static_cast<size_t>(size));
   char buffer[64 * 1024];
   for (;;) {
     size_t n = std::fread(buffer, 1, sizeof buffer, file.get());

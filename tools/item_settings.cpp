@@ -20,10 +20,11 @@ std::vector<double> numbersOf(const hostsim::SceneFile *file, ItemId item, const
   const hostsim::ItemSection *section = file->section(item);
   if (!section) return {};
   const std::string prefix = std::string(keyword) + " ";
-  const std::vector<std::string> &lines = file->lines();
+  const hostsim::SceneLines &lines = file->lines();
   for (size_t i = section->firstLine; i < section->endLine && i < lines.size(); ++i) {
-    const std::string &line = lines[i];
-    if (line.compare(0, prefix.size(), prefix) != 0) continue;
+    if (lines[i].compare(0, prefix.size(), prefix) != 0) continue;
+    // strtod reads up to a terminating zero: the line alone, not the lines after.
+    const std::string line(lines[i]);
     std::vector<double> values;
     const char *at = line.c_str() + prefix.size();
     for (size_t n = 0; n < count; ++n) {

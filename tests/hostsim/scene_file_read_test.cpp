@@ -335,3 +335,153 @@ TEST(SceneFileRead, AFileThatCannotBeReadSaysWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+// One word of a scene, spelled at the edges of what the reader takes: what it
+// reads as, or the error it gives.
+struct SpellingCase {
+  const char *word;
+  double value;       // the value read, when `error` is null
+  const char *error;  // the error's text
+};
+
+SceneRead withKeyValue(const std::string &word) {
+  return hostsim::readSceneText(
+      "LWSC\n3\nAddNullObject N\nObjectMotion\nNumChannels 1\nChannel 0\n{ Envelope\n  1\n"
+      "  Key " +
+      word + " 0 3 0 0 0 0 0 0\n  Behaviors 1 1\n}\n");
+}
+
+TEST(SceneFileRead, NumbersAreReadAsWrittenOrRefused) {
+  const SpellingCase cases[] = {
+      {"1e5", 1e5, nullptr},
+      {"+1", 1, nullptr},
+      {".5", 0.5, nullptr},
+      {"5.", 5, nullptr},
+      {"-0", -0.0, nullptr},
+      {"0001", 1, nullptr},
+      {"-1.25E-2", -0.0125, nullptr},
+      {"0.1", 0.1, nullptr},
+      {"4.9e-324", 4.9e-324, nullptr},
+      {"nan", 0, "key value is not a number: 'nan'"},
+      {"inf", 0, "key value is not a number: 'inf'"},
+      {"-infinity", 0, "key value is not a number: '-infinity'"},
+      {"0x1A", 0, "key value is not a number: '0x1A'"},
+      {"1e400", 0, "key value is not a number: '1e400'"},
+      {"1e-400", 0, "key value is not a number: '1e-400'"},
+      {"+-1", -1, nullptr},  // one plus is dropped before the number is read
+      {"++1", 0, "key value is not a number: '++1'"},
+      {"1,5", 0, "key value is not a number: '1,5'"},
+      {"1e", 0, "key value is not a number: '1e'"},
+      {"-", 0, "key value is not a number: '-'"},
+      {"+", 0, "key value is not a number: '+'"},
+  };
+  for (const SpellingCase &c : cases) {
+    SceneRead read = withKeyValue(c.word);
+    if (c.error != nullptr) {
+      EXPECT_FALSE(read.ok) << c.word;
+      EXPECT_EQ(read.error.text(), std::string("line 9: ") + c.error) << c.word;
+      continue;
+    }
+    ASSERT_TRUE(read.ok) << c.word << ": " << read.error.text();
+    double value = read.scene.items()[0].channels[0].keys[0].value;
+    EXPECT_EQ(value, c.value) << c.word;
+    EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.word;
+  }
+}
+
+TEST(SceneFileRead, WholeNumbersAndIdsAreReadAsWrittenOrRefused) {
+  const struct {
+    const char *line;   // a line after `AddNullObject N` in a v4 scene
+    const char *error;  // the error's text; null when it reads
+  } cases[] = {
+      {"FirstFrame +3", nullptr},
+      {"FirstFrame -0", nullptr},
+      {"FirstFrame 0007", nullptr},
+      {"FirstFrame 3.0", "line 4: frame is not a whole number: '3.0'"},
+      {"FirstFrame 1e3", "line 4: frame is not a whole number: '1e3'"},
+      {"FirstFrame +", "line 4: frame is not a whole number: '+'"},
+      {"FirstFrame 2147483648", "line 4: frame 2147483648 is outside -2147483648 to 2147483647"},
+      {"FirstFrame 99999999999999999999",
+       "line 4: frame is not a whole number: '99999999999999999999'"},
+      {"FirstFrame 0x10", "line 4: frame is not a whole number: '0x10'"},
+      {"ParentItem 1000000a", "line 4: parent 1000000a names no item in the scene"},
+      {"ParentItem 1000000A", "line 4: parent 1000000a names no item in the scene"},
+      {"ParentItem 0x100000", "line 4: parent id is not a hex item id: '0x100000'"},
+      {"ParentItem +1000000", "line 4: parent id is not a hex item id: '+1000000'"},
+      {"ParentItem 100000000", "line 4: parent id is not a hex item id: '100000000'"},
+      {"ParentObject +0", nullptr},
+      {"ParentObject -1", "line 4: parent object number -1 is outside 0 to 268435455"},
+  };
+  for (const auto &c : cases) {
+    SceneRead read =
+        hostsim::readSceneText(std::string("LWSC\n4\nAddNullObject N\n") + c.line + "\n");
+    if (c.error == nullptr) {
+      EXPECT_TRUE(read.ok) << c.line << ": " << read.error.text();
+    } else {
+      EXPECT_EQ(read.error.text(), c.error) << c.line;
+    }
+  }
+  SceneRead plus = hostsim::readSceneText("LWSC\n4\nFirstFrame +3\nLastFrame -0\n");
+  ASSERT_TRUE(plus.ok);
+  EXPECT_EQ(plus.scene.firstFrame, 3);
+  EXPECT_EQ(plus.scene.lastFrame, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneFileRead, LineEndsLengthsAndRefusedBytesGiveTheFirstFaultInTheText) {
+  const size_t longest = hostsim::SCENE_MAX_LINE;
+  const std::string head = "LWSC\n3\n";
+  const std::string full(longest, 'x');
+  const struct {
+    const char *what;
+    std::string text;
+    const char *error;  // null when it reads
+  } cases[] = {
+      {"the longest line", head + "C " + std::string(longest - 2, 'x') + "\n", nullptr},
+      {"the longest line, CRLF", "LWSC\r\n3\r\nC " + std::string(longest - 2, 'x') + "\r\n",
+       nullptr},
+      {"the longest line, last and without an end", head + "C " + std::string(longest - 2, 'x'),
+       nullptr},
+      {"a byte too long", head + full + "y\n", "line 3: line longer than 65536 bytes"},
+      {"a byte too long, last", head + full + "y", "line 3: line longer than 65536 bytes"},
+      {"a byte too long, CRLF", head + full + "y\r\n", "line 3: line longer than 65536 bytes"},
+      {"a binary byte right after the longest line", head + full + "\x01\n",
+       "line 3: binary byte 0x01 at column 65537: not a scene file's text"},
+      {"a carriage return right after the longest line", head + full + "\rx\n",
+       "line 3: carriage return without a line feed at column 65537"},
+      {"a binary byte past the longest line", head + full + "y\x01\n",
+       "line 3: line longer than 65536 bytes"},
+      {"a carriage return ending the file", head + "C x\r",
+       "line 3: carriage return without a line feed at column 4"},
+      {"two carriage returns before a feed", head + "C x\r\r\n",
+       "line 3: carriage return without a line feed at column 4"},
+      {"a binary byte before a long line", head + "C \x7f\n" + full + "y\n",
+       "line 3: binary byte 0x7f at column 3: not a scene file's text"},
+      {"a long line before a binary byte", head + full + "y\nC \x02\n",
+       "line 3: line longer than 65536 bytes"},
+      {"a zero byte", head + std::string("C \0\n", 4),
+       "line 3: binary byte 0x00 at column 3: not a scene file's text"},
+      {"an escape deep in a word",
+       head + "C 0123456789abcdef0123456789\x1b"
+              "abc\n",
+       "line 3: binary byte 0x1b at column 29: not a scene file's text"},
+      {"tabs and UTF-8", head + "AddNullObject \t\xc3\xa9t\xc3\xa9\n", nullptr},
+      {"LF, then CRLF", "LWSC\n3\r\n", nullptr},
+  };
+  for (const auto &c : cases) {
+    SceneRead read = hostsim::readSceneText(c.text);
+    if (c.error == nullptr) {
+      ASSERT_TRUE(read.ok) << c.what << ": " << read.error.text();
+      EXPECT_EQ(read.file.write(), c.text) << c.what;
+    } else {
+      EXPECT_EQ(read.error.text(), c.error) << c.what;
+    }
+  }
+}
+
+}  // namespace

@@ -166,7 +166,7 @@ TEST(SceneFileWrite, EditsOnAFileWithoutAFinalLineEnd) {
   EXPECT_EQ(back.scene.items()[0].channels[hostsim::CH_Z].valueAt(5), 3.0);
   ASSERT_EQ(back.file.handlerBlocks().size(), 1u);
   EXPECT_EQ(back.file.handlerBlocks()[0].lines, std::vector<std::string>{"1 0"});
-  EXPECT_EQ(back.file.lines().back(), "ShadowOptions 7");
+  EXPECT_EQ(back.file.lines()[back.file.lines().size() - 1], "ShadowOptions 7");
 }
 
 TEST_F(SceneFileHandlers, ACreateThatFailsIsReported) {
