@@ -1,17 +1,23 @@
 // evaluate with an active event against a host whose calls cost almost nothing,
 // beside a floor no implementation can go under: the ten host calls through
-// pointers, three atan2 and one square root. With repetitions the program ends
-// with the ratio of the two medians, what evaluate adds of its own:
+// pointers, three atan2 and one square root. The module is the built vestrow.p
+// beside the program, loaded and activated as the host does. With repetitions
+// the program ends with the ratio of the two medians, what evaluate adds of its
+// own; interleave the repetitions so that drift of the machine moves both alike:
 //
-//   build/native/evaluate_bench --benchmark_repetitions=30 --benchmark_report_aggregates_only=true
+//   build/native/evaluate_bench --benchmark_repetitions=30
+//     --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
 
 #include "bench/median_ratios.h"
+#include "hostsim/module_loader.h"
 #include "model/motion_instance.h"
-#include "module/handler.h"
-#include "module/host_services.h"
 
 namespace {
 
@@ -44,20 +50,52 @@ void HOST_CALL takeSetParam(int32_t, const double value[3]) {
 ItemInfo itemInfo;
 SceneInfo sceneInfo;
 MotionAccess access;
+Messages messages;
+int32_t HOST_CALL requestNoFile(const char *, char *, char *, char *, int32_t) {
+  return 0;
+}
+
+void *HOST_CALL serveGlobal(const char *name, int32_t) {
+  if (std::strcmp(name, GLOBAL_ITEM_INFO) == 0) return &itemInfo;
+  if (std::strcmp(name, GLOBAL_SCENE_INFO) == 0) return &sceneInfo;
+  if (std::strcmp(name, GLOBAL_MESSAGES) == 0) return &messages;
+  if (std::strcmp(name, GLOBAL_FILE_REQUEST) == 0) return reinterpret_cast<void *>(requestNoFile);
+  return nullptr;
+}
 
 void setUpHost() {
   itemInfo.param = answerParam;
   sceneInfo.framesPerSecond = kFps;
-  hostItemInfo = &itemInfo;
-  hostSceneInfo = &sceneInfo;
   access.time = 14 / kFps;
   access.getParam = answerGetParam;
   access.setParam = takeSetParam;
 }
 
+// The module's handler, activated once for the program.
+HandlerTable *loadedHandler() {
+  static std::unique_ptr<hostsim::LoadedModule> module;
+  static HandlerTable table{};
+  if (!module) {
+    std::string error;
+    module = hostsim::LoadedModule::open(hostsim::moduleBesideExecutable(), error);
+    const hostsim::ServerInfo *server = module ? module->find(CLASS_ITEM_MOTION_HANDLER) : nullptr;
+    if (!server || server->activate(HANDLER_VERSION_MAX, serveGlobal, &table) != ACTIVATE_OK) {
+      std::fprintf(stderr, "cannot activate the module's handler: %s\n",
+                   error.empty() ? "activation failed" : error.c_str());
+      return nullptr;
+    }
+  }
+  return &table;
+}
+
 void Evaluate(benchmark::State &state) {
   setUpHost();
-  auto *instance = static_cast<MotionInstance *>(create());
+  HandlerTable *handler = loadedHandler();
+  if (!handler) {
+    state.SkipWithError("no module");
+    return;
+  }
+  auto *instance = static_cast<MotionInstance *>(handler->create());
   // A full list, the active event last-but-one so the scan passes over one.
   instance->eventCount = MAX_EVENTS;
   for (int e = 0; e < MAX_EVENTS; ++e) {
@@ -74,10 +112,12 @@ void Evaluate(benchmark::State &state) {
   MotionAccess *target = &access;
   for (auto _ : state) {
     benchmark::DoNotOptimize(target);
-    evaluate(instance, target);
+    handler->evaluate(instance, target);
     benchmark::DoNotOptimize(written);
   }
-  destroy(instance);
+  // The event must have driven the target, or the figure is of an early return.
+  if (instance->lastSourceItem != kSource) state.SkipWithError("no event was active");
+  handler->destroy(instance);
 }
 BENCHMARK(Evaluate);
 

@@ -73,30 +73,79 @@ double endTime_s(const MotionEvent &event, double fps) {
   return (static_cast<double>(frames) / event.playRate + event.putFrame) / fps;
 }
 
+// The source's values at the source time, placed by the assignment word that
+// reads them, so a word's low four bits index its value: 1 to 6 are the
+// parent-local X, Y, Z, H, P, B, and with the World bit (8) added, 9 to 14 the
+// world ones. The other slots are never read.
 struct SourceValues {
-  double worldPosition[3];
-  double worldRotation[3];
-  double localPosition[3];
-  double localRotation[3];
+  double byWord[16];
 };
+constexpr int kWordBits = ASSIGN_WORLD | ASSIGN_CHANNEL_MASK;
+constexpr int kRotationOffset = ASSIGN_H - ASSIGN_X;
 
-// The source value an assignment word names, or null for no channel (0, or 7
-// which no panel produces).
-const double *sourceValue(const SourceValues &source, ChannelAssign assign) {
+// The new value of one target channel: its own value for no channel (0, or 7
+// which no panel produces), else the product A x v, with the unit crossing
+// applied to the product where a rotation drives a position or the other way.
+double mappedChannel(ChannelAssign assign, double amplitude, const SourceValues &source, double own,
+                     bool rotationTarget) {
   int channel = assign & ASSIGN_CHANNEL_MASK;
-  bool world = (assign & ASSIGN_WORLD) != 0;
-  if (channel >= ASSIGN_X && channel <= ASSIGN_Z) {
-    return &(world ? source.worldPosition : source.localPosition)[channel - ASSIGN_X];
-  }
-  if (channel >= ASSIGN_H && channel <= ASSIGN_B) {
-    return &(world ? source.worldRotation : source.localRotation)[channel - ASSIGN_H];
-  }
-  return nullptr;
+  if (channel < ASSIGN_X || channel > ASSIGN_B) return own;
+  double product = amplitude * source.byWord[assign & kWordBits];
+  bool rotationSource = channel >= ASSIGN_H;
+  if (rotationSource == rotationTarget) return product;
+  return rotationTarget ? product * kFullTurn / 360.0 : product / kRadiansPerDegree;
 }
 
-bool isRotationSource(ChannelAssign assign) {
-  int channel = assign & ASSIGN_CHANNEL_MASK;
-  return channel >= ASSIGN_H && channel <= ASSIGN_B;
+// The three position channels X, Y, Z or the three rotation channels H, P, B
+// of the active event.
+template <bool kRotationTarget>
+void mapChannels(const MotionEvent &event, const SourceValues &source, const double own[3],
+                 double out[3]) {
+  constexpr int first = kRotationTarget ? 3 : 0;
+  const ChannelAssign *assign = &event.assign[first];
+  const double *amplitude = &event.amplitude[first];
+  out[0] = mappedChannel(assign[0], amplitude[0], source, own[0], kRotationTarget);
+  out[1] = mappedChannel(assign[1], amplitude[1], source, own[1], kRotationTarget);
+  out[2] = mappedChannel(assign[2], amplitude[2], source, own[2], kRotationTarget);
+}
+
+// True when no event in use waits for its name to be looked up. Asked on every
+// call, so written out: one test per event in use and no loop around them.
+static_assert(MAX_EVENTS == 10, "allResolved tests up to ten events");
+bool allResolved(const MotionEvent *events, int count) {
+  switch (count) {
+    case 10:
+      if (events[9].resolved == 0) return false;
+      [[fallthrough]];
+    case 9:
+      if (events[8].resolved == 0) return false;
+      [[fallthrough]];
+    case 8:
+      if (events[7].resolved == 0) return false;
+      [[fallthrough]];
+    case 7:
+      if (events[6].resolved == 0) return false;
+      [[fallthrough]];
+    case 6:
+      if (events[5].resolved == 0) return false;
+      [[fallthrough]];
+    case 5:
+      if (events[4].resolved == 0) return false;
+      [[fallthrough]];
+    case 4:
+      if (events[3].resolved == 0) return false;
+      [[fallthrough]];
+    case 3:
+      if (events[2].resolved == 0) return false;
+      [[fallthrough]];
+    case 2:
+      if (events[1].resolved == 0) return false;
+      [[fallthrough]];
+    case 1:
+      return events[0].resolved != 0;
+    default:
+      return true;
+  }
 }
 
 }  // namespace
@@ -111,8 +160,10 @@ void HOST_CALL evaluate(void *instance, const MotionAccess *access) {
   // A count past the list (only a damaged record holds one) reads no further than the list.
   int count = motion->eventCount < MAX_EVENTS ? motion->eventCount : MAX_EVENTS;
 
-  for (int e = 0; e < count; ++e) {
-    if (motion->events[e].resolved == 0) resolveName(motion->events[e]);
+  if (!allResolved(motion->events, count)) {
+    for (int e = 0; e < count; ++e) {
+      if (motion->events[e].resolved == 0) resolveName(motion->events[e]);
+    }
   }
 
   const double fps = hostSceneInfo->framesPerSecond;
@@ -132,48 +183,30 @@ void HOST_CALL evaluate(void *instance, const MotionAccess *access) {
   if (!active) return;
 
   const double sourceTime_s = (t - start_s) * active->playRate + active->startFrame / fps;
-  const ItemId source = active->itemId;
+  const ItemId sourceItem = active->itemId;
 
   double targetPosition[3], targetRotation[3];
   access->getParam(PARAM_POSITION, t, targetPosition);
   access->getParam(PARAM_ROTATION, t, targetRotation);
 
-  SourceValues values;
+  const ItemInfo *info = hostItemInfo;
+  SourceValues source;
+  double *world = &source.byWord[ASSIGN_WORLD | ASSIGN_X];
+  double *local = &source.byWord[ASSIGN_X];
   double right[3], up[3], forward[3];
-  hostItemInfo->param(source, PARAM_WORLD_POSITION, sourceTime_s, values.worldPosition);
-  hostItemInfo->param(source, PARAM_RIGHT, sourceTime_s, right);
-  hostItemInfo->param(source, PARAM_UP, sourceTime_s, up);
-  hostItemInfo->param(source, PARAM_FORWARD, sourceTime_s, forward);
-  anglesFromAxes(right, up, forward, values.worldRotation);
-  hostItemInfo->param(source, PARAM_POSITION, sourceTime_s, values.localPosition);
-  hostItemInfo->param(source, PARAM_ROTATION, sourceTime_s, values.localRotation);
+  info->param(sourceItem, PARAM_WORLD_POSITION, sourceTime_s, world);
+  info->param(sourceItem, PARAM_RIGHT, sourceTime_s, right);
+  info->param(sourceItem, PARAM_UP, sourceTime_s, up);
+  info->param(sourceItem, PARAM_FORWARD, sourceTime_s, forward);
+  anglesFromAxes(right, up, forward, world + kRotationOffset);
+  info->param(sourceItem, PARAM_POSITION, sourceTime_s, local);
+  info->param(sourceItem, PARAM_ROTATION, sourceTime_s, local + kRotationOffset);
 
-  // The product A x v is formed first; the unit crossing applies to it.
   double position[3], rotation[3];
-  for (int n = 0; n < 3; ++n) {
-    ChannelAssign assign = active->assign[n];
-    const double *v = sourceValue(values, assign);
-    if (!v) {
-      position[n] = targetPosition[n];
-    } else if (isRotationSource(assign)) {
-      position[n] = (active->amplitude[n] * *v) / kRadiansPerDegree;
-    } else {
-      position[n] = active->amplitude[n] * *v;
-    }
-  }
-  for (int n = 0; n < 3; ++n) {
-    ChannelAssign assign = active->assign[3 + n];
-    const double *v = sourceValue(values, assign);
-    if (!v) {
-      rotation[n] = targetRotation[n];
-    } else if (isRotationSource(assign)) {
-      rotation[n] = active->amplitude[3 + n] * *v;
-    } else {
-      rotation[n] = (active->amplitude[3 + n] * *v) * kFullTurn / 360.0;
-    }
-  }
+  mapChannels<false>(*active, source, targetPosition, position);
+  mapChannels<true>(*active, source, targetRotation, rotation);
 
   access->setParam(PARAM_POSITION, position);
   access->setParam(PARAM_ROTATION, rotation);
-  motion->lastSourceItem = source;
+  motion->lastSourceItem = sourceItem;
 }
