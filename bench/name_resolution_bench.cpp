@@ -53,7 +53,7 @@ struct Rig {
     target = read.scene.findByName(hostsim::ItemKind::Object, hostsim::generatedDrivenName(1))[0];
     host = std::make_unique<hostsim::HostServices>(read.scene);
     host->logCalls = false;
-    if (activateHandler(HANDLER_VERSION_MAX, host->globalFunc(), &table) != ACTIVATE_OK) {
+    if (vestrow::activateHandler(HANDLER_VERSION_MAX, host->globalFunc(), &table) != ACTIVATE_OK) {
       error = "the handler did not activate";
       return;
     }

@@ -14,8 +14,14 @@
 #include "hostsim/stored_block.h"
 #include "model/motion_instance.h"
 #include "module/handler.h"
+#include "persist/scene_lines.h"
 
 namespace {
+
+using vestrow::handler::create;
+using vestrow::handler::destroy;
+using vestrow::handler::load;
+using vestrow::handler::save;
 
 std::vector<std::string> splitLines(const uint8_t *data, size_t size) {
   std::vector<std::string> lines;

@@ -1,12 +1,13 @@
 // The motion handler's working operation: drive the target's position and
 // rotation from the source item of the event active at the current time.
+#include "motion/evaluate.h"
+
 #include <stdint.h>
 #include <string.h>
 
 #include "model/motion_instance.h"
-#include "module/handler.h"
-#include "module/host_services.h"
 #include "motion/angles_from_axes.h"
+#include "services/module_services.h"
 
 namespace {
 
@@ -150,6 +151,8 @@ bool allResolved(const MotionEvent *events, int count) {
 
 }  // namespace
 
+namespace vestrow::handler {
+
 void HOST_CALL evaluate(void *instance, const MotionAccess *access) {
   MotionInstance *motion = static_cast<MotionInstance *>(instance);
   if (motion->enable != 1 || motion->eventCount < 1) return;
@@ -210,3 +213,5 @@ void HOST_CALL evaluate(void *instance, const MotionAccess *access) {
   access->setParam(PARAM_ROTATION, rotation);
   motion->lastSourceItem = sourceItem;
 }
+
+}  // namespace vestrow::handler

@@ -3,10 +3,10 @@
 #include <string.h>
 
 #include "panel/event_commands.h"
+#include "panel/event_list_buttons.h"
 #include "panel/event_list_view.h"
 #include "panel/layout.h"
 #include "panel/panel_values.h"
-#include "persist/event_list_file.h"
 
 namespace {
 

@@ -4,9 +4,10 @@
 #include <string.h>
 
 #include "model/motion_instance.h"
-#include "module/host_services.h"
+#include "model/sort_events.h"
 #include "panel/controls.h"
 #include "panel/panel_values.h"
+#include "services/module_services.h"
 
 namespace {
 

@@ -9,14 +9,15 @@
 // argument 128, whatever the length of its text. Each line is parsed on its own:
 // its values fill in order up to the first text that is not a number, and the
 // rest keep what they held (persist/number_fields.h).
+#include "persist/scene_lines.h"
+
 #include <stdio.h>
 #include <string.h>
 
 #include "model/motion_instance.h"
-#include "module/handler.h"
-#include "module/host_services.h"
 #include "persist/event_count.h"
 #include "persist/number_fields.h"
+#include "services/module_services.h"
 
 namespace {
 
@@ -115,6 +116,8 @@ void loadEvent(const LoadState *state, MotionEvent &event) {
 
 }  // namespace
 
+namespace vestrow::handler {
+
 int32_t HOST_CALL save(void *instance, const SaveState *state) {
   const MotionInstance &motion = *static_cast<const MotionInstance *>(instance);
   const int32_t count = eventsHeld(motion.eventCount);
@@ -140,3 +143,5 @@ int32_t HOST_CALL load(void *instance, const LoadState *state) {
   for (int32_t i = 0; i < motion.eventCount; ++i) loadEvent(state, motion.events[i]);
   return 0;
 }
+
+}  // namespace vestrow::handler

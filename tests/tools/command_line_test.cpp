@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hostsim/module_loader.h"
-#include "module/handler.h"
+#include "services/module_texts.h"
 #include "tests/support/loaded_module.h"
 #include "tools/activity.h"
 

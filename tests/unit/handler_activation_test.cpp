@@ -5,10 +5,20 @@
 #include <string>
 
 #include "hostsim/state_lines.h"
+#include "model/motion_instance.h"
 #include "module/handler.h"
-#include "module/host_services.h"
+#include "motion/evaluate.h"
+#include "persist/scene_lines.h"
+#include "services/module_services.h"
 
 namespace {
+
+using vestrow::activateHandler;
+using vestrow::handler::create;
+using vestrow::handler::destroy;
+using vestrow::handler::evaluate;
+using vestrow::handler::listUsedItems;
+using vestrow::handler::save;
 
 ItemInfo fakeItemInfo;
 SceneInfo fakeSceneInfo;

@@ -1,4 +1,4 @@
-#include "persist/event_list_path.h"
+#include "panel/event_list_path.h"
 
 #include <string.h>
 

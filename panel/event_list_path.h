@@ -1,12 +1,8 @@
 /* The path of an event-list file, from the full name the file requester chose. */
-#ifndef VESTROW_PERSIST_EVENT_LIST_PATH_H
-#define VESTROW_PERSIST_EVENT_LIST_PATH_H
+#ifndef VESTROW_PANEL_EVENT_LIST_PATH_H
+#define VESTROW_PANEL_EVENT_LIST_PATH_H
 
 #include <stddef.h>
-
-#include "host/abi.h"
-
-HOST_BEGIN_C
 
 /* Writes into `path` (`size` bytes) the zero-terminated `fullName` with the
  * extension of its last component replaced by ".evl": its base is the name up
@@ -16,7 +12,5 @@ HOST_BEGIN_C
  * gives "D:\proj\take.2\walk.evl". Returns 1, or 0 with `path` untouched when
  * the result does not fit. */
 int eventListPath(const char *fullName, char *path, size_t size);
-
-HOST_END_C
 
 #endif
