@@ -2,8 +2,8 @@
 // target whose ten events name bones of the last object. The first evaluate
 // finds every source by walking the bones of every object and asking the host
 // each one's name (one walk per unresolved event); a later call walks nothing.
-// The module is linked in and driven through its entry points, with the
-// stand-in host's services behind it. The host calls of one evaluate are
+// The loaded vestrow.p is driven through its handler table, with the stand-in
+// host's services behind it. The host calls of one evaluate are
 // counted beside the times (names_asked, items_walked).
 #include <benchmark/benchmark.h>
 
@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "hostsim/host_services.h"
+#include "hostsim/module_loader.h"
 #include "hostsim/scene_file.h"
 #include "hostsim/scene_generator.h"
 #include "hostsim/state_lines.h"
 #include "model/motion_instance.h"
-#include "module/handler.h"
 
 namespace {
 
@@ -30,6 +30,7 @@ constexpr int kEvaluatedFrame = 5;
 // The scene, its host and the module's handler, made once for both benchmarks.
 struct Rig {
   hostsim::SceneRead read;
+  std::unique_ptr<hostsim::LoadedModule> module;
   std::unique_ptr<hostsim::HostServices> host;
   HandlerTable table{};
   ItemId target = 0;
@@ -53,7 +54,10 @@ struct Rig {
     target = read.scene.findByName(hostsim::ItemKind::Object, hostsim::generatedDrivenName(1))[0];
     host = std::make_unique<hostsim::HostServices>(read.scene);
     host->logCalls = false;
-    if (vestrow::activateHandler(HANDLER_VERSION_MAX, host->globalFunc(), &table) != ACTIVATE_OK) {
+    module = hostsim::LoadedModule::open(hostsim::moduleBesideExecutable(), error);
+    if (!module) return;
+    const hostsim::ServerInfo *server = module->find(CLASS_ITEM_MOTION_HANDLER);
+    if (!server || server->activate(HANDLER_VERSION_MAX, host->globalFunc(), &table) != ACTIVATE_OK) {
       error = "the handler did not activate";
       return;
     }

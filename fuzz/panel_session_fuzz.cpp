@@ -13,7 +13,6 @@
 
 #include "hostsim/built_in_scene.h"
 #include "hostsim/host.h"
-#include "hostsim/instance_fields.h"
 #include "hostsim/module_loader.h"
 #include "hostsim/panel_render.h"
 #include "hostsim/panel_script.h"
@@ -68,9 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   hostsim::PanelToolkit toolkit(host.services);
   toolkit.echoViolations = false;
   toolkit.recordOps = false;
-  toolkit.fieldResolver = [instance](const std::string &field) {
-    return hostsim::instanceControl(instance, field);
-  };
   hostsim::PanelScriptPlayer player(toolkit, *script);
   player.finalPng = "final.png";
   size_t pictures = 0;

@@ -13,10 +13,12 @@
 //   ok                    close the panel with OK
 //   cancel                close the panel with Cancel
 //
-// CONTROL is a field name of the module's instance (putFrameCtl), a control's
-// own label ("X assign", "Add Event", "Enable") or the label of a row, which
-// names the control beside it ("Put frame", "Item type", "Item list"). Blanks
-// around names and values do not count, nor does case.
+// CONTROL names a control by what the host sees of it (PanelToolkit::find): its
+// own label ("X assign", "Add Event", "Enable"), the label of its row, which
+// names the control beside it ("Put frame", "Item type", "Item list"), its
+// number in the panel's creation order ("#17"), or its kind and place among
+// the controls of its kind ("toggle button 1", "float field 2"). Blanks around
+// names and values do not count, nor does case.
 // VALUE depends on the control: on or off; an option ("Bone", "(none)", "Y")
 // or its index; an item name; a whole number; a number.
 // The script ends with ok or cancel, and nothing follows them. Lines end in

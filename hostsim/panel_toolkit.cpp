@@ -743,14 +743,68 @@ std::string PanelToolkit::shownText(const ToolkitControl &c) const {
   }
 }
 
-ToolkitControl *PanelToolkit::find(ToolkitPanel &p, const std::string &name, std::string &error) {
-  std::string wanted = trimmed(name);
-  if (fieldResolver) {
-    if (PanelControl *handle = fieldResolver(wanted)) {
-      ToolkitControl *c = control(handle);
-      if (c && c->panel == &p) return c;
+namespace {
+
+// The number that `digits` spell, -1 unless they are 1 to 6 decimal digits.
+int smallNumber(const std::string &digits) {
+  if (digits.empty() || digits.size() > 6) return -1;
+  int number = 0;
+  for (char c : digits) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+// "#N": the control created N-th in its panel (from 0); -1 for any other text.
+int creationNumber(const std::string &name) {
+  return name.size() > 1 && name[0] == '#' ? smallNumber(name.substr(1)) : -1;
+}
+
+// "KIND N": the N-th control of a kind in its panel (from 1), as
+// controlKindText() names kinds ("popup 3", "toggle button 1"); false for any
+// other text.
+bool kindAndPlace(const std::string &name, ControlKind &kind, int &place) {
+  size_t space = name.find_last_of(" \t");
+  if (space == std::string::npos) return false;
+  int number = smallNumber(name.substr(space + 1));
+  if (number < 1) return false;
+  const std::string kindText = name.substr(0, space);
+  for (ControlKind k : {ControlKind::Text, ControlKind::Choice, ControlKind::Popup,
+                        ControlKind::ItemList, ControlKind::MiniSlider, ControlKind::Float,
+                        ControlKind::Bool, ControlKind::BoolButton, ControlKind::Button,
+                        ControlKind::Area}) {
+    if (sameWords(kindText, controlKindText(k))) {
+      kind = k;
+      place = number;
+      return true;
     }
   }
+  return false;
+}
+
+// The control's place among the controls of its kind in its panel, from 1.
+int placeInKind(const ToolkitControl &c) {
+  int place = 0;
+  for (const auto &other : c.panel->controls) {
+    if (other->kind == c.kind) ++place;
+    if (other.get() == &c) break;
+  }
+  return place;
+}
+
+}  // namespace
+
+std::string creationName(const ToolkitControl &control) {
+  return "#" + std::to_string(control.index);
+}
+
+std::string kindPlaceName(const ToolkitControl &control) {
+  return std::string(controlKindText(control.kind)) + " " + std::to_string(placeInKind(control));
+}
+
+ToolkitControl *PanelToolkit::find(ToolkitPanel &p, const std::string &name, std::string &error) {
+  std::string wanted = trimmed(name);
   // A control's own label; among equals the shown ones, then the only one.
   std::vector<ToolkitControl *> labelled;
   for (const auto &c : p.controls) {
@@ -785,25 +839,47 @@ ToolkitControl *PanelToolkit::find(ToolkitPanel &p, const std::string &name, std
     }
     if (shown.size() == 1) return shown.front();
     error = "\"" + wanted + "\" names " + std::to_string(found.size()) +
-            " controls; use a field name such as posWorldCtl";
+            " controls; name one by its number or by its kind and place, such as " +
+            creationName(*found.front()) + " or \"" + kindPlaceName(*found.front()) + "\"";
     return nullptr;
   }
-  if (found.empty()) {
-    error = "no control \"" + wanted + "\"";
+  if (!found.empty()) return found.front();
+  // By what the panel's order says of it: its creation number, or its kind and place.
+  int number = creationNumber(wanted);
+  if (number >= 0) {
+    if (number < static_cast<int>(p.controls.size())) return p.controls[number].get();
+    error = "no control " + wanted + ": the panel has " + std::to_string(p.controls.size()) +
+            " (#0 to #" + std::to_string(p.controls.size() - 1) + ")";
     return nullptr;
   }
-  return found.front();
+  ControlKind kind;
+  int place = 0;
+  if (kindAndPlace(wanted, kind, place)) {
+    int seen = 0;
+    for (const auto &c : p.controls) {
+      if (c->kind == kind && ++seen == place) return c.get();
+    }
+    error = "no control \"" + wanted + "\": the panel has " + std::to_string(seen) + " " +
+            controlKindText(kind) + (seen == 1 ? "" : " controls");
+    return nullptr;
+  }
+  error = "no control \"" + wanted + "\"";
+  return nullptr;
 }
 
 std::vector<PanelToolkit::NamedControl> PanelToolkit::namedControls(ToolkitPanel &p) {
-  // The names find() looks at, each tried through find() itself.
-  std::vector<std::string> candidates = fieldNames;
+  // The names find() looks at, each tried through find() itself: the labels,
+  // then each control's number and its kind and place.
+  std::vector<std::string> candidates;
   for (const auto &c : p.controls) {
     if (!trimmed(c->label).empty()) candidates.push_back(trimmed(c->label));
   }
   std::vector<NamedControl> named;
   for (const auto &c : p.controls) {
-    if (c->kind != ControlKind::Text) named.push_back({c.get(), {}});
+    if (c->kind == ControlKind::Text) continue;
+    named.push_back({c.get(), {}});
+    candidates.push_back(creationName(*c));
+    candidates.push_back(kindPlaceName(*c));
   }
   for (const std::string &name : candidates) {
     std::string error;

@@ -163,11 +163,6 @@ class PanelToolkit {
   // Without one the user cancels at once.
   using Driver = std::function<int32_t(ToolkitPanel &)>;
   Driver driver;
-  // Finds a control by a name the toolkit does not know (the module's field
-  // names), and lists those names.
-  std::function<PanelControl *(const std::string &)> fieldResolver;
-  std::vector<std::string> fieldNames;
-
   std::vector<PanelOp> ops;
   bool recordOps = true;  // off for long sessions that nobody inspects afterwards
   std::vector<std::string> violations;  // lifecycle and protocol breaches, in order
@@ -184,10 +179,18 @@ class PanelToolkit {
 
   // The user's side, on an open panel. Each returns false with `error` set when
   // the action is impossible (an erased control, a value the control cannot take).
+  //
+  // A control by what a user sees of it: its own label ("X assign", "Add
+  // Event"), the label of its row (the text control whose right edge it stands
+  // beside on the same line: "Put frame"), its number in the panel's creation
+  // order ("#17", from #0), or its kind and place among the controls of that
+  // kind ("popup 3", "toggle button 1", from 1; kinds as controlKindText()
+  // names them). Case and blanks around names do not count. Labels come
+  // first; one that names several controls reaches the one shown, else none.
   ToolkitControl *find(ToolkitPanel &panel, const std::string &name, std::string &error);
   // Every control a user operates (labels aside), in creation order, with each
-  // name that find() takes for it as the panel stands: a name that names
-  // several controls reaches the shown one, or none.
+  // name that find() takes for it as the panel stands: the labels that reach
+  // it, then its number and its kind and place.
   struct NamedControl {
     const ToolkitControl *control;
     std::vector<std::string> names;
@@ -245,6 +248,10 @@ class PanelToolkit {
   int createControlCalls_ = 0;
   DrawSink *sink_ = nullptr;
 };
+
+// A control's two names that do not depend on labels: "#17", "popup 3".
+std::string creationName(const ToolkitControl &control);
+std::string kindPlaceName(const ToolkitControl &control);
 
 // Pixel geometry the toolkit and its renderer share.
 constexpr int32_t kCharWidth = 7;

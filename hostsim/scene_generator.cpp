@@ -304,10 +304,10 @@ class Generator {
     Event e{};
     int object = random_.below(s_.objects);
     if (s_.bonesPerObject > 0 && random_.below(2) == 0) {
-      e.itemType = 1;
+      e.itemType = STORED_BONE;
       e.source = generatedBoneName(object + 1, random_.below(s_.bonesPerObject) + 1);
     } else {
-      e.itemType = 0;
+      e.itemType = STORED_OBJECT;
       e.source = generatedObjectName(object + 1);
     }
     e.put = random_.between(s_.firstFrame, s_.lastFrame);

@@ -5,14 +5,13 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "model/motion_instance.h"
-#include "persist/number_fields.h"
+#include "common/number_fields.h"
 
 namespace hostsim {
 
 namespace {
 
-using LineReader = persist::FieldReader<persist::TextSource>;
+using LineReader = fields::FieldReader<fields::TextSource>;
 
 constexpr size_t kLinesPerEvent = 9;
 // What one read hands the module: the line buffer less its terminator.
@@ -41,7 +40,7 @@ class EventLine {
 
  private:
   std::string text_;
-  persist::TextSource source_;
+  fields::TextSource source_;
   LineReader reader_;
   StoredEvent &event_;
 };
@@ -60,7 +59,7 @@ StoredEvent readEvent(const std::vector<std::string> &lines, size_t e,
     problem(0, "the item type");
   }
   event.storedNameBytes = base + 1 < lines.size() ? lines[base + 1].size() : 0;
-  event.sourceName = handedOver(lines, base + 1).substr(0, ITEM_NAME_LENGTH - 1);
+  event.sourceName = handedOver(lines, base + 1).substr(0, kNameBytesHeld);
   EventLine timing(handedOver(lines, base + 2), event);
   if (!timing.readInt(event.putFrame, "put frame") ||
       !timing.readInt(event.startFrame, "start frame") ||
@@ -110,7 +109,7 @@ StoredBlock readStoredBlock(const std::vector<std::string> &lines) {
       block.problems.push_back("line 1 does not hold the switch and the event count");
     }
   }
-  const size_t held = static_cast<size_t>(std::clamp<int32_t>(block.storedCount, 0, MAX_EVENTS));
+  const size_t held = static_cast<size_t>(std::clamp<int32_t>(block.storedCount, 0, kEventsHeld));
   const size_t complete = lines.empty() ? 0 : (lines.size() - 1) / kLinesPerEvent;
   if (complete < held) {
     block.problems.push_back("the block holds the lines of " + std::to_string(complete) +
@@ -175,16 +174,16 @@ std::string coverageText(const Coverage &coverage) {
 }
 
 bool knownItemType(int32_t itemType) {
-  return itemType >= ITEM_TYPE_OBJECT && itemType <= ITEM_TYPE_LIGHT;
+  return itemType >= STORED_OBJECT && itemType <= STORED_LIGHT;
 }
 
 ItemKind kindOfItemType(int32_t itemType) {
   switch (itemType) {
-    case ITEM_TYPE_BONE:
+    case STORED_BONE:
       return ItemKind::Bone;
-    case ITEM_TYPE_CAMERA:
+    case STORED_CAMERA:
       return ItemKind::Camera;
-    case ITEM_TYPE_LIGHT:
+    case STORED_LIGHT:
       return ItemKind::Light;
     default:
       return ItemKind::Object;

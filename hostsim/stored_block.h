@@ -1,9 +1,11 @@
 // A Vestrow instance block as a scene file stores it, read on the host side as
 // the module reads it: each line as the host's read hands it over (cut to the
-// 128-byte line buffer), numbers by the module's own rules (32-bit integers
-// saturate, "nan" and "inf" are numbers), at most ten events, names kept to
-// 127 bytes. What the module cannot hold is reported beside what it holds.
-// inspect, plot, bake and the scene generator all know the block from here.
+// 128-byte line buffer), numbers by the module's own rules (common/
+// number_fields.h: 32-bit integers saturate, "nan" and "inf" are numbers), at
+// most ten events, names kept to 127 bytes. What the module cannot hold is
+// reported beside what it holds. This is all the host side knows of the
+// module's stored block: inspect, plot, bake, the viewer and the scene
+// generator know it from here, and nothing here comes from the module's code.
 #pragma once
 
 #include <array>
@@ -17,6 +19,18 @@ namespace hostsim {
 
 // The server name the module's blocks are stored under.
 inline constexpr char kVestrowServerName[] = "ZR_Vestrow";
+
+// What one instance holds: events, and bytes of a source's name.
+inline constexpr int32_t kEventsHeld = 10;
+inline constexpr size_t kNameBytesHeld = 127;
+
+// An event's item type: the kind of its source.
+enum StoredItemType : int32_t {
+  STORED_OBJECT = 0,
+  STORED_BONE = 1,
+  STORED_CAMERA = 2,
+  STORED_LIGHT = 3,
+};
 
 // A stored integer beyond 32 bits, and the value the module holds for it.
 struct SaturatedField {

@@ -3,13 +3,13 @@
 #include <stdio.h>
 
 #include "persist/event_count.h"
-#include "persist/number_fields.h"
+#include "common/number_fields.h"
 
 namespace {
 
 using persist::eventsHeld;
 
-using FileReader = persist::FieldReader<persist::FileSource>;
+using FileReader = fields::FieldReader<fields::FileSource>;
 
 void readEvent(FileReader &in, MotionEvent &event) {
   in.readInt(event.itemType);
@@ -42,7 +42,7 @@ void writeEventList(FILE *file, const MotionInstance *instance) {
 }
 
 void readEventList(FILE *file, MotionInstance *instance) {
-  persist::FileSource source(file);
+  fields::FileSource source(file);
   FileReader in(source);
   in.readInt(instance->enable);
   in.readInt(instance->eventCount);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "hostsim/instance_fields.h"
 #include "hostsim/panel_render.h"
 #include "hostsim/panel_script.h"
 #include "hostsim/panel_toolkit.h"
@@ -58,10 +57,6 @@ void *openItemPanel(SceneSession &session, ItemId item, std::optional<int> frame
   services.logCalls = false;
   hostsim::PanelToolkit toolkit(services);
   toolkit.recordOps = false;
-  toolkit.fieldResolver = [instance](const std::string &field) {
-    return hostsim::instanceControl(instance, field);
-  };
-  toolkit.fieldNames = hostsim::instanceControlFields();
   bool opened = false;
   toolkit.driver = [&](hostsim::ToolkitPanel &panel) {
     opened = true;

@@ -212,7 +212,7 @@ TEST_F(Toolkit, RecordsEveryDrawingOperation) {
             std::make_tuple(std::string("Put"), PAL_SEL_TEXT, 5, 6));
 }
 
-TEST_F(Toolkit, FindsControlsByLabelByRowLabelAndByField) {
+TEST_F(Toolkit, FindsControlsByLabelRowLabelNumberAndKindAndPlace) {
   const char *const none[] = {nullptr};
   PanelControl *label = make(KIND_TEXT, desc(DESC_TEXT, reinterpret_cast<intptr_t>(none)), "Rate");
   PanelControl *field = make(KIND_FLOAT, desc(DESC_FLOAT));
@@ -223,10 +223,6 @@ TEST_F(Toolkit, FindsControlsByLabelByRowLabelAndByField) {
   field->setControlTag(field, TAG_X, &v);
   v.intValue = getInt(label, TAG_Y);
   field->setControlTag(field, TAG_Y, &v);
-  toolkit.fieldResolver = [&](const std::string &name) {
-    return name == "secondWorld" ? second : nullptr;
-  };
-  toolkit.fieldNames = {"secondWorld", "noSuchField"};
   ToolkitPanel &p = *toolkit.panel(panel);
   // Per control but the label, the names that find it: what --controls prints.
   using Names = std::vector<std::vector<std::string>>;
@@ -236,16 +232,41 @@ TEST_F(Toolkit, FindsControlsByLabelByRowLabelAndByField) {
     return all;
   };
   std::string error;
-  EXPECT_EQ(toolkit.find(p, "rate", error), &rec(field));
-  EXPECT_EQ(toolkit.find(p, "secondWorld", error), &rec(second));
+  const struct {
+    const char *name;
+    PanelControl *found;
+  } cases[] = {
+      {"rate", field},          {"#1", field},  {"float field 1", field},
+      {" Toggle Button 1 ", first}, {"#3", second}, {"toggle button 2", second},
+  };
+  for (const auto &c : cases) EXPECT_EQ(toolkit.find(p, c.name, error), &rec(c.found)) << c.name;
   EXPECT_EQ(toolkit.find(p, "World", error), nullptr);
-  EXPECT_NE(error.find("names 2 controls"), std::string::npos) << error;
-  EXPECT_EQ(names(), (Names{{"Rate"}, {}, {"secondWorld"}})) << "two Worlds name neither";
+  EXPECT_EQ(error,
+            "\"World\" names 2 controls; name one by its number or by its kind and place, such "
+            "as #2 or \"toggle button 1\"");
+  EXPECT_EQ(names(), (Names{{"Rate", "#1", "float field 1"},
+                            {"#2", "toggle button 1"},
+                            {"#3", "toggle button 2"}}))
+      << "two Worlds name neither";
   first->drawControl(first, MODE_ERASE);
   EXPECT_EQ(toolkit.find(p, "World", error), &rec(second)) << "the shown one of the two";
-  EXPECT_EQ(names(), (Names{{"Rate"}, {}, {"secondWorld", "World"}}));
-  EXPECT_EQ(toolkit.find(p, "Nothing", error), nullptr);
-  EXPECT_EQ(error, "no control \"Nothing\"");
+  EXPECT_EQ(names(), (Names{{"Rate", "#1", "float field 1"},
+                            {"#2", "toggle button 1"},
+                            {"World", "#3", "toggle button 2"}}));
+  const struct {
+    const char *name, *error;
+  } missing[] = {
+      {"Nothing", "no control \"Nothing\""},
+      {"#4", "no control #4: the panel has 4 (#0 to #3)"},
+      {"toggle button 3", "no control \"toggle button 3\": the panel has 2 toggle button controls"},
+      {"area 1", "no control \"area 1\": the panel has 0 area controls"},
+      {"#-1", "no control \"#-1\""},
+      {"popup x", "no control \"popup x\""},
+  };
+  for (const auto &c : missing) {
+    EXPECT_EQ(toolkit.find(p, c.name, error), nullptr) << c.name;
+    EXPECT_EQ(error, c.error);
+  }
 }
 
 TEST_F(Toolkit, UserValuesAreCheckedAndKeptToTheControlsRange) {

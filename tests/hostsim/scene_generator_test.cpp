@@ -9,7 +9,8 @@
 #include "hostsim/scene_file.h"
 #include "hostsim/scene_generator.h"
 #include "hostsim/scene_handlers.h"
-#include "model/motion_instance.h"
+#include "hostsim/state_lines.h"
+#include "hostsim/stored_block.h"
 #include "tests/support/loaded_module.h"
 
 namespace {
@@ -126,28 +127,33 @@ TEST_F(GeneratedBlocks, LoadIntoTheModuleAsEventsOfTheSceneAndSaveBackTheSameTex
   std::vector<hostsim::HandlerBinding> bindings;
   std::string error;
   hostsim::HandlerResolver resolve = [this](const std::string &server) -> const HandlerTable * {
-    return server == "ZR_Vestrow" ? &handler : nullptr;
+    return server == hostsim::kVestrowServerName ? &handler : nullptr;
   };
   ASSERT_TRUE(hostsim::attachHandlers(read.file, read.scene, resolve, bindings, error)) << error;
   ASSERT_EQ(bindings.size(), 40u);
 
+  // What each instance holds, as its save writes it and the host side reads it.
   std::set<int> itemTypes, counts;
   bool world = false, local = false, rotationFromPosition = false, backward = false;
   for (const hostsim::HandlerBinding &binding : bindings) {
-    const MotionInstance &motion = *static_cast<const MotionInstance *>(binding.instance);
-    EXPECT_EQ(motion.enable, 1);
-    ASSERT_GE(motion.eventCount, 1);
-    ASSERT_LE(motion.eventCount, 10);
-    counts.insert(motion.eventCount);
-    for (int e = 0; e < motion.eventCount; ++e) {
-      const MotionEvent &event = motion.events[e];
+    hostsim::BlockWriter writer;
+    binding.table->save(binding.instance, writer.state());
+    const hostsim::StoredBlock held = hostsim::readStoredBlock(writer.lines());
+    EXPECT_TRUE(held.problems.empty());
+    EXPECT_EQ(held.enable, 1);
+    ASSERT_GE(held.events.size(), 1u);
+    ASSERT_LE(held.events.size(), 10u);
+    counts.insert(static_cast<int>(held.events.size()));
+    for (size_t e = 0; e < held.events.size(); ++e) {
+      const hostsim::StoredEvent &event = held.events[e];
       if (e > 0) {
-        EXPECT_LE(motion.events[e - 1].putFrame, event.putFrame);
+        EXPECT_LE(held.events[e - 1].putFrame, event.putFrame);
       }
-      ASSERT_TRUE(event.itemType == ITEM_TYPE_OBJECT || event.itemType == ITEM_TYPE_BONE);
+      ASSERT_TRUE(event.itemType == hostsim::STORED_OBJECT || event.itemType == hostsim::STORED_BONE);
       itemTypes.insert(event.itemType);
-      ItemKind kind = event.itemType == ITEM_TYPE_BONE ? ItemKind::Bone : ItemKind::Object;
-      EXPECT_NE(named(read.scene, kind, event.itemName), nullptr) << event.itemName;
+      EXPECT_NE(named(read.scene, hostsim::kindOfItemType(event.itemType), event.sourceName),
+                nullptr)
+          << event.sourceName;
       for (int frame : {event.putFrame, event.startFrame, event.endFrame}) {
         EXPECT_GE(frame, shape.firstFrame);
         EXPECT_LE(frame, shape.lastFrame);
@@ -155,20 +161,21 @@ TEST_F(GeneratedBlocks, LoadIntoTheModuleAsEventsOfTheSceneAndSaveBackTheSameTex
       EXPECT_NE(event.startFrame, event.endFrame);
       EXPECT_EQ(event.playRate > 0, event.endFrame > event.startFrame);
       backward = backward || event.playRate < 0;
-      for (int c = 0; c < CHANNEL_COUNT; ++c) {
-        int channel = event.assign[c] & ASSIGN_CHANNEL_MASK;
-        ASSERT_EQ(event.assign[c] & ~(ASSIGN_CHANNEL_MASK | ASSIGN_WORLD), 0);
-        ASSERT_LE(channel, ASSIGN_B);
-        if (channel == ASSIGN_NONE) continue;
-        (event.assign[c] & ASSIGN_WORLD ? world : local) = true;
-        if (c >= 3 && channel <= ASSIGN_Z) rotationFromPosition = true;
+      for (int c = 0; c < 6; ++c) {
+        // Channel bits and the World bit only; no channel beyond B (6).
+        const int channel = hostsim::sourceChannel(event.assign[c]);
+        ASSERT_EQ(event.assign[c] & ~15, 0);
+        ASSERT_LE(channel, 6);
+        if (channel == 0) continue;
+        (hostsim::readsWorld(event.assign[c]) ? world : local) = true;
+        if (c >= 3 && channel <= 3) rotationFromPosition = true;
         if (c < 3) {
-          EXPECT_LE(channel, ASSIGN_Z);
+          EXPECT_LE(channel, 3) << "a position channel driven by a position";
         }
       }
     }
   }
-  EXPECT_EQ(itemTypes, (std::set<int>{ITEM_TYPE_OBJECT, ITEM_TYPE_BONE}));
+  EXPECT_EQ(itemTypes, (std::set<int>{hostsim::STORED_OBJECT, hostsim::STORED_BONE}));
   EXPECT_GT(counts.size(), 3u);  // the event counts vary between targets
   EXPECT_TRUE(world);
   EXPECT_TRUE(local);

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/instance_fields.h"
+#include "tests/module/support/same_instance.h"
 #include "tests/support/loaded_module.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "hostsim/state_lines.h"
-#include "tests/support/panel_fixture.h"
+#include "tests/module/support/panel_fixture.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ class EventCommands : public PanelTest {
   // The draw calls (field and mode) the toolkit saw from `mark` on.
   std::vector<std::string> drawsSince(size_t mark) {
     std::map<int, std::string> fields;
-    for (const std::string &field : hostsim::instanceControlFields()) {
+    for (const std::string &field : testing_support::instanceControlFields()) {
       if (hostsim::ToolkitControl *c =
-              toolkit->control(hostsim::instanceControl(instance, field))) {
+              toolkit->control(testing_support::instanceControl(instance, field))) {
         fields[c->index] = field;
       }
     }
@@ -70,8 +70,8 @@ class EventCommands : public PanelTest {
 
 TEST_F(EventCommands, AddBuildsTheEventFromTheControls) {
   play({"set Item type = Bone", "pick Arm", "set Put frame = 30", "set Start frame = 70",
-        "set End frame = 12", "set Play rate = 0.25", "set xAmplitudeCtl = 2",
-        "set hAmplitudeCtl = -1.5", "set B assign = P", "press Add Event"});
+        "set End frame = 12", "set Play rate = 0.25", "set float field 1 = 2",  // X amplitude
+        "set float field 2 = -1.5", "set B assign = P", "press Add Event"});  // H amplitude
   ASSERT_EQ(instance->eventCount, 1);
   const MotionEvent &e = instance->events[0];
   EXPECT_EQ(e.itemType, ITEM_TYPE_BONE);
@@ -101,7 +101,7 @@ TEST_F(EventCommands, AddedEventsAreKeptInPutFrameOrderAndRedrawTheView) {
 }
 
 TEST_F(EventCommands, WorldSwitchesSetTheWorldBitOfTheirGroup) {
-  play({"set posWorldCtl = on", "set X assign = Y", "set Y assign = (none)", "set Z assign = B",
+  play({"set toggle button 1 = on", "set X assign = Y", "set Y assign = (none)", "set Z assign = B",
         "set H assign = X", "press Add Event"});
   const MotionEvent &e = instance->events[0];
   EXPECT_EQ(std::vector<ChannelAssign>(e.assign, e.assign + 6),

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "hostsim/state_lines.h"
-#include "tests/support/panel_fixture.h"
+#include "tests/module/support/panel_fixture.h"
 
 namespace {
 
@@ -129,10 +129,10 @@ class EventListFilePanel : public PanelTest {
 TEST_F(EventListFilePanel, SaveAndLoadButtonsAskTheRequesterAndTheScriptAnswers) {
   const std::string dir = scratch.path();
   EXPECT_EQ(playScript("set Item type = Bone\npick Arm\nset Put frame = 30\nset End frame = 60\n"
-                       "set X assign = X\nset posWorldCtl = on\npress Add Event\n"
+                       "set X assign = X\nset toggle button 1 = on\npress Add Event\n"
                        "set Item type = Object\npick Box\nset Put frame = 10\n"
-                       "set Play rate = 0.5\nset posWorldCtl = off\nset X assign = (none)\n"
-                       "set H assign = H\nset hAmplitudeCtl = -2\npress Add Event\n"
+                       "set Play rate = 0.5\nset toggle button 1 = off\nset X assign = (none)\n"
+                       "set H assign = H\nset float field 2 = -2\npress Add Event\n"
                        "click row 1\nfile " +
                        dir + "/walk.txt\npress Save\nok\n"),
             ACTIVATE_OK);

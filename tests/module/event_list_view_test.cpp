@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tests/support/panel_fixture.h"
+#include "tests/module/support/panel_fixture.h"
 
 namespace {
 

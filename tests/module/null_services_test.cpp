@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "hostsim/state_lines.h"
-#include "tests/support/panel_fixture.h"
+#include "tests/module/support/panel_fixture.h"
 
 namespace {
 

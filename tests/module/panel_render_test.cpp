@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/panel_fixture.h"
+#include "tests/module/support/panel_fixture.h"
 #include "tests/support/png_image.h"
 
 #ifdef VESTROW_HAVE_CAIRO

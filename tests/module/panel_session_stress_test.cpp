@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/panel_fixture.h"
+#include "tests/module/support/panel_fixture.h"
 
 namespace {
 
@@ -32,8 +32,10 @@ constexpr uint32_t kSeed = 20240611;
 
 const char *const kAssignControls[] = {"X assign", "Y assign", "Z assign",
                                        "H assign", "P assign", "B assign"};
-const char *const kAmplitudeFields[] = {"xAmplitudeCtl", "yAmplitudeCtl", "zAmplitudeCtl",
-                                        "hAmplitudeCtl", "pAmplitudeCtl", "bAmplitudeCtl"};
+// The amplitude fields and World switches have no labels: a script names them
+// by kind and place.
+const char *const kAmplitudeFields[] = {"float field 1", "float field 3", "float field 6",
+                                        "float field 2", "float field 4", "float field 7"};
 const char *const kAssignOptions[] = {"(none)", "X", "Y", "Z", "H", "P", "B"};
 const char *const kItemTypes[] = {"Object", "Bone", "Camera", "Light"};
 
@@ -190,7 +192,7 @@ bool PanelSessionStress::act(ToolkitPanel &panel, std::string &what, int32_t &cl
     what = std::string(field) + " " + amplitude;
     set(panel, field, amplitude, broken);
   } else if (roll < 13) {
-    what = below(2) ? "posWorldCtl" : "rotWorldCtl";
+    what = below(2) ? "toggle button 1" : "toggle button 2";
     press(panel, what, broken);
   } else if (roll < 15) {
     uint32_t type = below(4);

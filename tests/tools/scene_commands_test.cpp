@@ -9,7 +9,6 @@
 #include "hostsim/motion.h"
 #include "hostsim/scene_file.h"
 #include "hostsim/stored_block.h"
-#include "model/motion_instance.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
 #include "tools/bake.h"
@@ -293,11 +292,18 @@ TEST(Command, AnEventAddedWithoutASourceNamesNoneInTheSavedScene) {
   std::vector<std::string> block = blockOf(reloaded.file());
   ASSERT_EQ(block.size(), 10u);
   EXPECT_EQ(block[2], "") << "the new event has no source, and the scene names none";
+  EXPECT_EQ(hostsim::readStoredBlock(block).events[0].putFrame, 5);
+  // Loaded again, the event reads its source channels from no item.
   ItemId follower = reloaded.findItem("Follower");
+  reloaded.host().services.clearCalls();
   reloaded.host().motion.finalMotion(follower, 10 / reloaded.scene().framesPerSecond);
-  const auto *instance = static_cast<const MotionInstance *>(reloaded.instanceOf(follower));
-  EXPECT_EQ(instance->events[0].putFrame, 5);
-  EXPECT_EQ(instance->events[0].itemId, 0u) << "nothing drives it once loaded again";
+  size_t reads = 0;
+  for (const hostsim::HostCall &call : reloaded.host().services.calls) {
+    if (call.op != "param") continue;
+    ++reads;
+    EXPECT_EQ(call.item, 0u) << "nothing drives it once loaded again";
+  }
+  EXPECT_EQ(reads, 6u);
 }
 
 TEST(Command, InspectStrictFailsOnWarnings) {

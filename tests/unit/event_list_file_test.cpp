@@ -18,7 +18,7 @@
 #include "motion/evaluate.h"
 #include "panel/event_list_buttons.h"
 #include "services/module_services.h"
-#include "tests/support/instance_fields.h"
+#include "tests/module/support/same_instance.h"
 #include "tests/support/loaded_module.h"
 
 namespace {

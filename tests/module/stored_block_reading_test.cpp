@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "hostsim/state_lines.h"
-#include "tests/support/host_fixture.h"
+#include "tests/module/support/host_fixture.h"
 
 namespace {
 

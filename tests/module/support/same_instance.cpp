@@ -1,4 +1,4 @@
-#include "tests/support/instance_fields.h"
+#include "tests/module/support/same_instance.h"
 
 #include <cstring>
 #include <sstream>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/instance_fields.h"
+#include "tests/module/support/control_fields.h"
 #include "hostsim/panel_script.h"
 #include "hostsim/panel_toolkit.h"
 #include "model/motion_instance.h"

@@ -1,4 +1,4 @@
-#include "tests/support/host_fixture.h"
+#include "tests/module/support/host_fixture.h"
 
 #include "tests/support/loaded_module.h"
 

@@ -12,7 +12,8 @@
 // - a double's text of kNumberTextLength bytes or more stops the reader. Save
 //   writes at most 317 bytes ("%lf" of -DBL_MAX), so no file it wrote is affected.
 // White space is that of the C locale: space, \t, \n, \v, \f, \r.
-// Header only: the stand-in host reads stored blocks with these same rules.
+// Header only, and outside the module's folders: the module reads what it
+// stores by these rules, and the stand-in host reads stored blocks by the same.
 #pragma once
 
 #include <math.h>
@@ -20,7 +21,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-namespace persist {
+namespace fields {
 
 // Longest text of a double, terminator included.
 constexpr int kNumberTextLength = 512;
@@ -197,4 +198,4 @@ class FieldReader {
   bool saturated_ = false;
 };
 
-}  // namespace persist
+}  // namespace fields

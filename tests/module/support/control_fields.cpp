@@ -1,4 +1,4 @@
-#include "hostsim/instance_fields.h"
+#include "tests/module/support/control_fields.h"
 
 #include <cstddef>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 #include "model/motion_instance.h"
 
-namespace hostsim {
+namespace testing_support {
 
 namespace {
 
@@ -61,4 +61,4 @@ PanelControl *instanceControl(const void *instance, const std::string &field) {
   return nullptr;
 }
 
-}  // namespace hostsim
+}  // namespace testing_support

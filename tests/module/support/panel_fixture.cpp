@@ -1,4 +1,4 @@
-#include "tests/support/panel_fixture.h"
+#include "tests/module/support/panel_fixture.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,9 +18,6 @@ void PanelTest::SetUp() {
   toolkit->echoViolations = false;
   instance = static_cast<MotionInstance *>(createInstance());
   ASSERT_NE(instance, nullptr);
-  toolkit->fieldResolver = [this](const std::string &field) {
-    return hostsim::instanceControl(instance, field);
-  };
 }
 
 void PanelTest::TearDown() {
@@ -53,7 +50,7 @@ int32_t PanelTest::playScript(const std::string &text) {
 }
 
 hostsim::ToolkitControl &PanelTest::ctl(const std::string &field) {
-  hostsim::ToolkitControl *found = toolkit->control(hostsim::instanceControl(instance, field));
+  hostsim::ToolkitControl *found = toolkit->control(instanceControl(instance, field));
   if (!found) {
     ADD_FAILURE() << "no control in field " << field;
     std::abort();
