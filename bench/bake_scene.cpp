@@ -8,7 +8,7 @@
 #include <exception>
 
 #include "bench/generated_bake.h"
-#include "hostsim/output_file.h"
+#include "hostsim/io/output_file.h"
 
 int main(int argc, char **argv) {
   if (argc != 4 || std::atoi(argv[1]) < 1 || std::atoi(argv[2]) < 2) {
@@ -16,7 +16,7 @@ int main(int argc, char **argv) {
     return 2;
   }
   try {
-    hostsim::writeOutputFile(argv[3], hostsim::generateScene(bench::bakeBenchShape(
+    hostsim::writeOutputFile(argv[3], generator::generateScene(bench::bakeBenchShape(
                                           std::atoi(argv[1]), std::atoi(argv[2]))));
     return 0;
   } catch (const std::exception &error) {

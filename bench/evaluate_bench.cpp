@@ -16,7 +16,7 @@
 #include <string>
 
 #include "bench/median_ratios.h"
-#include "hostsim/module_loader.h"
+#include "hostsim/link/module_loader.h"
 #include "model/motion_instance.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/host_services.h"
-#include "hostsim/module_loader.h"
-#include "hostsim/scene_file.h"
-#include "hostsim/scene_generator.h"
-#include "hostsim/state_lines.h"
+#include "hostsim/link/host_services.h"
+#include "hostsim/link/module_loader.h"
+#include "hostsim/files/scene_file.h"
+#include "tests/generator/scene_generator.h"
+#include "hostsim/link/state_lines.h"
 #include "model/motion_instance.h"
 
 namespace {
@@ -39,19 +39,19 @@ struct Rig {
   std::string error;
 
   Rig() {
-    hostsim::SceneShape shape;
+    generator::SceneShape shape;
     shape.objects = kObjects;
     shape.bonesPerObject = kBones;
     shape.keyedChannels = 6;
     shape.keysPerChannel = 3;
     shape.lastFrame = 100;
     shape.drivenTargets = 1;
-    read = hostsim::readSceneText(hostsim::generateScene(shape));
+    read = hostsim::readSceneText(generator::generateScene(shape));
     if (!read.ok) {
       error = read.error.text();
       return;
     }
-    target = read.scene.findByName(hostsim::ItemKind::Object, hostsim::generatedDrivenName(1))[0];
+    target = read.scene.findByName(hostsim::ItemKind::Object, generator::generatedDrivenName(1))[0];
     host = std::make_unique<hostsim::HostServices>(read.scene);
     host->logCalls = false;
     module = hostsim::LoadedModule::open(hostsim::moduleBesideExecutable(), error);
@@ -80,7 +80,7 @@ struct Rig {
     std::vector<std::string> lines{"1 " + std::to_string(kEvents)};
     for (int e = 0; e < kEvents; ++e) {
       lines.push_back("1");
-      lines.push_back(hostsim::generatedBoneName(kObjects, kBones - kEvents + 1 + e));
+      lines.push_back(generator::generatedBoneName(kObjects, kBones - kEvents + 1 + e));
       char timing[64];
       std::snprintf(timing, sizeof timing, "%d 0 10 1.000000", e * 10);
       lines.push_back(timing);

@@ -30,8 +30,8 @@
 #include <string>
 
 #include "bench/median_ratios.h"
-#include "hostsim/scene_file.h"
-#include "hostsim/scene_generator.h"
+#include "hostsim/files/scene_file.h"
+#include "tests/generator/scene_generator.h"
 
 // ---- counting the bytes allocated ----
 
@@ -106,7 +106,7 @@ const std::string &sceneOfSize(size_t megabytes) {
   std::string &text = made[megabytes];
   if (text.empty()) {
     int scale = static_cast<int>(megabytes);
-    hostsim::SceneShape shape;
+    generator::SceneShape shape;
     shape.seed = 7;
     shape.objects = 20 * scale;
     shape.bonesPerObject = 0;
@@ -116,7 +116,7 @@ const std::string &sceneOfSize(size_t megabytes) {
     shape.firstFrame = 0;
     shape.lastFrame = 3000;
     shape.drivenTargets = 5 * scale;
-    text = hostsim::generateScene(hostsim::shapeOfSize(shape, megabytes * 1'000'000));
+    text = generator::generateScene(generator::shapeOfSize(shape, megabytes * 1'000'000));
   }
   return text;
 }

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "hostsim/panel_script.h"
+#include "hostsim/panel/panel_script.h"
 
 namespace {
 

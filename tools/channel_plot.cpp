@@ -7,8 +7,8 @@
 #include <set>
 #include <tuple>
 
-#include "hostsim/angle_units.h"
-#include "hostsim/stored_block.h"
+#include "hostsim/scene/angle_units.h"
+#include "hostsim/files/stored_block.h"
 #include "tools/channel_plot_series.h"
 #include "tools/commands.h"
 #include "tools/plot_chart.h"

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "hostsim/output_file.h"
-#include "hostsim/panel_render.h"
-#include "hostsim/printable.h"
-#include "hostsim/scene_file.h"
+#include "hostsim/io/output_file.h"
+#include "hostsim/panel/panel_render.h"
+#include "hostsim/text/printable.h"
+#include "hostsim/files/scene_file.h"
 #include "tools/bake.h"
 #include "tools/bake_csv.h"
 #include "tools/bake_scene.h"

@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "hostsim/printable.h"
+#include "hostsim/text/printable.h"
 #include "tools/activity.h"
 #include "tools/commands.h"
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <optional>
 
-#include "hostsim/built_in_scene.h"
-#include "hostsim/output_file.h"
-#include "hostsim/panel_script.h"
-#include "hostsim/printable.h"
-#include "hostsim/text_file.h"
+#include "hostsim/scene/built_in_scene.h"
+#include "hostsim/io/output_file.h"
+#include "hostsim/panel/panel_script.h"
+#include "hostsim/text/printable.h"
+#include "hostsim/io/text_file.h"
 #include "tools/activity.h"
 #include "tools/commands.h"
 #include "tools/inspect_report.h"

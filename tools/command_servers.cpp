@@ -2,8 +2,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "hostsim/module_loader.h"
-#include "hostsim/printable.h"
+#include "hostsim/link/module_loader.h"
+#include "hostsim/text/printable.h"
 #include "tools/commands.h"
 
 namespace tools {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "hostsim/host.h"
-#include "hostsim/module_loader.h"
-#include "hostsim/printable.h"
+#include "hostsim/stand_in_host.h"
+#include "hostsim/link/module_loader.h"
+#include "hostsim/text/printable.h"
 #include "tools/commands.h"
 
 namespace tools {

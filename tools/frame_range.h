@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "hostsim/scene.h"
+#include "hostsim/scene/scene.h"
 
 namespace tools {
 

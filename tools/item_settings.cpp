@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/angle_units.h"
+#include "hostsim/scene/angle_units.h"
 
 namespace tools {
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <optional>
 
-#include "hostsim/panel_render.h"
-#include "hostsim/panel_script.h"
-#include "hostsim/panel_toolkit.h"
-#include "hostsim/printable.h"
-#include "hostsim/state_lines.h"
+#include "hostsim/panel/panel_render.h"
+#include "hostsim/panel/panel_script.h"
+#include "hostsim/panel/panel_toolkit.h"
+#include "hostsim/text/printable.h"
+#include "hostsim/link/state_lines.h"
 #include "tools/commands.h"
 #include "tools/progress.h"
 

@@ -6,12 +6,12 @@
 #include <limits>
 #include <memory>
 
-#include "hostsim/host_text.h"
+#include "hostsim/text/host_text.h"
 #include "tools/activity.h"
-#include "hostsim/output_file.h"
+#include "hostsim/io/output_file.h"
 #include "tools/commands.h"
 
-#include "hostsim/cairo_png.h"
+#include "hostsim/io/cairo_png.h"
 
 namespace tools {
 

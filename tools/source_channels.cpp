@@ -1,7 +1,7 @@
 #include "tools/source_channels.h"
 
-#include "hostsim/angle_units.h"
-#include "hostsim/world_angles.h"
+#include "hostsim/scene/angle_units.h"
+#include "hostsim/scene/world_angles.h"
 
 namespace tools {
 

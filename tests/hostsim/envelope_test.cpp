@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "hostsim/scene.h"
-#include "hostsim/scene_file.h"
+#include "hostsim/scene/scene.h"
+#include "hostsim/files/scene_file.h"
 #include "tests/support/loaded_module.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // Panel scripts: what the parser accepts, what it says about what it does not,
 // and how a play acts on the panel.
-#include "hostsim/panel_script.h"
+#include "hostsim/panel/panel_script.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "hostsim/host_services.h"
-#include "hostsim/panel_render.h"
+#include "hostsim/link/host_services.h"
+#include "hostsim/panel/panel_render.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The stand-in host's panel toolkit, driven through its C records as a module would.
-#include "hostsim/panel_toolkit.h"
+#include "hostsim/panel/panel_toolkit.h"
 
 #include <gtest/gtest.h>
 
-#include "hostsim/host_services.h"
+#include "hostsim/link/host_services.h"
 
 namespace {
 

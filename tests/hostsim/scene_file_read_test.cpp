@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "hostsim/scene_file.h"
+#include "hostsim/files/scene_file.h"
 #include "tests/support/loaded_module.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "hostsim/scene_file.h"
-#include "hostsim/scene_handlers.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/files/handler_blocks.h"
 #include "tests/support/loaded_module.h"
 
 namespace {

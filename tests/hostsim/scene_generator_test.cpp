@@ -6,17 +6,17 @@
 #include <set>
 #include <stdexcept>
 
-#include "hostsim/scene_file.h"
-#include "hostsim/scene_generator.h"
-#include "hostsim/scene_handlers.h"
-#include "hostsim/state_lines.h"
-#include "hostsim/stored_block.h"
+#include "hostsim/files/scene_file.h"
+#include "tests/generator/scene_generator.h"
+#include "hostsim/files/handler_blocks.h"
+#include "hostsim/link/state_lines.h"
+#include "hostsim/files/stored_block.h"
 #include "tests/support/loaded_module.h"
 
 namespace {
 
 using hostsim::ItemKind;
-using hostsim::SceneShape;
+using generator::SceneShape;
 
 SceneShape mixedShape() {
   SceneShape shape;
@@ -41,7 +41,7 @@ const hostsim::Item *named(const hostsim::Scene &scene, ItemKind kind, const std
 
 TEST(SceneGenerator, ReadsBackWithTheItemsKeysAndBlocksOfItsShapeAndWritesBackUnchanged) {
   const SceneShape shape = mixedShape();
-  const std::string text = hostsim::generateScene(shape);
+  const std::string text = generator::generateScene(shape);
   hostsim::SceneRead read = hostsim::readSceneText(text);
   ASSERT_TRUE(read.ok) << read.error.text();
   EXPECT_EQ(read.file.write(), text);
@@ -77,12 +77,12 @@ TEST(SceneGenerator, ReadsBackWithTheItemsKeysAndBlocksOfItsShapeAndWritesBackUn
   };
 
   for (int o = 1; o <= shape.objects; ++o) {
-    const hostsim::Item *object = named(scene, ItemKind::Object, hostsim::generatedObjectName(o));
+    const hostsim::Item *object = named(scene, ItemKind::Object, generator::generatedObjectName(o));
     ASSERT_NE(object, nullptr) << o;
     expectKeyed(*object, 9);
     ItemId above = 0;  // the first bone hangs from its object
     for (int b = 1; b <= shape.bonesPerObject; ++b) {
-      const hostsim::Item *bone = named(scene, ItemKind::Bone, hostsim::generatedBoneName(o, b));
+      const hostsim::Item *bone = named(scene, ItemKind::Bone, generator::generatedBoneName(o, b));
       ASSERT_NE(bone, nullptr) << o << " " << b;
       EXPECT_EQ(bone->boneObject, object->id);
       EXPECT_EQ(bone->parent, above) << bone->name;
@@ -104,7 +104,7 @@ TEST(SceneGenerator, ReadsBackWithTheItemsKeysAndBlocksOfItsShapeAndWritesBackUn
   const std::vector<hostsim::HandlerBlock> &blocks = read.file.handlerBlocks();
   ASSERT_EQ(blocks.size(), 6u);
   for (int t = 1; t <= shape.drivenTargets; ++t) {
-    const hostsim::Item *target = named(scene, ItemKind::Object, hostsim::generatedDrivenName(t));
+    const hostsim::Item *target = named(scene, ItemKind::Object, generator::generatedDrivenName(t));
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->parent, 0u);
     const hostsim::HandlerBlock &block = blocks[t - 1];
@@ -121,7 +121,7 @@ class GeneratedBlocks : public testing_support::ModuleTest {};
 TEST_F(GeneratedBlocks, LoadIntoTheModuleAsEventsOfTheSceneAndSaveBackTheSameText) {
   SceneShape shape = mixedShape();
   shape.drivenTargets = 40;  // enough events to meet every kind of assignment
-  const std::string text = hostsim::generateScene(shape);
+  const std::string text = generator::generateScene(shape);
   hostsim::SceneRead read = hostsim::readSceneText(text);
   ASSERT_TRUE(read.ok) << read.error.text();
   std::vector<hostsim::HandlerBinding> bindings;
@@ -189,17 +189,17 @@ TEST_F(GeneratedBlocks, LoadIntoTheModuleAsEventsOfTheSceneAndSaveBackTheSameTex
 
 TEST(SceneGenerator, TheSameShapeAndSeedGiveTheSameTextAnotherSeedAnother) {
   SceneShape shape = mixedShape();
-  const std::string text = hostsim::generateScene(shape);
-  EXPECT_EQ(hostsim::generateScene(shape), text);
+  const std::string text = generator::generateScene(shape);
+  EXPECT_EQ(generator::generateScene(shape), text);
   shape.seed = 43;
-  std::string other = hostsim::generateScene(shape);
+  std::string other = generator::generateScene(shape);
   EXPECT_NE(other, text);
   EXPECT_TRUE(hostsim::readSceneText(other).ok);
 
   shape = mixedShape();
   shape.minEvents = shape.maxEvents = 10;
   shape.bonesPerObject = 0;
-  hostsim::SceneRead read = hostsim::readSceneText(hostsim::generateScene(shape));
+  hostsim::SceneRead read = hostsim::readSceneText(generator::generateScene(shape));
   ASSERT_TRUE(read.ok) << read.error.text();
   for (const hostsim::HandlerBlock &block : read.file.handlerBlocks()) {
     ASSERT_FALSE(block.lines.empty());
@@ -217,9 +217,9 @@ TEST(SceneGenerator, ASizedShapeComesCloseToTheSizeAskedWithKeysBetweenFrames) {
   shape.lastFrame = 30;  // fewer frames than keys: keys fall between frames
   shape.drivenTargets = 10;
   const size_t bytes = 2'000'000;
-  SceneShape sized = hostsim::shapeOfSize(shape, bytes);
+  SceneShape sized = generator::shapeOfSize(shape, bytes);
   EXPECT_GT(sized.keysPerChannel, 31);
-  std::string text = hostsim::generateScene(sized);
+  std::string text = generator::generateScene(sized);
   EXPECT_GT(text.size(), bytes * 97 / 100);
   EXPECT_LT(text.size(), bytes * 103 / 100);
   hostsim::SceneRead read = hostsim::readSceneText(text);
@@ -235,7 +235,7 @@ TEST(SceneGenerator, ShapesOutOfRangeAreRefused) {
   auto refused = [](void (*change)(SceneShape &)) {
     SceneShape shape = mixedShape();
     change(shape);
-    EXPECT_THROW(hostsim::generateScene(shape), std::invalid_argument);
+    EXPECT_THROW(generator::generateScene(shape), std::invalid_argument);
   };
   refused([](SceneShape &s) { s.minEvents = 0; });
   refused([](SceneShape &s) { s.maxEvents = 11; });

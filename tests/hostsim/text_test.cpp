@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "hostsim/host_text.h"
-#include "hostsim/printable.h"
-#include "hostsim/text_file.h"
+#include "hostsim/text/host_text.h"
+#include "hostsim/text/printable.h"
+#include "hostsim/io/text_file.h"
 #include "tests/support/loaded_module.h"
 
 namespace {

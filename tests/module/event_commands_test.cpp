@@ -4,7 +4,7 @@
 #include <cstring>
 #include <map>
 
-#include "hostsim/state_lines.h"
+#include "hostsim/link/state_lines.h"
 #include "tests/module/support/panel_fixture.h"
 
 namespace {

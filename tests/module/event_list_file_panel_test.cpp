@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/state_lines.h"
+#include "hostsim/link/state_lines.h"
 #include "tests/module/support/panel_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The panel renders to a PNG picture: a smoke test, not a golden image.
-#include "hostsim/panel_render.h"
+#include "hostsim/panel/panel_render.h"
 
 #include <gtest/gtest.h>
 

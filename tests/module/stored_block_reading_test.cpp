@@ -1,7 +1,7 @@
 // The host side's reading of a stored block against what the loaded module does
 // with the same lines: what its load holds, what its save then writes, which
 // event its evaluation applies at each frame, and which source it finds.
-#include "hostsim/stored_block.h"
+#include "hostsim/files/stored_block.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/state_lines.h"
+#include "hostsim/link/state_lines.h"
 #include "tests/module/support/host_fixture.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/host_services.h"
-#include "hostsim/module_loader.h"
-#include "hostsim/scene.h"
+#include "hostsim/link/host_services.h"
+#include "hostsim/link/module_loader.h"
+#include "hostsim/scene/scene.h"
 
 namespace testing_support {
 

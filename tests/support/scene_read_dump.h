@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "hostsim/scene_file.h"
+#include "hostsim/files/scene_file.h"
 
 namespace testing_support {
 

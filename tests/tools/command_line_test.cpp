@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/module_loader.h"
-#include "hostsim/host.h"
+#include "hostsim/link/module_loader.h"
+#include "hostsim/stand_in_host.h"
 #include "tests/support/loaded_module.h"
 #include "tools/activity.h"
 

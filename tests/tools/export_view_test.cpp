@@ -7,7 +7,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "hostsim/transform.h"
+#include "hostsim/scene/transform.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
 #include "tools/base64.h"

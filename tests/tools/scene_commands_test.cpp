@@ -6,9 +6,9 @@
 #include <cmath>
 #include <optional>
 
-#include "hostsim/motion.h"
-#include "hostsim/scene_file.h"
-#include "hostsim/stored_block.h"
+#include "hostsim/evaluation/motion.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/files/stored_block.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
 #include "tools/bake.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <random>
 
-#include "hostsim/world_angles.h"
+#include "hostsim/scene/world_angles.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/host_services.h"
+#include "hostsim/link/host_services.h"
 #include "model/motion_instance.h"
 #include "module/handler.h"
 #include "motion/evaluate.h"

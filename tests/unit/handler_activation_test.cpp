@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "hostsim/state_lines.h"
+#include "hostsim/link/state_lines.h"
 #include "model/motion_instance.h"
 #include "module/handler.h"
 #include "motion/evaluate.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hostsim/host.h"
+#include "hostsim/stand_in_host.h"
 #include "model/motion_instance.h"
 
 namespace testing_support {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tests/module/support/control_fields.h"
-#include "hostsim/panel_script.h"
-#include "hostsim/panel_toolkit.h"
+#include "hostsim/panel/panel_script.h"
+#include "hostsim/panel/panel_toolkit.h"
 #include "model/motion_instance.h"
 #include "tests/support/loaded_module.h"
 

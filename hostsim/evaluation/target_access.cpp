@@ -1,0 +1,52 @@
+#include "hostsim/evaluation/target_access.h"
+
+#include <cmath>
+
+namespace hostsim {
+
+namespace {
+
+TargetAccess *innermost = nullptr;
+
+}  // namespace
+
+TargetAccess::TargetAccess(const Scene &scene, HostServices &services, ItemId item, double time_s,
+                           LocalMotion &step)
+    : scene_(scene), services_(services), step_(step), outer_(innermost) {
+  access_.item = item;
+  access_.frame = static_cast<int32_t>(std::lround(time_s * scene.framesPerSecond));
+  access_.time = time_s;
+  access_.getParam = getParamEntry;
+  access_.setParam = setParamEntry;
+  innermost = this;
+}
+
+TargetAccess::~TargetAccess() {
+  innermost = outer_;
+}
+
+void HOST_CALL TargetAccess::getParamEntry(int32_t code, double time, double out[3]) {
+  if (innermost) innermost->getParam(code, time, out);
+}
+
+void HOST_CALL TargetAccess::setParamEntry(int32_t code, const double value[3]) {
+  if (innermost) innermost->setParam(code, value);
+}
+
+void TargetAccess::getParam(int32_t code, double time_s, double out[3]) {
+  LocalMotion values = time_s == access_.time ? step_ : keyedMotion(scene_, access_.item, time_s);
+  Vec3 answer{0, 0, 0};
+  if (code == PARAM_POSITION) answer = values.position;
+  if (code == PARAM_ROTATION) answer = values.rotation;
+  for (int i = 0; i < 3; ++i) out[i] = answer[i];
+  services_.record({"getParam", access_.item, code, time_s, {}, answer});
+}
+
+void TargetAccess::setParam(int32_t code, const double value[3]) {
+  Vec3 written{value[0], value[1], value[2]};
+  services_.record({"setParam", access_.item, code, access_.time, {}, written});
+  if (code == PARAM_POSITION) step_.position = written;
+  if (code == PARAM_ROTATION) step_.rotation = written;
+}
+
+}  // namespace hostsim
