@@ -169,6 +169,8 @@ class SceneFile::LineWriter {
 
  private:
   void append(std::string_view text) {
+    // The end of the file's last line is an empty view with no bytes behind it.
+    if (text.empty()) return;
     if (used_ + text.size() > sizeof buffer_) {
       flush();
       if (text.size() > sizeof buffer_) {
