@@ -7,6 +7,7 @@
 #include "hostsim/panel/panel_render.h"
 #include "hostsim/panel/panel_script.h"
 #include "hostsim/panel/panel_toolkit.h"
+#include "hostsim/panel/panel_user.h"
 #include "hostsim/text/printable.h"
 #include "hostsim/link/state_lines.h"
 #include "tools/commands.h"
@@ -148,7 +149,7 @@ std::string listPanelControls(SceneSession &session, ItemId item, std::optional<
         std::snprintf(line, sizeof line, "%-3s %-14s %-40s %s\n", "#", "kind", "names",
                       "what a script does with it");
         text += line;
-        for (const auto &entry : open->namedControls(panel)) {
+        for (const auto &entry : hostsim::PanelUser(*open, panel).namedControls()) {
           std::string names;
           for (const std::string &name : entry.names) {
             names += (names.empty() ? "" : ", ") + ("\"" + name + "\"");

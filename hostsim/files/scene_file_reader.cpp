@@ -177,10 +177,6 @@ uint32_t kindDigit(ItemKind kind) {
   return 0;
 }
 
-bool isMotionKeyword(std::string_view keyword) {
-  return keyword == "ObjectMotion" || keyword == "LightMotion" || keyword == "CameraMotion" ||
-         keyword == "BoneMotion";
-}
 
 }  // namespace
 
@@ -268,92 +264,173 @@ class SceneFileReader {
     return s;
   }
 
+  // The words of a line the keyword table hands to its reader: the keyword
+  // first. Valid until the next line is split.
+  using Words = std::vector<std::string_view>;
+  // Reads the line at `i` (its text without leading blanks, and its words) and
+  // whatever it opens; returns the next line to read.
+  using KeywordReader = size_t (SceneFileReader::*)(size_t i, std::string_view text,
+                                                     const Words &w);
+
+  // The readers of the keywords that start a line; a line of any other
+  // keyword is kept as text and not used.
+  static const std::unordered_map<std::string_view, KeywordReader> &keywordReaders() {
+    static const std::unordered_map<std::string_view, KeywordReader> readers = {
+        {"Plugin", &SceneFileReader::readPlugin},
+        {"LoadObject", &SceneFileReader::readLoadObject},
+        {"LoadObjectLayer", &SceneFileReader::readLoadObjectLayer},
+        {"AddNullObject", &SceneFileReader::readAddNullObject},
+        {"AddLight", &SceneFileReader::readAddItem},
+        {"AddCamera", &SceneFileReader::readAddItem},
+        {"AddBone", &SceneFileReader::readAddItem},
+        {"ShowCamera", &SceneFileReader::readShowCamera},
+        {"LightName", &SceneFileReader::readItemName},
+        {"CameraName", &SceneFileReader::readItemName},
+        {"BoneName", &SceneFileReader::readItemName},
+        {"ObjectMotion", &SceneFileReader::readMotionBlock},
+        {"LightMotion", &SceneFileReader::readMotionBlock},
+        {"CameraMotion", &SceneFileReader::readMotionBlock},
+        {"BoneMotion", &SceneFileReader::readMotionBlock},
+        {"ParentItem", &SceneFileReader::readParent},
+        {"ParentObject", &SceneFileReader::readParent},
+        {"PivotPosition", &SceneFileReader::readPivot},
+        {"PivotPoint", &SceneFileReader::readPivot},
+        {"FramesPerSecond", &SceneFileReader::readFramesPerSecond},
+        {"FirstFrame", &SceneFileReader::readFrameSetting},
+        {"LastFrame", &SceneFileReader::readFrameSetting},
+        {"FrameStep", &SceneFileReader::readFrameSetting},
+        {"PreviewFirstFrame", &SceneFileReader::readFrameSetting},
+        {"PreviewLastFrame", &SceneFileReader::readFrameSetting},
+        {"PreviewFrameStep", &SceneFileReader::readFrameSetting},
+        {"CurrentFrame", &SceneFileReader::readFrameSetting},
+    };
+    return readers;
+  }
+
   // Reads the line at i and whatever it opens; returns the next line to read.
   size_t readLine(size_t i) {
     std::string_view text = trimLeft(lines()[i]);
     if (text.empty()) return i + 1;
     if (text[0] == '{') return skipBlock(i);
-    const std::vector<std::string_view> &w = words(text);
-    std::string_view key = w[0];
+    const Words &w = words(text);
+    auto reader = keywordReaders().find(w[0]);
+    if (reader == keywordReaders().end()) return i + 1;
+    return (this->*reader->second)(i, text, w);
+  }
 
-    if (key == "Plugin") return readPlugin(i, w);
-    if (key == "LoadObject") {
-      std::string_view path = restAfterWord(text);
-      startItem(i, ItemKind::Object, 0, objectName(path));
-    } else if (key == "LoadObjectLayer") {
-      if (w.size() < 3) fail(i, "LoadObjectLayer needs a layer and a file name");
-      int32(w[1], i, "object layer");
-      std::string_view rest = restAfterWord(restAfterWord(text));
-      ItemId id = 0;
-      if (version_ >= 4 && w.size() >= 4 && isHexId(w[2])) {
-        id = hexId(w[2], i, "object id");
-        rest = restAfterWord(rest);
-      }
-      startItem(i, ItemKind::Object, id, objectName(rest));
-    } else if (key == "AddNullObject") {
-      std::string_view rest = restAfterWord(text);
-      ItemId id = 0;
-      if (version_ >= 4 && w.size() >= 3 && isHexId(w[1])) {
-        id = hexId(w[1], i, "object id");
-        rest = restAfterWord(rest);
-      }
-      startItem(i, ItemKind::Object, id, std::string(rest));
-    } else if (key == "AddLight" || key == "AddCamera" || key == "AddBone") {
-      ItemKind kind = key == "AddLight"    ? ItemKind::Light
-                      : key == "AddCamera" ? ItemKind::Camera
-                                           : ItemKind::Bone;
-      ItemId id = version_ >= 4 && w.size() >= 2 ? hexId(w[1], i, "item id") : 0;
-      startItem(i, kind, id,
-                kind == ItemKind::Light ? "Light" : kind == ItemKind::Camera ? "Camera" : "Bone");
-    } else if (key == "ShowCamera" && version_ == 1 &&
-               (current() == nullptr || current()->kind != ItemKind::Camera)) {
-      // A v1 file has one camera and no AddCamera: its section starts here.
-      startItem(i, ItemKind::Camera, 0, "Camera");
-    } else if (key == "LightName" || key == "CameraName" || key == "BoneName") {
-      ItemKind kind = key == "LightName"    ? ItemKind::Light
-                      : key == "CameraName" ? ItemKind::Camera
-                                            : ItemKind::Bone;
-      if (current() != nullptr && current()->kind == kind) {
-        current()->name = std::string(restAfterWord(text));
-      }
-    } else if (isMotionKeyword(key)) {
-      return readMotion(i);
-    } else if (key == "ParentItem" || key == "ParentObject") {
-      if (w.size() < 2) fail(i, std::string(key) + " needs a value");
-      if (current() != nullptr) {
-        ItemId parent;
-        if (key == "ParentItem") {
-          parent = hexId(w[1], i, "parent id");
-        } else {
-          long long n = integer(w[1], i, "parent object number", 0, 0x0fffffff);
-          parent = n == 0 ? 0 : makeItemId(ItemKind::Object, static_cast<uint32_t>(n - 1));
-        }
-        pending_.push_back({currentIndex_, parent, i});
-      }
-    } else if (key == "PivotPosition" || key == "PivotPoint") {
-      if (w.size() < 4) fail(i, std::string(key) + " needs three numbers");
-      Vec3 pivot{number(w[1], i, "pivot x"), number(w[2], i, "pivot y"),
-                 number(w[3], i, "pivot z")};
-      if (current() != nullptr) current()->pivot = pivot;
-    } else if (key == "FramesPerSecond") {
-      if (w.size() < 2) fail(i, "FramesPerSecond needs a value");
-      double fps = number(w[1], i, "frames per second");
-      if (!(fps > 0)) fail(i, "frames per second must be above 0");
-      scene_->framesPerSecond = fps;
-    } else if (key == "FirstFrame" || key == "LastFrame" || key == "FrameStep" ||
-               key == "PreviewFirstFrame" || key == "PreviewLastFrame" ||
-               key == "PreviewFrameStep" || key == "CurrentFrame") {
-      if (w.size() < 2) fail(i, std::string(key) + " needs a value");
-      int value = int32(w[1], i, "frame");
-      if (key == "FirstFrame") scene_->firstFrame = value;
-      if (key == "LastFrame") scene_->lastFrame = value;
-      if (key == "FrameStep") scene_->frameStep = value;
-      if (key == "PreviewFirstFrame") file_->frames_.previewFirstFrame = value;
-      if (key == "PreviewLastFrame") file_->frames_.previewLastFrame = value;
-      if (key == "PreviewFrameStep") file_->frames_.previewFrameStep = value;
-      if (key == "CurrentFrame") file_->frames_.currentFrame = value;
+  // The kind an AddLight, AddCamera, AddBone, LightName, CameraName or
+  // BoneName line is about.
+  static ItemKind kindOfKeyword(std::string_view key) {
+    if (key == "AddLight" || key == "LightName") return ItemKind::Light;
+    if (key == "AddCamera" || key == "CameraName") return ItemKind::Camera;
+    return ItemKind::Bone;
+  }
+
+  size_t readLoadObject(size_t i, std::string_view text, const Words &) {
+    startItem(i, ItemKind::Object, 0, objectName(restAfterWord(text)));
+    return i + 1;
+  }
+
+  size_t readLoadObjectLayer(size_t i, std::string_view text, const Words &w) {
+    if (w.size() < 3) fail(i, "LoadObjectLayer needs a layer and a file name");
+    int32(w[1], i, "object layer");
+    std::string_view rest = restAfterWord(restAfterWord(text));
+    ItemId id = 0;
+    if (version_ >= 4 && w.size() >= 4 && isHexId(w[2])) {
+      id = hexId(w[2], i, "object id");
+      rest = restAfterWord(rest);
     }
-    // Anything else is kept as text and not used.
+    startItem(i, ItemKind::Object, id, objectName(rest));
+    return i + 1;
+  }
+
+  size_t readAddNullObject(size_t i, std::string_view text, const Words &w) {
+    std::string_view rest = restAfterWord(text);
+    ItemId id = 0;
+    if (version_ >= 4 && w.size() >= 3 && isHexId(w[1])) {
+      id = hexId(w[1], i, "object id");
+      rest = restAfterWord(rest);
+    }
+    startItem(i, ItemKind::Object, id, std::string(rest));
+    return i + 1;
+  }
+
+  // AddLight, AddCamera, AddBone: the item's name comes on a line of its own.
+  size_t readAddItem(size_t i, std::string_view, const Words &w) {
+    ItemKind kind = kindOfKeyword(w[0]);
+    ItemId id = version_ >= 4 && w.size() >= 2 ? hexId(w[1], i, "item id") : 0;
+    startItem(i, kind,
+              id, kind == ItemKind::Light ? "Light" : kind == ItemKind::Camera ? "Camera" : "Bone");
+    return i + 1;
+  }
+
+  // A v1 file has one camera and no AddCamera: its section starts here.
+  size_t readShowCamera(size_t i, std::string_view, const Words &) {
+    if (version_ == 1 && (current() == nullptr || current()->kind != ItemKind::Camera)) {
+      startItem(i, ItemKind::Camera, 0, "Camera");
+    }
+    return i + 1;
+  }
+
+  size_t readItemName(size_t i, std::string_view text, const Words &w) {
+    if (current() != nullptr && current()->kind == kindOfKeyword(w[0])) {
+      current()->name = std::string(restAfterWord(text));
+    }
+    return i + 1;
+  }
+
+  size_t readMotionBlock(size_t i, std::string_view, const Words &) { return readMotion(i); }
+
+  size_t readParent(size_t i, std::string_view, const Words &w) {
+    if (w.size() < 2) fail(i, std::string(w[0]) + " needs a value");
+    if (current() == nullptr) return i + 1;
+    ItemId parent;
+    if (w[0] == "ParentItem") {
+      parent = hexId(w[1], i, "parent id");
+    } else {
+      long long n = integer(w[1], i, "parent object number", 0, 0x0fffffff);
+      parent = n == 0 ? 0 : makeItemId(ItemKind::Object, static_cast<uint32_t>(n - 1));
+    }
+    pending_.push_back({currentIndex_, parent, i});
+    return i + 1;
+  }
+
+  size_t readPivot(size_t i, std::string_view, const Words &w) {
+    if (w.size() < 4) fail(i, std::string(w[0]) + " needs three numbers");
+    Vec3 pivot{number(w[1], i, "pivot x"), number(w[2], i, "pivot y"), number(w[3], i, "pivot z")};
+    if (current() != nullptr) current()->pivot = pivot;
+    return i + 1;
+  }
+
+  size_t readFramesPerSecond(size_t i, std::string_view, const Words &w) {
+    if (w.size() < 2) fail(i, "FramesPerSecond needs a value");
+    double fps = number(w[1], i, "frames per second");
+    if (!(fps > 0)) fail(i, "frames per second must be above 0");
+    scene_->framesPerSecond = fps;
+    return i + 1;
+  }
+
+  // The scene's frame range and step, and the frames of the file's own.
+  size_t readFrameSetting(size_t i, std::string_view, const Words &w) {
+    static const std::pair<std::string_view, int Scene::*> kSceneFrames[] = {
+        {"FirstFrame", &Scene::firstFrame},
+        {"LastFrame", &Scene::lastFrame},
+        {"FrameStep", &Scene::frameStep},
+    };
+    static const std::pair<std::string_view, int SceneFrames::*> kFileFrames[] = {
+        {"PreviewFirstFrame", &SceneFrames::previewFirstFrame},
+        {"PreviewLastFrame", &SceneFrames::previewLastFrame},
+        {"PreviewFrameStep", &SceneFrames::previewFrameStep},
+        {"CurrentFrame", &SceneFrames::currentFrame},
+    };
+    if (w.size() < 2) fail(i, std::string(w[0]) + " needs a value");
+    int value = int32(w[1], i, "frame");
+    for (const auto &field : kSceneFrames) {
+      if (field.first == w[0]) scene_->*field.second = value;
+    }
+    for (const auto &field : kFileFrames) {
+      if (field.first == w[0]) file_->frames_.*field.second = value;
+    }
     return i + 1;
   }
 
@@ -371,7 +448,7 @@ class SceneFileReader {
     fail(open, "block " + quoted(trimLeft(lines()[open])) + " is never closed");
   }
 
-  size_t readPlugin(size_t open, const std::vector<std::string_view> &w) {
+  size_t readPlugin(size_t open, std::string_view, const Words &w) {
     if (w.size() < 4) fail(open, "Plugin needs a class, a number and a server name");
     int slot = int32(w[2], open, "plug-in number");
     size_t end = open + 1;

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include "hostsim/diagnostics.h"
 #include "hostsim/io/output_file.h"
 #include "hostsim/panel/panel_render.h"
+#include "hostsim/panel/panel_user.h"
 
 namespace hostsim {
 
@@ -173,42 +175,43 @@ int32_t PanelScriptPlayer::play(ToolkitPanel &panel) {
       closedWithOk_ = s.action == ScriptAction::Ok;
       return closedWithOk_ ? 1 : 0;
     }
-    if (!step(panel, s, why)) {
-      error_ = "line " + std::to_string(s.line) + ": " + why;
+    try {
+      step(panel, s);
+    } catch (const Fault &fault) {
+      error_ = "line " + std::to_string(s.line) + ": " + fault.what();
       return 0;
     }
   }
   return 0;  // the parser makes every script end with a close
 }
 
-bool PanelScriptPlayer::step(ToolkitPanel &panel, const ScriptStep &s, std::string &why) {
+void PanelScriptPlayer::step(ToolkitPanel &panel, const ScriptStep &s) {
+  PanelUser user(toolkit_, panel);
+  std::string why;
   switch (s.action) {
     case ScriptAction::Set:
-    case ScriptAction::Press: {
-      ToolkitControl *control = toolkit_.find(panel, s.target, why);
-      if (!control) return false;
-      return s.action == ScriptAction::Set ? toolkit_.userSet(*control, s.value, why)
-                                           : toolkit_.userPress(*control, why);
-    }
+      return user.set(user.find(s.target), s.value);
+    case ScriptAction::Press:
+      return user.press(user.find(s.target));
     case ScriptAction::Pick:
-      return toolkit_.userPickItem(panel, s.target, why);
+      return user.pickItem(s.target);
     case ScriptAction::ClickRow:
-      return toolkit_.userClickArea(panel, 0, rowMiddle(s.number), why);
+      return user.clickArea(0, rowMiddle(s.number));
     case ScriptAction::ClickY:
-      return toolkit_.userClickArea(panel, 0, s.number, why);
+      return user.clickArea(0, s.number);
     case ScriptAction::File:
       toolkit_.host().fileAnswers.push_back({true, s.target, false});
-      return true;
+      return;
     case ScriptAction::FileCancel:
       toolkit_.host().fileAnswers.push_back({false, {}, false});
-      return true;
+      return;
     case ScriptAction::Render:
-      return render(panel, s.target, why);
+      if (!render(panel, s.target, why)) throw Fault(why);
+      return;
     case ScriptAction::Ok:
     case ScriptAction::Cancel:
-      return true;
+      return;
   }
-  return true;
 }
 
 bool PanelScriptPlayer::render(ToolkitPanel &panel, const std::string &path, std::string &why) {

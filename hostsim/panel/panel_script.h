@@ -90,7 +90,8 @@ class PanelScriptPlayer {
   const std::vector<std::string> &rendered() const { return rendered_; }
 
  private:
-  bool step(ToolkitPanel &panel, const ScriptStep &s, std::string &why);
+  // Does one step; throws a Fault when the panel cannot take it.
+  void step(ToolkitPanel &panel, const ScriptStep &s);
   bool render(ToolkitPanel &panel, const std::string &path, std::string &why);
 
   PanelToolkit &toolkit_;

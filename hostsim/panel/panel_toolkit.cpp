@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 
+#include "hostsim/panel/toolkit_entries.h"
 #include "hostsim/text/printable.h"
 
 namespace hostsim {
@@ -20,133 +21,6 @@ constexpr int32_t kStackGap = 4;
 constexpr int32_t kPanelRightMargin = 20;
 constexpr int32_t kPanelBottomMargin = 10;
 constexpr int32_t kFloatWidth = 80;
-
-// The toolkit behind each services record the module may hand back.
-std::map<const PanelServices *, PanelToolkit *> &owners() {
-  static std::map<const PanelServices *, PanelToolkit *> table;
-  return table;
-}
-
-// The toolkit of a panel or control handle; all live toolkits are searched, so
-// several hosts (and toolkits) may coexist in one test program.
-PanelToolkit *toolkitOfPanel(Panel *panel) {
-  for (auto &entry : owners()) {
-    if (entry.second->panel(panel)) return entry.second;
-  }
-  return nullptr;
-}
-PanelToolkit *toolkitOfControl(PanelControl *control) {
-  for (auto &entry : owners()) {
-    if (entry.second->control(control)) return entry.second;
-  }
-  return nullptr;
-}
-
-void unknownHandle(const char *op) {
-  std::fprintf(stderr, "panel toolkit: %s with a handle no toolkit gave out\n", op);
-  std::abort();
-}
-
-Panel *HOST_CALL createPanelTrampoline(const char *title, PanelServices *services) {
-  auto found = owners().find(services);
-  if (found == owners().end()) unknownHandle("createPanel");
-  return found->second->createPanel(title);
-}
-void HOST_CALL destroyPanelTrampoline(Panel *panel) {
-  if (PanelToolkit *toolkit = toolkitOfPanel(panel)) return toolkit->destroyPanel(panel);
-  unknownHandle("destroyPanel");
-}
-int32_t HOST_CALL openPanelTrampoline(Panel *panel, int32_t flags) {
-  if (PanelToolkit *toolkit = toolkitOfPanel(panel)) return toolkit->openPanel(panel, flags);
-  unknownHandle("openPanel");
-  return 0;
-}
-void HOST_CALL getPanelTagTrampoline(Panel *panel, int32_t tag, int32_t *value) {
-  if (PanelToolkit *toolkit = toolkitOfPanel(panel)) return toolkit->getPanelTag(panel, tag, value);
-  unknownHandle("getPanelTag");
-}
-void HOST_CALL setPanelTagTrampoline(Panel *panel, int32_t tag, const int32_t *value) {
-  if (PanelToolkit *toolkit = toolkitOfPanel(panel)) return toolkit->setPanelTag(panel, tag, value);
-  unknownHandle("setPanelTag");
-}
-PanelControl *HOST_CALL createControlTrampoline(Panel *panel, const char *kind,
-                                                const ControlDesc *desc, const char *label) {
-  if (PanelToolkit *toolkit = toolkitOfPanel(panel)) {
-    return toolkit->createControl(panel, kind, desc, label);
-  }
-  unknownHandle("createControl");
-  return nullptr;
-}
-void HOST_CALL drawControlTrampoline(PanelControl *control, int32_t mode) {
-  if (PanelToolkit *toolkit = toolkitOfControl(control)) return toolkit->drawControl(control, mode);
-  unknownHandle("drawControl");
-}
-void HOST_CALL getControlTagTrampoline(PanelControl *control, int32_t tag, PanelValue *value) {
-  if (PanelToolkit *toolkit = toolkitOfControl(control)) {
-    return toolkit->getControlTag(control, tag, value);
-  }
-  unknownHandle("getControlTag");
-}
-void HOST_CALL setControlTagTrampoline(PanelControl *control, int32_t tag,
-                                       const PanelValue *value) {
-  if (PanelToolkit *toolkit = toolkitOfControl(control)) {
-    return toolkit->setControlTag(control, tag, value);
-  }
-  unknownHandle("setControlTag");
-}
-void HOST_CALL plotPixelTrampoline(Panel *panel, int32_t colour, int32_t x, int32_t y) {
-  if (PanelToolkit *toolkit = toolkitOfPanel(panel)) return toolkit->plotPixel(panel, colour, x, y);
-  unknownHandle("plotPixel");
-}
-void HOST_CALL fillBoxTrampoline(Panel *panel, int32_t colour, int32_t x, int32_t y, int32_t w,
-                                 int32_t h) {
-  if (PanelToolkit *toolkit = toolkitOfPanel(panel)) {
-    return toolkit->fillBox(panel, colour, x, y, w, h);
-  }
-  unknownHandle("fillBox");
-}
-void HOST_CALL writeTextTrampoline(Panel *panel, const char *text, int32_t colour, int32_t x,
-                                   int32_t y) {
-  if (PanelToolkit *toolkit = toolkitOfPanel(panel)) {
-    return toolkit->writeText(panel, text, colour, x, y);
-  }
-  unknownHandle("writeText");
-}
-
-// Case-insensitive comparison with blanks around either text ignored, so
-// "object" picks "   Object   ".
-std::string trimmed(const std::string &text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-bool sameWords(const std::string &a, const std::string &b) {
-  std::string x = trimmed(a), y = trimmed(b);
-  if (x.size() != y.size()) return false;
-  for (size_t i = 0; i < x.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(x[i])) !=
-        std::tolower(static_cast<unsigned char>(y[i])))
-      return false;
-  }
-  return true;
-}
-
-bool parseWhole(const std::string &text, long long &out) {
-  std::string t = trimmed(text);
-  if (t.empty()) return false;
-  char *end = nullptr;
-  out = std::strtoll(t.c_str(), &end, 10);
-  return end == t.c_str() + t.size();  // a NUL inside is no end of the number
-}
-
-bool parseReal(const std::string &text, double &out) {
-  std::string t = trimmed(text);
-  if (t.empty()) return false;
-  char *end = nullptr;
-  out = std::strtod(t.c_str(), &end);
-  return end == t.c_str() + t.size() && std::isfinite(out);
-}
 
 PanelOp makeOp(const char *name, int panel = -1, int control = -1) {
   PanelOp op;
@@ -184,11 +58,7 @@ const char *controlKindText(ControlKind kind) {
   return "control";
 }
 
-namespace {
-
-// A control as a user would name it: by its label, else by the row label beside
-// it, else by its creation number.
-std::string describe(const ToolkitControl &c) {
+std::string describeControl(const ToolkitControl &c) {
   std::string kind = controlKindText(c.kind);
   if (!c.label.empty()) return kind + " \"" + c.label + "\"";
   for (const auto &text : c.panel->controls) {
@@ -199,8 +69,6 @@ std::string describe(const ToolkitControl &c) {
   }
   return kind + " #" + std::to_string(c.index);
 }
-
-}  // namespace
 
 int32_t textWidth(const std::string &text) {
   return kCharWidth * static_cast<int32_t>(text.size());
@@ -240,23 +108,13 @@ int32_t ToolkitPanel::height() const {
 }
 
 PanelToolkit::PanelToolkit(HostServices &host) : host_(host) {
-  services_.createPanel = createPanelTrampoline;
-  services_.destroyPanel = destroyPanelTrampoline;
-  services_.openPanel = openPanelTrampoline;
-  services_.getPanelTag = getPanelTagTrampoline;
-  services_.setPanelTag = setPanelTagTrampoline;
-  services_.createControl = createControlTrampoline;
-  drawOps_.plotPixel = plotPixelTrampoline;
-  drawOps_.fillBox = fillBoxTrampoline;
-  drawOps_.writeText = writeTextTrampoline;
-  services_.drawOps = &drawOps_;
-  owners()[&services_] = this;
+  openPanelEntries(*this, services_, drawOps_);
   host_.registerGlobal(GLOBAL_PANEL_SERVICES, &services_);
 }
 
 PanelToolkit::~PanelToolkit() {
   host_.registerGlobal(GLOBAL_PANEL_SERVICES, nullptr);
-  owners().erase(&services_);
+  closePanelEntries(services_);
 }
 
 ToolkitControl *PanelToolkit::control(PanelControl *handle) {
@@ -298,7 +156,7 @@ ToolkitPanel *PanelToolkit::livePanel(Panel *handle, const char *op) {
 ToolkitControl *PanelToolkit::liveControl(PanelControl *handle, const char *op) {
   ToolkitControl *c = control(handle);
   if (c && c->panel->destroyed) {
-    violation(std::string(op) + " on " + describe(*c) + " after its panel was destroyed");
+    violation(std::string(op) + " on " + describeControl(*c) + " after its panel was destroyed");
     return nullptr;
   }
   return c;
@@ -465,9 +323,7 @@ PanelControl *PanelToolkit::createControl(Panel *handle, const char *kind, const
     return nullptr;
   }
   auto c = std::make_unique<ToolkitControl>();
-  c->record.drawControl = drawControlTrampoline;
-  c->record.getControlTag = getControlTagTrampoline;
-  c->record.setControlTag = setControlTagTrampoline;
+  fillControlEntries(c->record);
   c->record.toolkitData = c.get();
   c->panel = p;
   c->index = static_cast<int>(p->controls.size());
@@ -496,7 +352,7 @@ void PanelToolkit::callDraw(ToolkitControl &c) {
   c.drawFn(&c.record, c.userData);
 }
 
-void PanelToolkit::callEvent(ToolkitControl &c) {
+void PanelToolkit::fireEvent(ToolkitControl &c) {
   if (!c.eventFn) return;
   PanelOp op = makeOp("eventCallback", c.panel->index, c.index);
   record(op);
@@ -741,270 +597,6 @@ std::string PanelToolkit::shownText(const ToolkitControl &c) const {
     default:
       return c.label;
   }
-}
-
-namespace {
-
-// The number that `digits` spell, -1 unless they are 1 to 6 decimal digits.
-int smallNumber(const std::string &digits) {
-  if (digits.empty() || digits.size() > 6) return -1;
-  int number = 0;
-  for (char c : digits) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
-    number = number * 10 + (c - '0');
-  }
-  return number;
-}
-
-// "#N": the control created N-th in its panel (from 0); -1 for any other text.
-int creationNumber(const std::string &name) {
-  return name.size() > 1 && name[0] == '#' ? smallNumber(name.substr(1)) : -1;
-}
-
-// "KIND N": the N-th control of a kind in its panel (from 1), as
-// controlKindText() names kinds ("popup 3", "toggle button 1"); false for any
-// other text.
-bool kindAndPlace(const std::string &name, ControlKind &kind, int &place) {
-  size_t space = name.find_last_of(" \t");
-  if (space == std::string::npos) return false;
-  int number = smallNumber(name.substr(space + 1));
-  if (number < 1) return false;
-  const std::string kindText = name.substr(0, space);
-  for (ControlKind k : {ControlKind::Text, ControlKind::Choice, ControlKind::Popup,
-                        ControlKind::ItemList, ControlKind::MiniSlider, ControlKind::Float,
-                        ControlKind::Bool, ControlKind::BoolButton, ControlKind::Button,
-                        ControlKind::Area}) {
-    if (sameWords(kindText, controlKindText(k))) {
-      kind = k;
-      place = number;
-      return true;
-    }
-  }
-  return false;
-}
-
-// The control's place among the controls of its kind in its panel, from 1.
-int placeInKind(const ToolkitControl &c) {
-  int place = 0;
-  for (const auto &other : c.panel->controls) {
-    if (other->kind == c.kind) ++place;
-    if (other.get() == &c) break;
-  }
-  return place;
-}
-
-}  // namespace
-
-std::string creationName(const ToolkitControl &control) {
-  return "#" + std::to_string(control.index);
-}
-
-std::string kindPlaceName(const ToolkitControl &control) {
-  return std::string(controlKindText(control.kind)) + " " + std::to_string(placeInKind(control));
-}
-
-ToolkitControl *PanelToolkit::find(ToolkitPanel &p, const std::string &name, std::string &error) {
-  std::string wanted = trimmed(name);
-  // A control's own label; among equals the shown ones, then the only one.
-  std::vector<ToolkitControl *> labelled;
-  for (const auto &c : p.controls) {
-    if (c->kind != ControlKind::Text && !c->label.empty() && sameWords(c->label, wanted)) {
-      labelled.push_back(c.get());
-    }
-  }
-  // A row label: the unlabelled control that stands right after it on its row.
-  std::vector<ToolkitControl *> beside;
-  for (const auto &text : p.controls) {
-    if (text->kind != ControlKind::Text || !sameWords(text->label, wanted)) continue;
-    ToolkitControl *best = nullptr;
-    int32_t bestDistance = 0;
-    for (const auto &c : p.controls) {
-      if (c->kind == ControlKind::Text || !c->label.empty() || c->y != text->y) continue;
-      int32_t distance = std::abs(c->x - (text->x + text->w));
-      if (distance > kRowHeight) continue;
-      // Stacked controls share a place: the shown one stands for them.
-      if (!best || distance < bestDistance || (distance == bestDistance && best->erased)) {
-        best = c.get();
-        bestDistance = distance;
-      }
-    }
-    if (best) beside.push_back(best);
-  }
-  std::vector<ToolkitControl *> found = labelled;
-  found.insert(found.end(), beside.begin(), beside.end());
-  if (found.size() > 1) {
-    std::vector<ToolkitControl *> shown;
-    for (ToolkitControl *c : found) {
-      if (!c->erased) shown.push_back(c);
-    }
-    if (shown.size() == 1) return shown.front();
-    error = "\"" + wanted + "\" names " + std::to_string(found.size()) +
-            " controls; name one by its number or by its kind and place, such as " +
-            creationName(*found.front()) + " or \"" + kindPlaceName(*found.front()) + "\"";
-    return nullptr;
-  }
-  if (!found.empty()) return found.front();
-  // By what the panel's order says of it: its creation number, or its kind and place.
-  int number = creationNumber(wanted);
-  if (number >= 0) {
-    if (number < static_cast<int>(p.controls.size())) return p.controls[number].get();
-    error = "no control " + wanted + ": the panel has " + std::to_string(p.controls.size()) +
-            " (#0 to #" + std::to_string(p.controls.size() - 1) + ")";
-    return nullptr;
-  }
-  ControlKind kind;
-  int place = 0;
-  if (kindAndPlace(wanted, kind, place)) {
-    int seen = 0;
-    for (const auto &c : p.controls) {
-      if (c->kind == kind && ++seen == place) return c.get();
-    }
-    error = "no control \"" + wanted + "\": the panel has " + std::to_string(seen) + " " +
-            controlKindText(kind) + (seen == 1 ? "" : " controls");
-    return nullptr;
-  }
-  error = "no control \"" + wanted + "\"";
-  return nullptr;
-}
-
-std::vector<PanelToolkit::NamedControl> PanelToolkit::namedControls(ToolkitPanel &p) {
-  // The names find() looks at, each tried through find() itself: the labels,
-  // then each control's number and its kind and place.
-  std::vector<std::string> candidates;
-  for (const auto &c : p.controls) {
-    if (!trimmed(c->label).empty()) candidates.push_back(trimmed(c->label));
-  }
-  std::vector<NamedControl> named;
-  for (const auto &c : p.controls) {
-    if (c->kind == ControlKind::Text) continue;
-    named.push_back({c.get(), {}});
-    candidates.push_back(creationName(*c));
-    candidates.push_back(kindPlaceName(*c));
-  }
-  for (const std::string &name : candidates) {
-    std::string error;
-    const ToolkitControl *found = find(p, name, error);
-    for (NamedControl &entry : named) {
-      bool listed = std::find(entry.names.begin(), entry.names.end(), name) != entry.names.end();
-      if (entry.control == found && !listed) entry.names.push_back(name);
-    }
-  }
-  return named;
-}
-
-bool PanelToolkit::userSet(ToolkitControl &c, const std::string &value, std::string &error) {
-  if (c.erased) {
-    error = describe(c) + " is hidden and cannot be operated";
-    return false;
-  }
-  std::string v = trimmed(value);
-  switch (c.kind) {
-    case ControlKind::Bool:
-    case ControlKind::BoolButton:
-      if (sameWords(v, "on") || sameWords(v, "true") || v == "1") {
-        c.intValue = 1;
-      } else if (sameWords(v, "off") || sameWords(v, "false") || v == "0") {
-        c.intValue = 0;
-      } else {
-        error = describe(c) + " takes on or off, not \"" + v + "\"";
-        return false;
-      }
-      break;
-    case ControlKind::Choice:
-    case ControlKind::Popup: {
-      long long index = -1;
-      for (size_t i = 0; i < c.texts.size(); ++i) {
-        if (sameWords(c.texts[i], v)) index = static_cast<long long>(i);
-      }
-      if (index < 0 &&
-          (!parseWhole(v, index) || index < 0 || index >= static_cast<long long>(c.texts.size()))) {
-        std::string options;
-        for (const std::string &t : c.texts) options += (options.empty() ? "" : ", ") + trimmed(t);
-        error = describe(c) + " has no option \"" + v + "\" (options: " + options + ")";
-        return false;
-      }
-      c.intValue = static_cast<intptr_t>(index);
-      break;
-    }
-    case ControlKind::ItemList: {
-      bool found = false;
-      for (const ListEntry &entry : listEntries(c)) {
-        if (entry.name == v) {
-          c.intValue = static_cast<intptr_t>(entry.id);
-          found = true;
-          break;
-        }
-      }
-      if (!found) {
-        error = describe(c) + " lists no item \"" + v + "\"";
-        return false;
-      }
-      break;
-    }
-    case ControlKind::MiniSlider: {
-      long long number = 0;
-      if (!parseWhole(v, number)) {
-        error = describe(c) + " takes a whole number, not \"" + v + "\"";
-        return false;
-      }
-      long long lowest = static_cast<long long>(c.desc.word[1]);
-      long long highest = static_cast<long long>(c.desc.word[2]);
-      if (highest > lowest) number = std::min(std::max(number, lowest), highest);
-      c.intValue = static_cast<intptr_t>(number);
-      break;
-    }
-    case ControlKind::Float: {
-      double number = 0;
-      if (!parseReal(v, number)) {
-        error = describe(c) + " takes a number, not \"" + v + "\"";
-        return false;
-      }
-      c.floatValue = number;
-      break;
-    }
-    case ControlKind::Text:
-    case ControlKind::Button:
-    case ControlKind::Area:
-      error = describe(c) + " holds no value";
-      return false;
-  }
-  callEvent(c);
-  return true;
-}
-
-bool PanelToolkit::userPress(ToolkitControl &c, std::string &error) {
-  if (c.erased) {
-    error = describe(c) + " is hidden and cannot be operated";
-    return false;
-  }
-  if (c.kind == ControlKind::BoolButton) {
-    c.intValue = c.intValue ? 0 : 1;
-  } else if (c.kind != ControlKind::Button) {
-    error = describe(c) + " is not a button";
-    return false;
-  }
-  callEvent(c);
-  return true;
-}
-
-bool PanelToolkit::userPickItem(ToolkitPanel &p, const std::string &name, std::string &error) {
-  for (const auto &c : p.controls) {
-    if (c->kind == ControlKind::ItemList && !c->erased) return userSet(*c, name, error);
-  }
-  error = "no item list is shown";
-  return false;
-}
-
-bool PanelToolkit::userClickArea(ToolkitPanel &p, int32_t x, int32_t y, std::string &error) {
-  for (const auto &c : p.controls) {
-    if (c->kind != ControlKind::Area || c->erased) continue;
-    c->mouseX = x;
-    c->mouseY = y;
-    callEvent(*c);
-    return true;
-  }
-  error = "no drawing area is shown";
-  return false;
 }
 
 }  // namespace hostsim

@@ -2,7 +2,8 @@
 // deterministic. Panels and controls are plain records; every call a module
 // makes and every drawing operation is recorded in `ops`; the modal openPanel
 // hands the open panel to a driver (a script player, or a test) that acts as
-// the user would.
+// the user would, through a PanelUser (panel_user.h). The C records the module
+// calls are in toolkit_entries.cpp.
 //
 // Default geometry (pixels). Text is measured in a fixed advance of 7 pixels
 // per character (the renderer draws a monospace font of that advance); rows are
@@ -177,30 +178,9 @@ class PanelToolkit {
   // The operations recorded under one name.
   std::vector<PanelOp> opsNamed(const std::string &op) const;
 
-  // The user's side, on an open panel. Each returns false with `error` set when
-  // the action is impossible (an erased control, a value the control cannot take).
-  //
-  // A control by what a user sees of it: its own label ("X assign", "Add
-  // Event"), the label of its row (the text control whose right edge it stands
-  // beside on the same line: "Put frame"), its number in the panel's creation
-  // order ("#17", from #0), or its kind and place among the controls of that
-  // kind ("popup 3", "toggle button 1", from 1; kinds as controlKindText()
-  // names them). Case and blanks around names do not count. Labels come
-  // first; one that names several controls reaches the one shown, else none.
-  ToolkitControl *find(ToolkitPanel &panel, const std::string &name, std::string &error);
-  // Every control a user operates (labels aside), in creation order, with each
-  // name that find() takes for it as the panel stands: the labels that reach
-  // it, then its number and its kind and place.
-  struct NamedControl {
-    const ToolkitControl *control;
-    std::vector<std::string> names;
-  };
-  std::vector<NamedControl> namedControls(ToolkitPanel &panel);
-  bool userSet(ToolkitControl &control, const std::string &value, std::string &error);
-  bool userPress(ToolkitControl &control, std::string &error);
-  bool userPickItem(ToolkitPanel &panel, const std::string &name, std::string &error);
-  // A click in the first shown area control at (x, y) from its area's top left.
-  bool userClickArea(ToolkitPanel &panel, int32_t x, int32_t y, std::string &error);
+  // Calls the control's event callback, as the toolkit does when a user has
+  // operated it (PanelUser).
+  void fireEvent(ToolkitControl &control);
 
   // What a control shows: the chosen option or item's name ("" for none).
   std::string shownText(const ToolkitControl &control) const;
@@ -233,7 +213,6 @@ class PanelToolkit {
     if (recordOps) ops.push_back(std::move(op));
   }
   void callDraw(ToolkitControl &control);
-  void callEvent(ToolkitControl &control);
   void defaultGeometry(ToolkitPanel &panel, ToolkitControl &control);
 
   HostServices &host_;
@@ -249,9 +228,10 @@ class PanelToolkit {
   DrawSink *sink_ = nullptr;
 };
 
-// A control's two names that do not depend on labels: "#17", "popup 3".
-std::string creationName(const ToolkitControl &control);
-std::string kindPlaceName(const ToolkitControl &control);
+// A control as messages name it: by its label, else by the row label beside
+// it, else by its creation number ("popup \"X assign\"", "slider beside \"Put
+// frame\"", "float field #17").
+std::string describeControl(const ToolkitControl &control);
 
 // Pixel geometry the toolkit and its renderer share.
 constexpr int32_t kCharWidth = 7;

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "hostsim/diagnostics.h"
 #include "hostsim/link/host_services.h"
+#include "hostsim/panel/panel_user.h"
 
 namespace {
 
@@ -26,6 +30,17 @@ class Toolkit : public ::testing::Test {
     return services->createControl(panel, kind, &desc, label);
   }
   ToolkitControl &rec(PanelControl *handle) { return *toolkit.control(handle); }
+  // A person at the panel.
+  hostsim::PanelUser user() { return {toolkit, *toolkit.panel(panel)}; }
+  // The message of the fault `action` throws, "" when it throws none.
+  static std::string refusal(const std::function<void()> &action) {
+    try {
+      action();
+    } catch (const hostsim::Fault &fault) {
+      return fault.what();
+    }
+    return "";
+  }
   int32_t getInt(PanelControl *c, int32_t tag) {
     PanelValue v{VAL_INT, 0, 0.0};
     c->getControlTag(c, tag, &v);
@@ -139,15 +154,14 @@ TEST_F(Toolkit, ValuesAnswerInTheTypeAskedFor) {
 TEST_F(Toolkit, AnErasedControlIsInertUntilRendered) {
   PanelControl *list = make(KIND_ITEM_LIST, desc(DESC_ITEM, 0, HOST_OBJECT, 0, 0, 250));
   scene.add(hostsim::ItemKind::Object, "Box");
-  std::string error;
   list->drawControl(list, MODE_ERASE);
-  EXPECT_FALSE(toolkit.userSet(rec(list), "Box", error));
-  EXPECT_NE(error.find("hidden"), std::string::npos) << error;
-  EXPECT_FALSE(toolkit.userPickItem(*toolkit.panel(panel), "Box", error));
+  EXPECT_EQ(refusal([&] { user().set(rec(list), "Box"); }),
+            "item list #0 is hidden and cannot be operated");
+  EXPECT_EQ(refusal([&] { user().pickItem("Box"); }), "no item list is shown");
   list->drawControl(list, MODE_REFRESH);
   EXPECT_TRUE(rec(list).erased) << "a refresh does not show it";
   list->drawControl(list, MODE_RENDER);
-  EXPECT_TRUE(toolkit.userPickItem(*toolkit.panel(panel), "Box", error)) << error;
+  user().pickItem("Box");
   EXPECT_EQ(static_cast<ItemId>(rec(list).intValue), scene.items()[0].id);
   EXPECT_EQ(toolkit.shownText(rec(list)), "Box");
 }
@@ -223,15 +237,13 @@ TEST_F(Toolkit, FindsControlsByLabelRowLabelNumberAndKindAndPlace) {
   field->setControlTag(field, TAG_X, &v);
   v.intValue = getInt(label, TAG_Y);
   field->setControlTag(field, TAG_Y, &v);
-  ToolkitPanel &p = *toolkit.panel(panel);
   // Per control but the label, the names that find it: what --controls prints.
   using Names = std::vector<std::vector<std::string>>;
   auto names = [&] {
     Names all;
-    for (const auto &entry : toolkit.namedControls(p)) all.push_back(entry.names);
+    for (const auto &entry : user().namedControls()) all.push_back(entry.names);
     return all;
   };
-  std::string error;
   const struct {
     const char *name;
     PanelControl *found;
@@ -239,9 +251,8 @@ TEST_F(Toolkit, FindsControlsByLabelRowLabelNumberAndKindAndPlace) {
       {"rate", field},          {"#1", field},  {"float field 1", field},
       {" Toggle Button 1 ", first}, {"#3", second}, {"toggle button 2", second},
   };
-  for (const auto &c : cases) EXPECT_EQ(toolkit.find(p, c.name, error), &rec(c.found)) << c.name;
-  EXPECT_EQ(toolkit.find(p, "World", error), nullptr);
-  EXPECT_EQ(error,
+  for (const auto &c : cases) EXPECT_EQ(&user().find(c.name), &rec(c.found)) << c.name;
+  EXPECT_EQ(refusal([&] { user().find("World"); }),
             "\"World\" names 2 controls; name one by its number or by its kind and place, such "
             "as #2 or \"toggle button 1\"");
   EXPECT_EQ(names(), (Names{{"Rate", "#1", "float field 1"},
@@ -249,7 +260,7 @@ TEST_F(Toolkit, FindsControlsByLabelRowLabelNumberAndKindAndPlace) {
                             {"#3", "toggle button 2"}}))
       << "two Worlds name neither";
   first->drawControl(first, MODE_ERASE);
-  EXPECT_EQ(toolkit.find(p, "World", error), &rec(second)) << "the shown one of the two";
+  EXPECT_EQ(&user().find("World"), &rec(second)) << "the shown one of the two";
   EXPECT_EQ(names(), (Names{{"Rate", "#1", "float field 1"},
                             {"#2", "toggle button 1"},
                             {"World", "#3", "toggle button 2"}}));
@@ -263,10 +274,7 @@ TEST_F(Toolkit, FindsControlsByLabelRowLabelNumberAndKindAndPlace) {
       {"#-1", "no control \"#-1\""},
       {"popup x", "no control \"popup x\""},
   };
-  for (const auto &c : missing) {
-    EXPECT_EQ(toolkit.find(p, c.name, error), nullptr) << c.name;
-    EXPECT_EQ(error, c.error);
-  }
+  for (const auto &c : missing) EXPECT_EQ(refusal([&] { user().find(c.name); }), c.error);
 }
 
 TEST_F(Toolkit, UserValuesAreCheckedAndKeptToTheControlsRange) {
@@ -274,7 +282,6 @@ TEST_F(Toolkit, UserValuesAreCheckedAndKeptToTheControlsRange) {
   PanelControl *popup =
       make(KIND_POPUP, desc(DESC_CHOICE, reinterpret_cast<intptr_t>(kTwoItems), 60));
   PanelControl *toggle = make(KIND_BOOL, desc(DESC_BOOL), "On");
-  std::string error;
   const struct {
     PanelControl *control;
     std::string value;
@@ -289,7 +296,7 @@ TEST_F(Toolkit, UserValuesAreCheckedAndKeptToTheControlsRange) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(toolkit.userSet(rec(c.control), c.value, error), c.taken) << error;
+    EXPECT_EQ(refusal([&] { user().set(rec(c.control), c.value); }).empty(), c.taken);
     EXPECT_EQ(rec(c.control).intValue, c.held);
   }
 }

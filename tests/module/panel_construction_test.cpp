@@ -151,9 +151,7 @@ TEST_F(PanelConstruction, TheNamesAScriptGivesReachTheControlsTheModuleMeans) {
   };
   whileOpen([&](ToolkitPanel &panel) {
     for (const auto &name : names) {
-      std::string error;
-      EXPECT_EQ(toolkit->find(panel, name.first, error), &ctl(name.second))
-          << name.first << ": " << error;
+      EXPECT_EQ(&user(panel).find(name.first), &ctl(name.second)) << name.first;
     }
   });
 }

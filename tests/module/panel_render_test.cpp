@@ -24,10 +24,8 @@ class PanelRender : public PanelTest {
     storeEvents({event(10, box)});
     std::string png;
     openPanel([&](hostsim::ToolkitPanel &panel) {
-      std::string why;
-      hostsim::ToolkitControl *edit = toolkit->find(panel, "Edit Event", why);
-      EXPECT_TRUE(toolkit->userClickArea(panel, 0, 30, why)) << why;
-      EXPECT_TRUE(edit && toolkit->userPress(*edit, why)) << why;
+      user(panel).clickArea(0, 30);
+      press(panel, "Edit Event");
       EXPECT_EQ(toolkit->shownText(ctl("objectListCtl")), name);
       if (!hostsim::renderPanelPng(*toolkit, panel, png, error)) png.clear();
       return 0;

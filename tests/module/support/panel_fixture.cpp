@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hostsim/diagnostics.h"
+
 namespace testing_support {
 
 void PanelTest::SetUp() {
@@ -30,7 +32,15 @@ void PanelTest::TearDown() {
 
 int32_t PanelTest::openPanel(const std::function<int32_t(hostsim::ToolkitPanel &)> &user,
                              int32_t version) {
-  toolkit->driver = user;
+  // The driver runs inside the module's activation: nothing may unwind through it.
+  toolkit->driver = [user](hostsim::ToolkitPanel &panel) {
+    try {
+      return user(panel);
+    } catch (const hostsim::Fault &fault) {
+      ADD_FAILURE() << "the panel refused: " << fault.what();
+      return 0;
+    }
+  };
   const hostsim::ServerInfo *server = loadedModule().find(CLASS_ITEM_MOTION_INTERFACE);
   EXPECT_NE(server, nullptr);
   if (!server) return -1;

@@ -10,6 +10,8 @@
 #include "tests/module/support/control_fields.h"
 #include "hostsim/panel/panel_script.h"
 #include "hostsim/panel/panel_toolkit.h"
+#include "hostsim/diagnostics.h"
+#include "hostsim/panel/panel_user.h"
 #include "model/motion_instance.h"
 #include "tests/support/loaded_module.h"
 
@@ -26,6 +28,16 @@ class PanelTest : public ModuleTest {
                     int32_t version = 1);
   // Opens the panel and plays `script`, which must parse and play without error.
   int32_t playScript(const std::string &script);
+
+  // A person at the open panel; their actions throw a Fault when the panel
+  // cannot take them, which openPanel turns into a test failure.
+  hostsim::PanelUser user(hostsim::ToolkitPanel &panel) { return {*toolkit, panel}; }
+  void press(hostsim::ToolkitPanel &panel, const std::string &name) {
+    user(panel).press(user(panel).find(name));
+  }
+  void set(hostsim::ToolkitPanel &panel, const std::string &name, const std::string &value) {
+    user(panel).set(user(panel).find(name), value);
+  }
 
   // The toolkit's record of one of the instance's controls (while the panel is open).
   hostsim::ToolkitControl &ctl(const std::string &field);
