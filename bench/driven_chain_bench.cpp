@@ -38,9 +38,7 @@ constexpr int kFrames = 30;
 
 hostsim::LoadedModule &loadModule(std::unique_ptr<hostsim::LoadedModule> &module) {
   if (!module) {
-    std::string error;
-    module = hostsim::LoadedModule::open(hostsim::moduleBesideExecutable(), error);
-    if (!module) throw std::runtime_error(error);
+    module = hostsim::LoadedModule::open(hostsim::moduleBesideExecutable());
   }
   return *module;
 }

@@ -47,15 +47,15 @@ struct Rig {
     shape.lastFrame = 100;
     shape.drivenTargets = 1;
     read = hostsim::readSceneText(generator::generateScene(shape));
-    if (!read.ok) {
-      error = read.error.text();
-      return;
-    }
     target = read.scene.findByName(hostsim::ItemKind::Object, generator::generatedDrivenName(1))[0];
     host = std::make_unique<hostsim::HostServices>(read.scene);
     host->logCalls = false;
-    module = hostsim::LoadedModule::open(hostsim::moduleBesideExecutable(), error);
-    if (!module) return;
+    try {
+      module = hostsim::LoadedModule::open(hostsim::moduleBesideExecutable());
+    } catch (const hostsim::Fault &fault) {
+      error = fault.what();
+      return;
+    }
     const hostsim::ServerInfo *server = module->find(CLASS_ITEM_MOTION_HANDLER);
     if (!server || server->activate(HANDLER_VERSION_MAX, host->globalFunc(), &table) != ACTIVATE_OK) {
       error = "the handler did not activate";

@@ -22,7 +22,6 @@ struct InspectOptions {
 int runInspect(const InspectOptions &options) {
   Activity inspecting("inspecting " + options.scene);
   hostsim::SceneRead read = hostsim::readSceneFile(options.scene);
-  if (!read.ok) throw CommandError(options.scene + ": " + read.error.text());
   InspectReport report = inspectScene(read.scene, instanceBlocks(read.file, options.server));
   std::fputs(hostsim::printableLines(report.text).c_str(), stdout);
   return options.strict && !report.warnings.empty() ? 2 : 0;

@@ -31,11 +31,7 @@ struct PanelOptions {
 };
 
 std::string readScript(const std::string &path) {
-  std::string text, error;
-  if (!hostsim::readTextFile(path, hostsim::PANEL_SCRIPT_MAX_FILE, "a panel script", text, error)) {
-    throw CommandError(path + ": " + error);
-  }
-  return text;
+  return hostsim::readTextFile(path, hostsim::PANEL_SCRIPT_MAX_FILE, "a panel script");
 }
 
 // The pictures the script renders, --png and --out must be distinct files. A
@@ -43,12 +39,13 @@ std::string readScript(const std::string &path) {
 void refuseSharedOutputs(const PanelOptions &options, const std::string &scriptText) {
   std::vector<std::pair<std::string, std::string>> outputs{{"--png", options.png},
                                                            {"--out", options.out}};
-  std::string error;
-  if (std::optional<hostsim::PanelScript> script = hostsim::parsePanelScript(scriptText, error)) {
-    for (const hostsim::ScriptStep &step : script->steps) {
+  try {
+    for (const hostsim::ScriptStep &step : hostsim::parsePanelScript(scriptText).steps) {
       if (step.action != hostsim::ScriptAction::Render) continue;
       outputs.push_back({"render on line " + std::to_string(step.line), step.target});
     }
+  } catch (const hostsim::Fault &) {
+    // Reported when the script plays.
   }
   hostsim::refuseSharedOutputs(outputs);
 }

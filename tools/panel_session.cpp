@@ -118,18 +118,21 @@ PanelOutcome playPanel(SceneSession &session, ItemId item, const std::string &sc
   if (!png.empty() && !hostsim::canRenderPng()) {
     throw CommandError("PNG output is not available in this build (it has no cairo)");
   }
-  std::string error;
-  std::optional<hostsim::PanelScript> script = hostsim::parsePanelScript(scriptText, error);
-  if (!script) throw CommandError(scriptName + " " + error);
+  hostsim::PanelScript script;
+  try {
+    script = hostsim::parsePanelScript(scriptText);
+  } catch (const hostsim::Fault &fault) {
+    throw CommandError(scriptName + " " + fault.what());
+  }
 
   std::optional<hostsim::PanelScriptPlayer> player;
   void *instance = openItemPanel(
       session, item, frame, [&](hostsim::ToolkitPanel &panel) { return player->play(panel); },
       [&](hostsim::PanelToolkit &toolkit) {
-        player.emplace(toolkit, *script);
+        player.emplace(toolkit, script);
         player->finalPng = png;
       });
-  if (!player->error().empty()) throw CommandError(scriptName + " " + player->error());
+  if (player->fault()) throw CommandError(scriptName + " " + player->fault()->what());
   PanelOutcome outcome;
   outcome.ok = player->closedWithOk();
   outcome.rendered = player->rendered();

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "hostsim/diagnostics.h"
+
 namespace hostsim {
 
 namespace {
@@ -25,12 +27,17 @@ TargetAccess::~TargetAccess() {
   innermost = outer_;
 }
 
+// The access is lent for one call of evaluate: a call after it returned reaches
+// no target, reads zeros and writes nothing.
 void HOST_CALL TargetAccess::getParamEntry(int32_t code, double time, double out[3]) {
-  if (innermost) innermost->getParam(code, time, out);
+  if (innermost) return innermost->getParam(code, time, out);
+  out[0] = out[1] = out[2] = 0.0;
+  reportViolation({"getParam outside the evaluate it was handed to", "MotionAccess"});
 }
 
 void HOST_CALL TargetAccess::setParamEntry(int32_t code, const double value[3]) {
-  if (innermost) innermost->setParam(code, value);
+  if (innermost) return innermost->setParam(code, value);
+  reportViolation({"setParam outside the evaluate it was handed to", "MotionAccess"});
 }
 
 void TargetAccess::getParam(int32_t code, double time_s, double out[3]) {

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <numeric>
 
+#include "hostsim/diagnostics.h"
 #include "hostsim/link/state_lines.h"
 
 namespace hostsim {
 
-bool attachHandlers(const SceneFile &file, Scene &scene, const HandlerResolver &resolve,
-                    std::vector<HandlerBinding> &bindings, std::string &error) {
+void attachHandlers(const SceneFile &file, Scene &scene, const HandlerResolver &resolve,
+                    std::vector<HandlerBinding> &bindings) {
   const std::vector<HandlerBlock> &blocks = file.handlerBlocks();
   // Several handlers on one item run in slot order, whatever the file's order.
   std::vector<size_t> order(blocks.size());
@@ -23,16 +24,14 @@ bool attachHandlers(const SceneFile &file, Scene &scene, const HandlerResolver &
     if (item == nullptr || table == nullptr) continue;
     void *instance = table->create();
     if (instance == nullptr) {
-      error = "line " + std::to_string(block.pluginLine + 1) + ": " + block.serverName +
-              " could not create an instance";
-      return false;
+      throw Fault(block.serverName + " could not create an instance",
+                  "line " + std::to_string(block.pluginLine + 1));
     }
     BlockReader reader(block.lines);
     table->load(instance, reader.state());
     item->handlers.push_back({block.serverName, table, instance});
     bindings.push_back({block.item, b, table, instance});
   }
-  return true;
 }
 
 void saveHandlers(SceneFile &file, const std::vector<HandlerBinding> &bindings) {

@@ -25,10 +25,11 @@ struct HandlerBinding {
 };
 
 // Creates and loads an instance for every block `resolve` knows, attaching
-// them to their items in slot order. False when a create returned null
-// (`error` says which block); what was attached before stays attached.
-bool attachHandlers(const SceneFile &file, Scene &scene, const HandlerResolver &resolve,
-                    std::vector<HandlerBinding> &bindings, std::string &error);
+// them to their items in slot order. Throws a Fault placed at the block's
+// Plugin line when a create returned null; what was attached before stays
+// attached.
+void attachHandlers(const SceneFile &file, Scene &scene, const HandlerResolver &resolve,
+                    std::vector<HandlerBinding> &bindings);
 
 // Puts each bound instance's save output into its block of `file`.
 void saveHandlers(SceneFile &file, const std::vector<HandlerBinding> &bindings);

@@ -15,14 +15,6 @@
 
 namespace hostsim {
 
-// Why a scene file could not be read, and where.
-struct SceneFileError {
-  size_t line = 0;  // 1-based; 0 when the fault is not on one line
-  std::string message;
-  // "line 12: <message>", or the message alone.
-  std::string text() const;
-};
-
 // The lines between `Plugin ItemMotionHandler <slot> <server>` and `EndPlugin`
 // in an item's section.
 struct HandlerBlock {
@@ -144,17 +136,16 @@ class SceneFile {
   std::vector<BakedSection> baked_;  // per section
 };
 
-// What reading a scene gives: the scene and its file, or why it failed.
+// What reading a scene gives: the scene and its file.
 struct SceneRead {
-  bool ok = false;
   Scene scene;
   SceneFile file;
-  SceneFileError error;
 };
 
 // Reads a scene file's text, which the SceneFile keeps (pass it with std::move
-// where the caller has no more use for it). Never throws for any input: a
-// malformed file gives ok false and one error naming the line.
+// where the caller has no more use for it). A malformed file throws one Fault,
+// placed at the line at fault ("line 12"), or at none when the fault is the
+// file's as a whole; nothing else leaves it, whatever the input.
 SceneRead readSceneText(std::string text);
 // Longest line the reader takes, line end excluded: far beyond any line the
 // host writes, small enough that a runaway binary file fails at once.
@@ -165,6 +156,7 @@ constexpr size_t SCENE_MAX_FILE = 256u << 20;
 
 // Reads the file at `path` (in binary, so line ends stay as written); a file
 // larger than `limit`, a directory or a device that never ends is an error.
+// Faults are placed at the path: "PATH: line 12: why".
 SceneRead readSceneFile(const std::string &path, size_t limit = SCENE_MAX_FILE);
 
 }  // namespace hostsim

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+
+#include "hostsim/diagnostics.h"
 
 namespace hostsim {
 
@@ -38,9 +41,15 @@ std::string refusedByte(unsigned char c, size_t column, size_t maxLine) {
          ": not a scene file's text";
 }
 
+// Why a text is not a scene file's lines, and on which (0-based).
+struct LineFault {
+  size_t line = 0;
+  std::string message;
+};
+
 }  // namespace
 
-std::optional<LineFault> SceneLines::assign(std::string text, size_t maxLine) {
+void SceneLines::assign(std::string text, size_t maxLine) {
   text_ = std::move(text);
   starts_.clear();
   const char *data = text_.data();
@@ -84,11 +93,10 @@ std::optional<LineFault> SceneLines::assign(std::string text, size_t maxLine) {
   }
   if (fault) {
     starts_.assign(1, 0);
-    return fault;
+    throw Fault(std::move(fault->message), "line " + std::to_string(fault->line + 1));
   }
   starts_.push_back(n);
   starts_.shrink_to_fit();
-  return std::nullopt;
 }
 
 std::string_view SceneLines::end(size_t i) const {

@@ -4,26 +4,20 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace hostsim {
 
-// Why a text is not a scene file's lines, and on which (0-based).
-struct LineFault {
-  size_t line = 0;
-  std::string message;
-};
-
 class SceneLines {
  public:
   // Takes `text` and splits it after each "\n" (a "\r\n" ends a line as one).
-  // A fault, and no lines, for a control byte other than a tab, a carriage
-  // return that does not end a line, or a line longer than `maxLine` bytes
-  // without its end; the first fault in the text is the one given.
-  std::optional<LineFault> assign(std::string text, size_t maxLine);
+  // Throws a Fault placed at its line ("line 3"), and keeps no lines, for a
+  // control byte other than a tab, a carriage return that does not end a
+  // line, or a line longer than `maxLine` bytes without its end; the first
+  // fault in the text is the one thrown.
+  void assign(std::string text, size_t maxLine);
 
   size_t size() const { return starts_.size() - 1; }
   bool empty() const { return size() == 0; }

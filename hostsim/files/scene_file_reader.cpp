@@ -3,6 +3,7 @@
 // the read with one error naming its line; nothing is thrown past readSceneText.
 #include "hostsim/files/scene_file.h"
 #include "hostsim/scene/angle_units.h"
+#include "hostsim/diagnostics.h"
 #include "hostsim/io/text_file.h"
 
 #include <algorithm>
@@ -22,14 +23,9 @@ namespace hostsim {
 namespace {
 
 
-// A fault found while reading; caught in readSceneText.
-struct ReadFault {
-  size_t line;  // 0-based index, or SIZE_MAX for none
-  std::string message;
-};
-
+// Ends the read with a fault at line `line` (0-based), or at none for SIZE_MAX.
 [[noreturn]] void fail(size_t line, std::string message) {
-  throw ReadFault{line, std::move(message)};
+  throw Fault(std::move(message), line == SIZE_MAX ? "" : "line " + std::to_string(line + 1));
 }
 
 std::string_view trimLeft(std::string_view s) {
@@ -180,10 +176,6 @@ uint32_t kindDigit(ItemKind kind) {
 
 }  // namespace
 
-std::string SceneFileError::text() const {
-  return line == 0 ? message : "line " + std::to_string(line) + ": " + message;
-}
-
 class SceneFileReader {
  public:
   explicit SceneFileReader(std::string text) : text_(std::move(text)) {}
@@ -241,9 +233,7 @@ class SceneFileReader {
   // scene file holds: control bytes, a carriage return not ending a line, and
   // lines beyond SCENE_MAX_LINE.
   void splitLines() {
-    if (std::optional<LineFault> fault = file_->lines_.assign(std::move(text_), SCENE_MAX_LINE)) {
-      fail(fault->line, std::move(fault->message));
-    }
+    file_->lines_.assign(std::move(text_), SCENE_MAX_LINE);
     if (!lines().empty() && lines().end(0) == "\r\n") file_->lineEnd_ = "\r\n";
   }
 
@@ -894,28 +884,25 @@ SceneRead readSceneText(std::string text) {
   try {
     SceneFileReader reader(std::move(text));
     reader.read(result.scene, result.file);
-    result.ok = true;
-  } catch (const ReadFault &fault) {
-    result = SceneRead();
-    result.error.line = fault.line == SIZE_MAX ? 0 : fault.line + 1;
-    result.error.message = fault.message;
+  } catch (const Fault &) {
+    throw;
   } catch (const std::bad_alloc &) {
-    result = SceneRead();
-    result.error.message = "out of memory reading the scene (" + byteSize(size) + ")";
+    throw Fault("out of memory reading the scene (" + byteSize(size) + ")");
   } catch (const std::exception &e) {
-    // Nothing else is expected; should anything come up, it still ends as an
-    // error, not past the caller.
-    result = SceneRead();
-    result.error.message = std::string("cannot read the scene: ") + e.what();
+    // Nothing else is expected; should anything come up, it still ends as a
+    // fault of the read.
+    throw Fault(std::string("cannot read the scene: ") + e.what());
   }
   return result;
 }
 
 SceneRead readSceneFile(const std::string &path, size_t limit) {
-  std::string text;
-  SceneRead result;
-  if (!readTextFile(path, limit, "a scene file", text, result.error.message)) return result;
-  return readSceneText(std::move(text));
+  std::string text = readTextFile(path, limit, "a scene file");
+  try {
+    return readSceneText(std::move(text));
+  } catch (const Fault &fault) {
+    throw fault.within(path);
+  }
 }
 
 }  // namespace hostsim

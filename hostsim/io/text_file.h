@@ -8,12 +8,11 @@
 
 namespace hostsim {
 
-// Reads `path` whole into `content`. False with `error` set to one line
-// without the path: "is a directory", "cannot open: No such file or directory",
-// "is larger than 1 MB, the most a panel script may be" (`what` names the file
-// kind: "a panel script"); empty files read as "".
-bool readTextFile(const std::string &path, size_t limit, const char *what, std::string &content,
-                  std::string &error);
+// The whole of `path`; empty files read as "". Throws a Fault placed at the
+// path: "is a directory", "cannot open: No such file or directory", "is larger
+// than 1 MB, the most a panel script may be" (`what` names the file kind: "a
+// panel script").
+std::string readTextFile(const std::string &path, size_t limit, const char *what);
 
 // `bytes` in the largest whole unit: "256 MB", "64 KB", "100 bytes".
 std::string byteSize(size_t bytes);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "hostsim/diagnostics.h"
 #include "hostsim/text/printable.h"
 
 namespace hostsim {
@@ -15,24 +16,45 @@ HostServices *currentHost = nullptr;
 void *HOST_CALL globalTrampoline(const char *name, int32_t) {
   return currentHost ? currentHost->lookup(name) : nullptr;
 }
-ItemId HOST_CALL firstTrampoline(int32_t kind, ItemId parent) {
-  return currentHost->first(kind, parent);
+// The host whose record a module calls into, or null after reporting that
+// there is none (the records outlived every host).
+HostServices *host(const char *service) {
+  if (!currentHost) {
+    reportViolation({std::string(service) + " with no host to serve it", "the host's services"});
+  }
+  return currentHost;
 }
-ItemId HOST_CALL nextTrampoline(ItemId item) { return currentHost->next(item); }
-ItemId HOST_CALL parentTrampoline(ItemId item) { return currentHost->parent(item); }
-const char *HOST_CALL nameTrampoline(ItemId item) { return currentHost->name(item); }
+
+ItemId HOST_CALL firstTrampoline(int32_t kind, ItemId parent) {
+  HostServices *h = host("first");
+  return h ? h->first(kind, parent) : 0;
+}
+ItemId HOST_CALL nextTrampoline(ItemId item) {
+  HostServices *h = host("next");
+  return h ? h->next(item) : 0;
+}
+ItemId HOST_CALL parentTrampoline(ItemId item) {
+  HostServices *h = host("parent");
+  return h ? h->parent(item) : 0;
+}
+const char *HOST_CALL nameTrampoline(ItemId item) {
+  HostServices *h = host("name");
+  return h ? h->name(item) : nullptr;
+}
 void HOST_CALL paramTrampoline(ItemId item, int32_t code, double time, double out[3]) {
-  currentHost->param(item, code, time, out);
+  if (HostServices *h = host("param")) return h->param(item, code, time, out);
+  out[0] = out[1] = out[2] = 0.0;
 }
 void HOST_CALL infoTrampoline(const char *first, const char *second) {
-  currentHost->message(false, first, second);
+  if (HostServices *h = host("info")) h->message(false, first, second);
 }
 void HOST_CALL errorTrampoline(const char *first, const char *second) {
-  currentHost->message(true, first, second);
+  if (HostServices *h = host("error")) h->message(true, first, second);
 }
 int32_t HOST_CALL fileRequestTrampoline(const char *title, char *nameText, char *dirText,
                                         char *fullPath, int32_t length) {
-  return currentHost->fileRequest(title, nameText, dirText, fullPath, length);
+  HostServices *h = host("fileRequest");
+  return h ? h->fileRequest(title, nameText, dirText, fullPath, length) : 0;
 }
 
 }  // namespace

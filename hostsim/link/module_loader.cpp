@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hostsim/diagnostics.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -20,9 +22,9 @@ namespace {
 constexpr size_t kMaxServers = 256;
 
 #ifdef _WIN32
-void *openLibrary(const std::string &path, std::string &error) {
+void *openLibrary(const std::string &path) {
   HMODULE handle = LoadLibraryA(path.c_str());
-  if (!handle) error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+  if (!handle) throw Fault("cannot load " + path + " (error " + std::to_string(GetLastError()) + ")");
   return reinterpret_cast<void *>(handle);
 }
 void *findSymbol(void *library, const char *name) {
@@ -30,13 +32,13 @@ void *findSymbol(void *library, const char *name) {
 }
 void closeLibrary(void *library) { FreeLibrary(static_cast<HMODULE>(library)); }
 #else
-void *openLibrary(const std::string &path, std::string &error) {
+void *openLibrary(const std::string &path) {
   // A path without a slash would be searched for on the library path.
   std::string where = path.find('/') == std::string::npos ? "./" + path : path;
   void *handle = dlopen(where.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char *why = dlerror();
-    error = "cannot load " + path + ": " + (why ? why : "unknown error");
+    throw Fault("cannot load " + path + ": " + (why ? why : "unknown error"));
   }
   return handle;
 }
@@ -46,42 +48,32 @@ void closeLibrary(void *library) { dlclose(library); }
 
 }  // namespace
 
-std::unique_ptr<LoadedModule> LoadedModule::open(const std::string &path, std::string &error) {
-  void *library = openLibrary(path, error);
-  if (!library) return nullptr;
+std::unique_ptr<LoadedModule> LoadedModule::open(const std::string &path) {
   std::unique_ptr<LoadedModule> module(new LoadedModule());
   module->path_ = path;
-  module->library_ = library;
-  module->descriptor_ =
-      static_cast<const ModuleDescriptor *>(findSymbol(library, MODULE_DESCRIPTOR_SYMBOL));
-  if (!module->descriptor_) {
-    error = path + ": no " MODULE_DESCRIPTOR_SYMBOL " export; not a module";
-    return nullptr;
-  }
+  module->library_ = openLibrary(path);
+  auto fail = [&](const std::string &why) {
+    // The library is closed, and the module not shut down, when the fault leaves.
+    module->descriptor_ = nullptr;
+    return Fault(why, path);
+  };
+  module->descriptor_ = static_cast<const ModuleDescriptor *>(
+      findSymbol(module->library_, MODULE_DESCRIPTOR_SYMBOL));
+  if (!module->descriptor_) throw fail("no " MODULE_DESCRIPTOR_SYMBOL " export; not a module");
   const ModuleDescriptor &d = *module->descriptor_;
   if (d.syncWord != MODULE_SYNC_WORD) {
     char text[160];
-    std::snprintf(text, sizeof text, ": bad sync word 0x%08x (expected 0x%08x)",
+    std::snprintf(text, sizeof text, "bad sync word 0x%08x (expected 0x%08x)",
                   static_cast<unsigned>(d.syncWord), static_cast<unsigned>(MODULE_SYNC_WORD));
-    error = path + text;
-    module->descriptor_ = nullptr;
-    return nullptr;
+    throw fail(text);
   }
-  if (!d.startup || !d.servers) {
-    error = path + ": descriptor without startup function or server table";
-    module->descriptor_ = nullptr;
-    return nullptr;
-  }
+  if (!d.startup || !d.servers) throw fail("descriptor without startup function or server table");
   module->startupResult_ = d.startup();
-  if (module->startupResult_ == 0) {
-    error = path + ": module startup failed";
-    module->descriptor_ = nullptr;
-    return nullptr;
-  }
+  if (module->startupResult_ == 0) throw fail("module startup failed");
   for (size_t i = 0; d.servers[i].className; ++i) {
     if (i == kMaxServers) {
-      error = path + ": server table is not terminated";
-      return nullptr;
+      // Started up: the module is shut down as it is closed.
+      throw Fault("server table is not terminated", path);
     }
     const ServerEntry &entry = d.servers[i];
     module->servers_.push_back(

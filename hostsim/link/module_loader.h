@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "hostsim/diagnostics.h"
 
 namespace hostsim {
 
@@ -18,8 +19,11 @@ struct ServerInfo {
 
 class LoadedModule {
  public:
-  // Null with `error` set when the file is not a usable module.
-  static std::unique_ptr<LoadedModule> open(const std::string &path, std::string &error);
+  // Throws a Fault when the file is not a usable module: one that does not
+  // load ("cannot load PATH: why"), or, placed at the path, one without a
+  // descriptor, with a bad sync word, whose startup fails, whose server table
+  // does not end.
+  static std::unique_ptr<LoadedModule> open(const std::string &path);
   ~LoadedModule();
   LoadedModule(const LoadedModule &) = delete;
   LoadedModule &operator=(const LoadedModule &) = delete;

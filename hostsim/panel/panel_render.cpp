@@ -1,5 +1,7 @@
 #include "hostsim/panel/panel_render.h"
 
+#include "hostsim/diagnostics.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -41,9 +43,8 @@ bool canRenderPng() {
   return false;
 }
 
-bool renderPanelPng(PanelToolkit &, ToolkitPanel &, std::string &, std::string &error) {
-  error = "PNG output is not available in this build (it has no cairo)";
-  return false;
+std::string renderPanelPng(PanelToolkit &, ToolkitPanel &) {
+  throw Fault("PNG output is not available in this build (it has no cairo)");
 }
 
 #else
@@ -324,19 +325,16 @@ bool canRenderPng() {
   return true;
 }
 
-bool renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel, std::string &png,
-                    std::string &error) {
+std::string renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel) {
   if (panel.destroyed || !panel.open) {
-    error = "the panel is not open; it can be rendered only while the script plays";
-    return false;
+    throw Fault("the panel is not open; it can be rendered only while the script plays");
   }
   int32_t width = windowWidth(panel);
   int32_t height = windowHeight(panel);
   if (width > kMaxPictureSide || height > kMaxPictureSide) {
-    error = "the panel is " + std::to_string(width) + " x " + std::to_string(height) +
-            " pixels, more than a picture holds (" + std::to_string(kMaxPictureSide) +
-            " a side)";
-    return false;
+    throw Fault("the panel is " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels, more than a picture holds (" + std::to_string(kMaxPictureSide) +
+                " a side)");
   }
   Canvas c(width, height);
 
@@ -358,7 +356,9 @@ bool renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel, std::string &png
   raisedButton(c, "Cancel", width - 100, 9, 90, 24, false);
   raisedButton(c, "OK", width - 200, 9, 90, 24, false);
 
-  return c.png(png, error);
+  std::string png, why;
+  if (!c.png(png, why)) throw Fault(why);
+  return png;
 }
 
 #endif

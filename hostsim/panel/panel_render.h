@@ -16,11 +16,10 @@ namespace hostsim {
 bool canRenderPng();
 
 // Draws `panel` (which must be open, since areas are painted by their
-// callbacks) as the bytes of a PNG file in `png`. A drawing that fails in any
-// way (a panel too large for a picture, cairo refusing a call) is no picture:
-// false with `error` set.
-bool renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel, std::string &png,
-                    std::string &error);
+// callbacks) as the bytes of a PNG file. A drawing that fails in any way (a
+// panel too large for a picture, cairo refusing a call, a build without cairo)
+// is no picture: it throws a Fault that says why.
+std::string renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel);
 
 // The largest picture side cairo draws.
 constexpr int32_t kMaxPictureSide = 32767;

@@ -75,27 +75,24 @@ size_t controlByte(const std::string &line) {
 
 }  // namespace
 
-std::optional<PanelScript> parsePanelScript(const std::string &text, std::string &error) {
+PanelScript parsePanelScript(const std::string &text) {
   PanelScript script;
   int line = 0;
   int closedAt = 0;
-  auto fail = [&](const std::string &why) {
-    error = "line " + std::to_string(line) + ": " + why;
-    return std::nullopt;
-  };
+  auto fail = [&](const std::string &why) { return Fault(why, "line " + std::to_string(line)); };
   for (const std::string &raw : scriptLines(text)) {
     ++line;
     size_t bad = controlByte(raw);
     if (bad != std::string::npos) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02x", static_cast<unsigned char>(raw[bad]));
-      return fail(std::string("byte ") + hex + " at column " + std::to_string(bad + 1) +
+      throw fail(std::string("byte ") + hex + " at column " + std::to_string(bad + 1) +
                   ": a panel script is text");
     }
     std::string content = trim(raw);
     if (content.empty() || content[0] == '#') continue;
     if (closedAt) {
-      return fail("nothing may follow the panel's close (line " + std::to_string(closedAt) + ")");
+      throw fail("nothing may follow the panel's close (line " + std::to_string(closedAt) + ")");
     }
     std::string rest;
     std::string word = firstWord(content, rest);
@@ -103,15 +100,15 @@ std::optional<PanelScript> parsePanelScript(const std::string &text, std::string
     step.line = line;
     if (word == "set") {
       size_t equals = rest.find('=');
-      if (equals == std::string::npos) return fail("set needs CONTROL = VALUE");
+      if (equals == std::string::npos) throw fail("set needs CONTROL = VALUE");
       step.action = ScriptAction::Set;
       step.target = trim(rest.substr(0, equals));
       step.value = trim(rest.substr(equals + 1));
-      if (step.target.empty()) return fail("set names no control before '='");
-      if (step.value.empty()) return fail("set gives no value after '='");
+      if (step.target.empty()) throw fail("set names no control before '='");
+      if (step.value.empty()) throw fail("set gives no value after '='");
     } else if (word == "press" || word == "pick" || word == "render") {
       if (rest.empty()) {
-        return fail(word + (word == "press"  ? " needs a control"
+        throw fail(word + (word == "press"  ? " needs a control"
                             : word == "pick" ? " needs an item name"
                                              : " needs a PNG file"));
       }
@@ -123,34 +120,30 @@ std::optional<PanelScript> parsePanelScript(const std::string &text, std::string
       std::string amount;
       std::string how = firstWord(rest, amount);
       if ((how != "row" && how != "y") || amount.empty()) {
-        return fail("click needs 'row N' or 'y PIXELS'");
+        throw fail("click needs 'row N' or 'y PIXELS'");
       }
-      if (!parseInt(amount, step.number)) return fail("'" + amount + "' is not a whole number");
+      if (!parseInt(amount, step.number)) throw fail("'" + amount + "' is not a whole number");
       if (how == "row" && (step.number < -1 || step.number > 1000)) {
-        return fail("row " + amount + " is outside the list");
+        throw fail("row " + amount + " is outside the list");
       }
       step.action = how == "row" ? ScriptAction::ClickRow : ScriptAction::ClickY;
     } else if (word == "file") {
-      if (rest.empty()) return fail("file needs a path or 'cancel'");
+      if (rest.empty()) throw fail("file needs a path or 'cancel'");
       step.action = rest == "cancel" ? ScriptAction::FileCancel : ScriptAction::File;
       step.target = rest;
     } else if (word == "ok" || word == "cancel") {
-      if (!rest.empty()) return fail(word + " takes nothing after it");
+      if (!rest.empty()) throw fail(word + " takes nothing after it");
       step.action = word == "ok" ? ScriptAction::Ok : ScriptAction::Cancel;
       closedAt = line;
     } else {
-      return fail("unknown action '" + word +
+      throw fail("unknown action '" + word +
                   "' (actions: set, press, pick, click, file, render, ok, cancel)");
     }
     script.steps.push_back(step);
   }
-  if (line == 0) {
-    error = "the script is empty: it needs at least ok or cancel";
-    return std::nullopt;
-  }
+  if (line == 0) throw Fault("the script is empty: it needs at least ok or cancel");
   if (!closedAt) {
-    error = "the script ends after line " + std::to_string(line) + " without ok or cancel";
-    return std::nullopt;
+    throw Fault("the script ends after line " + std::to_string(line) + " without ok or cancel");
   }
   return script;
 }
@@ -166,19 +159,15 @@ int32_t PanelScriptPlayer::play(ToolkitPanel &panel) {
   played_ = true;
   for (const ScriptStep &s : script_.steps) {
     bool closing = s.action == ScriptAction::Ok || s.action == ScriptAction::Cancel;
-    std::string why;
-    if (closing && !finalPng.empty() && !render(panel, finalPng, why)) {
-      error_ = "line " + std::to_string(s.line) + ": " + why;
-      return 0;
-    }
-    if (closing) {
-      closedWithOk_ = s.action == ScriptAction::Ok;
-      return closedWithOk_ ? 1 : 0;
-    }
     try {
+      if (closing) {
+        if (!finalPng.empty()) render(panel, finalPng);
+        closedWithOk_ = s.action == ScriptAction::Ok;
+        return closedWithOk_ ? 1 : 0;
+      }
       step(panel, s);
     } catch (const Fault &fault) {
-      error_ = "line " + std::to_string(s.line) + ": " + fault.what();
+      fault_ = fault.within("line " + std::to_string(s.line));
       return 0;
     }
   }
@@ -187,7 +176,6 @@ int32_t PanelScriptPlayer::play(ToolkitPanel &panel) {
 
 void PanelScriptPlayer::step(ToolkitPanel &panel, const ScriptStep &s) {
   PanelUser user(toolkit_, panel);
-  std::string why;
   switch (s.action) {
     case ScriptAction::Set:
       return user.set(user.find(s.target), s.value);
@@ -206,29 +194,21 @@ void PanelScriptPlayer::step(ToolkitPanel &panel, const ScriptStep &s) {
       toolkit_.host().fileAnswers.push_back({false, {}, false});
       return;
     case ScriptAction::Render:
-      if (!render(panel, s.target, why)) throw Fault(why);
-      return;
+      return render(panel, s.target);
     case ScriptAction::Ok:
     case ScriptAction::Cancel:
       return;
   }
 }
 
-bool PanelScriptPlayer::render(ToolkitPanel &panel, const std::string &path, std::string &why) {
-  std::string png;
-  if (!renderPanelPng(toolkit_, panel, png, why)) return false;
+void PanelScriptPlayer::render(ToolkitPanel &panel, const std::string &path) {
+  std::string png = renderPanelPng(toolkit_, panel);
   if (writeFile) {
-    if (!writeFile(path, png, why)) return false;
+    writeFile(path, png);
   } else {
-    try {
-      writeOutputFile(path, png);
-    } catch (const OutputError &failure) {
-      why = failure.what();
-      return false;
-    }
+    writeOutputFile(path, png);
   }
   rendered_.push_back(path);
-  return true;
 }
 
 }  // namespace hostsim

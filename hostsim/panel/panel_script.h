@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/diagnostics.h"
 #include "hostsim/panel/panel_toolkit.h"
 
 namespace hostsim {
@@ -62,12 +63,14 @@ struct PanelScript {
 // Largest script the command reads: tens of thousands of actions.
 constexpr size_t PANEL_SCRIPT_MAX_FILE = 1u << 20;
 
-// The script in `text`, or nothing with `error` as "line N: why" (or "why"
-// alone for the script as a whole).
-std::optional<PanelScript> parsePanelScript(const std::string &text, std::string &error);
+// The script in `text`. A text that is no script throws a Fault placed at its
+// line ("line N"), or at none for the script as a whole.
+PanelScript parsePanelScript(const std::string &text);
 
 // Plays a script as the toolkit's driver. A step that cannot be done stops the
-// play with `error()` set ("line N: why") and closes the panel with Cancel.
+// play and closes the panel with Cancel; fault() then says why, placed at the
+// step's line ("line N: why"). Nothing is thrown out of the play, which runs
+// inside the module's activation.
 class PanelScriptPlayer {
  public:
   PanelScriptPlayer(PanelToolkit &toolkit, PanelScript script);
@@ -78,11 +81,11 @@ class PanelScriptPlayer {
 
   // Rendered just before the closing ok or cancel, when set.
   std::string finalPng;
-  // Writes each picture's bytes to its file; false with `error` set. Unset,
-  // the picture is an OutputFile, as every file written is.
-  std::function<bool(const std::string &path, const std::string &bytes, std::string &error)>
-      writeFile;
-  const std::string &error() const { return error_; }
+  // Writes each picture's bytes to its file, throwing a Fault when it cannot.
+  // Unset, the picture is an OutputFile, as every file written is.
+  std::function<void(const std::string &path, const std::string &bytes)> writeFile;
+  // Why the play stopped before the script's close, if it did.
+  const std::optional<Fault> &fault() const { return fault_; }
   bool played() const { return played_; }
   // Whether the script closed the panel with ok (false for cancel or an error).
   bool closedWithOk() const { return closedWithOk_; }
@@ -92,11 +95,11 @@ class PanelScriptPlayer {
  private:
   // Does one step; throws a Fault when the panel cannot take it.
   void step(ToolkitPanel &panel, const ScriptStep &s);
-  bool render(ToolkitPanel &panel, const std::string &path, std::string &why);
+  void render(ToolkitPanel &panel, const std::string &path);
 
   PanelToolkit &toolkit_;
   PanelScript script_;
-  std::string error_;
+  std::optional<Fault> fault_;
   bool played_ = false;
   bool closedWithOk_ = false;
   std::vector<std::string> rendered_;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 
+#include "hostsim/diagnostics.h"
 #include "hostsim/panel/toolkit_entries.h"
 #include "hostsim/text/printable.h"
 
@@ -139,15 +140,18 @@ std::vector<PanelOp> PanelToolkit::opsNamed(const std::string &op) const {
   return found;
 }
 
-void PanelToolkit::violation(const std::string &what) {
-  if (echoViolations) std::fprintf(stderr, "panel toolkit: %s\n", printable(what).c_str());
-  violations.push_back(what);
+namespace {
+
+std::string panelName(const ToolkitPanel &panel) {
+  return "panel " + std::to_string(panel.index);
 }
+
+}  // namespace
 
 ToolkitPanel *PanelToolkit::livePanel(Panel *handle, const char *op) {
   ToolkitPanel *p = panel(handle);
   if (p && p->destroyed) {
-    violation(std::string(op) + " on panel " + std::to_string(p->index) + " after destroyPanel");
+    reportViolation({std::string(op) + " after destroyPanel", panelName(*p)});
     return nullptr;
   }
   return p;
@@ -156,7 +160,7 @@ ToolkitPanel *PanelToolkit::livePanel(Panel *handle, const char *op) {
 ToolkitControl *PanelToolkit::liveControl(PanelControl *handle, const char *op) {
   ToolkitControl *c = control(handle);
   if (c && c->panel->destroyed) {
-    violation(std::string(op) + " on " + describeControl(*c) + " after its panel was destroyed");
+    reportViolation({std::string(op) + " after its panel was destroyed", describeControl(*c)});
     return nullptr;
   }
   return c;
@@ -182,7 +186,7 @@ Panel *PanelToolkit::createPanel(const char *title) {
 void PanelToolkit::destroyPanel(Panel *handle) {
   ToolkitPanel *p = livePanel(handle, "destroyPanel");
   if (!p) return;
-  if (p->open) violation("destroyPanel while the panel is open");
+  if (p->open) reportViolation({"destroyPanel while the panel is open", panelName(*p)});
   record(makeOp("destroyPanel", p->index));
   p->destroyed = true;
 }
@@ -195,7 +199,7 @@ int32_t PanelToolkit::openPanel(Panel *handle, int32_t flags) {
   record(op);
   for (const auto &other : panels_) {
     if (other->open) {
-      violation("openPanel while another panel is open");
+      reportViolation({"openPanel while another panel is open", panelName(*p)});
       return 0;
     }
   }
@@ -218,7 +222,7 @@ void PanelToolkit::getPanelTag(Panel *handle, int32_t tag, int32_t *value) {
   } else if (tag == PANEL_H) {
     answer = p->height();
   } else {
-    violation("getPanelTag with unknown tag " + std::to_string(tag));
+    reportViolation({"getPanelTag with unknown tag " + std::to_string(tag), panelName(*p)});
   }
   PanelOp op = makeOp("getPanelTag", p->index);
   op.tag = tag;
@@ -239,7 +243,7 @@ void PanelToolkit::setPanelTag(Panel *handle, int32_t tag, const int32_t *value)
   } else if (tag == PANEL_H) {
     p->setHeight = *value;
   } else {
-    violation("setPanelTag with unknown tag " + std::to_string(tag));
+    reportViolation({"setPanelTag with unknown tag " + std::to_string(tag), panelName(*p)});
   }
 }
 
@@ -314,7 +318,7 @@ PanelControl *PanelToolkit::createControl(Panel *handle, const char *kind, const
   if (!p) return nullptr;
   ControlKind k;
   if (!controlKindOf(op.text, k)) {
-    violation("createControl of unknown kind \"" + op.text + "\"");
+    reportViolation({"createControl of unknown kind \"" + op.text + "\"", panelName(*p)});
     record(op);
     return nullptr;
   }
@@ -377,7 +381,7 @@ void PanelToolkit::drawControl(PanelControl *handle, int32_t mode) {
       if (!c->erased) callDraw(*c);
       break;
     default:
-      violation("drawControl with unknown mode " + std::to_string(mode));
+      reportViolation({"drawControl with unknown mode " + std::to_string(mode), describeControl(*c)});
       break;
   }
 }
@@ -437,7 +441,7 @@ void PanelToolkit::getControlTag(PanelControl *handle, int32_t tag, PanelValue *
       i = reinterpret_cast<intptr_t>(c->panel->handle());
       break;
     default:
-      violation("getControlTag with unknown tag " + std::to_string(tag));
+      reportViolation({"getControlTag with unknown tag " + std::to_string(tag), describeControl(*c)});
       break;
   }
   // Answer in the type asked for.
@@ -503,10 +507,10 @@ void PanelToolkit::setControlTag(PanelControl *handle, int32_t tag, const PanelV
     case TAG_MOUSE_X:
     case TAG_MOUSE_Y:
     case TAG_PANEL:
-      violation("setControlTag of read-only tag " + std::to_string(tag));
+      reportViolation({"setControlTag of read-only tag " + std::to_string(tag), describeControl(*c)});
       break;
     default:
-      violation("setControlTag with unknown tag " + std::to_string(tag));
+      reportViolation({"setControlTag with unknown tag " + std::to_string(tag), describeControl(*c)});
       break;
   }
 }

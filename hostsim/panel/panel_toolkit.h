@@ -37,8 +37,9 @@
 // Drawing an area control calls its draw callback with its user data.
 //
 // Lifecycle: a panel's handles live until destroyPanel. Records stay allocated
-// until the toolkit goes, so a handle used after its panel closed is caught and
-// reported in `violations` (and on stderr) instead of touching freed memory.
+// until the toolkit goes, so a handle used after its panel closed is caught,
+// answered harmlessly and reported as a Violation (diagnostics.h) instead of
+// touching freed memory; so is every other breach of the toolkit's protocol.
 #pragma once
 
 #include <array>
@@ -166,8 +167,6 @@ class PanelToolkit {
   Driver driver;
   std::vector<PanelOp> ops;
   bool recordOps = true;  // off for long sessions that nobody inspects afterwards
-  std::vector<std::string> violations;  // lifecycle and protocol breaches, in order
-  bool echoViolations = true;
   bool failCreatePanel = false;
   int failCreateControlAt = -1;  // the n-th createControl call (from 0) answers null
 
@@ -205,7 +204,6 @@ class PanelToolkit {
   void writeText(Panel *panel, const char *text, int32_t colour, int32_t x, int32_t y);
 
  private:
-  void violation(const std::string &what);
   // The live panel behind a handle, or null after reporting why not.
   ToolkitPanel *livePanel(Panel *handle, const char *op);
   ToolkitControl *liveControl(PanelControl *handle, const char *op);

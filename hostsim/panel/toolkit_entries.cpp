@@ -1,9 +1,9 @@
 #include "hostsim/panel/toolkit_entries.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <map>
+#include <string>
 
+#include "hostsim/diagnostics.h"
 #include "hostsim/panel/panel_toolkit.h"
 
 namespace hostsim {
@@ -31,15 +31,17 @@ PanelToolkit *toolkitOfControl(PanelControl *control) {
   return nullptr;
 }
 
+// A handle no live toolkit gave out (never given, or its toolkit is gone): the
+// call is answered with nothing and reported.
 void unknownHandle(const char *op) {
-  std::fprintf(stderr, "panel toolkit: %s with a handle no toolkit gave out\n", op);
-  std::abort();
+  reportViolation({std::string(op) + " with a handle no toolkit gave out", ""});
 }
 
 Panel *HOST_CALL createPanelEntry(const char *title, PanelServices *services) {
   auto found = owners().find(services);
-  if (found == owners().end()) unknownHandle("createPanel");
-  return found->second->createPanel(title);
+  if (found != owners().end()) return found->second->createPanel(title);
+  unknownHandle("createPanel");
+  return nullptr;
 }
 void HOST_CALL destroyPanelEntry(Panel *panel) {
   if (PanelToolkit *toolkit = toolkitOfPanel(panel)) return toolkit->destroyPanel(panel);

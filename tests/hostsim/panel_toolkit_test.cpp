@@ -8,6 +8,7 @@
 #include "hostsim/diagnostics.h"
 #include "hostsim/link/host_services.h"
 #include "hostsim/panel/panel_user.h"
+#include "tests/support/violations.h"
 
 namespace {
 
@@ -22,7 +23,6 @@ const char *const kNoTexts[] = {nullptr};
 class Toolkit : public ::testing::Test {
  protected:
   Toolkit() : host(scene), toolkit(host) {
-    toolkit.echoViolations = false;
     services = static_cast<PanelServices *>(host.globalFunc()(GLOBAL_PANEL_SERVICES, 0));
     panel = services->createPanel("Test", services);
   }
@@ -47,6 +47,7 @@ class Toolkit : public ::testing::Test {
     return static_cast<int32_t>(v.intValue);
   }
 
+  testing_support::FailOnViolation failOnViolation;
   hostsim::Scene scene;
   hostsim::HostServices host;
   PanelToolkit toolkit;
@@ -303,20 +304,25 @@ TEST_F(Toolkit, UserValuesAreCheckedAndKeptToTheControlsRange) {
 
 TEST_F(Toolkit, AHandleUsedAfterItsPanelIsDestroyedIsReported) {
   PanelControl *button = make(KIND_BUTTON, desc(DESC_SIZE, 50, 0), "Go");
+  testing_support::GatheredViolations violations;
   services->destroyPanel(panel);
   EXPECT_EQ(getInt(button, TAG_X), 0);
   button->drawControl(button, MODE_RENDER);
   services->drawOps->plotPixel(panel, PAL_TEXT, 0, 0);
   EXPECT_EQ(services->openPanel(panel, PANEL_OPEN_FLAGS), 0);
   services->destroyPanel(panel);
-  ASSERT_EQ(toolkit.violations.size(), 5u);
-  EXPECT_EQ(toolkit.violations[0], "getControlTag on button \"Go\" after its panel was destroyed");
-  EXPECT_EQ(toolkit.violations[2], "plotPixel on panel 0 after destroyPanel");
-  EXPECT_EQ(toolkit.violations[4], "destroyPanel on panel 0 after destroyPanel");
+  EXPECT_EQ(violations.texts, (std::vector<std::string>{
+                                  "button \"Go\": getControlTag after its panel was destroyed",
+                                  "button \"Go\": drawControl after its panel was destroyed",
+                                  "panel 0: plotPixel after destroyPanel",
+                                  "panel 0: openPanel after destroyPanel",
+                                  "panel 0: destroyPanel after destroyPanel",
+                              }));
 }
 
 TEST_F(Toolkit, OpenPanelHandsThePanelToTheDriverAndReturnsItsAnswer) {
   EXPECT_EQ(services->openPanel(panel, PANEL_OPEN_FLAGS), 0) << "no driver: the user cancels";
+  testing_support::GatheredViolations violations;
   bool wasOpen = false;
   toolkit.driver = [&](ToolkitPanel &p) {
     wasOpen = p.open;
@@ -326,8 +332,23 @@ TEST_F(Toolkit, OpenPanelHandsThePanelToTheDriverAndReturnsItsAnswer) {
   EXPECT_EQ(services->openPanel(panel, PANEL_OPEN_FLAGS), 1);
   EXPECT_TRUE(wasOpen);
   EXPECT_FALSE(toolkit.panel(panel)->open);
-  ASSERT_EQ(toolkit.violations.size(), 1u);
-  EXPECT_EQ(toolkit.violations[0], "openPanel while another panel is open");
+  EXPECT_EQ(violations.texts,
+            std::vector<std::string>{"panel 0: openPanel while another panel is open"});
+}
+
+// A handle no toolkit gave out, or one whose toolkit is gone, reaches nothing:
+// the call is answered with nothing, and reported.
+TEST_F(Toolkit, AHandleNoToolkitGaveOutIsReportedAndAnsweredWithNothing) {
+  PanelControl *button = make(KIND_BUTTON, desc(DESC_SIZE, 50, 0), "Go");
+  PanelControl stray = *button;  // a copy of the record: a handle never given out
+  testing_support::GatheredViolations violations;
+  PanelValue value{VAL_INT, 77, 0.0};
+  stray.getControlTag(&stray, TAG_X, &value);
+  EXPECT_EQ(value.intValue, 77);
+  EXPECT_EQ(services->createPanel("Stray", nullptr), nullptr);
+  EXPECT_EQ(violations.texts,
+            (std::vector<std::string>{"getControlTag with a handle no toolkit gave out",
+                                      "createPanel with a handle no toolkit gave out"}));
 }
 
 }  // namespace

@@ -70,12 +70,8 @@ class SceneFileHandlers : public ::testing::Test {
   void SetUp() override {
     fakeCreated = fakeDestroyed = 0;
     read = hostsim::readSceneText(kWithHandlers);
-    ASSERT_TRUE(read.ok) << read.error.text();
   }
-  void attach() {
-    std::string error;
-    ASSERT_TRUE(hostsim::attachHandlers(read.file, read.scene, resolve, bindings, error)) << error;
-  }
+  void attach() { hostsim::attachHandlers(read.file, read.scene, resolve, bindings); }
   void TearDown() override { hostsim::destroyHandlers(read.scene); }
 
   HandlerTable table = fakeTable();
@@ -134,7 +130,6 @@ TEST_F(SceneFileHandlers, RemovingABlockRenumbersTheItemsLaterHandlers) {
   EXPECT_EQ(read.file.write(), expected);
   // Read back, the remaining blocks are where the writer put them.
   hostsim::SceneRead again = hostsim::readSceneText(expected);
-  ASSERT_TRUE(again.ok) << again.error.text();
   EXPECT_EQ(again.file.handlerBlocks().size(), 3u);
   EXPECT_EQ(again.file.handlerBlocks()[1].slot, 2);
 }
@@ -152,7 +147,6 @@ TEST_F(SceneFileHandlers, AnAddedBlockFollowsTheItemsLastHandler) {
 TEST(SceneFileWrite, EditsOnAFileWithoutAFinalLineEnd) {
   const std::string text = "LWSC\n3\nAddNullObject N\nShadowOptions 7";
   hostsim::SceneRead read = hostsim::readSceneText(text);
-  ASSERT_TRUE(read.ok) << read.error.text();
   EXPECT_EQ(read.file.write(), text);
   // No motion block: the baked one follows the creating line.
   hostsim::BakedMotion motion;
@@ -162,7 +156,6 @@ TEST(SceneFileWrite, EditsOnAFileWithoutAFinalLineEnd) {
   ASSERT_TRUE(read.file.bakeMotion(0x10000000u, motion, 30, error)) << error;
   ASSERT_NE(read.file.addHandlerBlock(0x10000000u, "ZR_Vestrow", {"1 0"}), SIZE_MAX);
   hostsim::SceneRead back = hostsim::readSceneText(read.file.write());
-  ASSERT_TRUE(back.ok) << back.error.text();
   EXPECT_EQ(back.scene.items()[0].channels[hostsim::CH_Z].valueAt(5), 3.0);
   ASSERT_EQ(back.file.handlerBlocks().size(), 1u);
   EXPECT_EQ(back.file.handlerBlocks()[0].lines, std::vector<std::string>{"1 0"});
@@ -172,7 +165,11 @@ TEST(SceneFileWrite, EditsOnAFileWithoutAFinalLineEnd) {
 TEST_F(SceneFileHandlers, ACreateThatFailsIsReported) {
   table.create = []() -> void * { return nullptr; };
   std::string error;
-  EXPECT_FALSE(hostsim::attachHandlers(read.file, read.scene, resolve, bindings, error));
+  try {
+    hostsim::attachHandlers(read.file, read.scene, resolve, bindings);
+  } catch (const hostsim::Fault &fault) {
+    error = fault.what();
+  }
   EXPECT_EQ(error, "line 13: ZR_Vestrow could not create an instance");
 }
 
@@ -194,7 +191,6 @@ TEST(SceneFileBake, BakedKeysReadBackInEveryLayout) {
   };
   for (const auto &scene : scenes) {
     hostsim::SceneRead read = hostsim::readSceneText(scene.text);
-    ASSERT_TRUE(read.ok) << scene.what << ": " << read.error.text();
     const hostsim::ItemSection section = read.file.sections().front();
     hostsim::BakedMotion motion;
     for (int frame = -2; frame <= 12; frame += 2) {
@@ -209,7 +205,6 @@ TEST(SceneFileBake, BakedKeysReadBackInEveryLayout) {
     std::string written = read.file.write();
 
     hostsim::SceneRead back = hostsim::readSceneText(written);
-    ASSERT_TRUE(back.ok) << scene.what << ": " << back.error.text();
     const hostsim::Item &item = back.scene.items().front();
     for (size_t k = 0; k < motion.frames.size(); ++k) {
       double t = motion.frames[k] / back.scene.framesPerSecond;
@@ -252,7 +247,6 @@ TEST(SceneFileBake, ABlockOfFewChannelsGetsPositionAndRotation) {
   };
   for (const auto &scene : scenes) {
     hostsim::SceneRead read = hostsim::readSceneText(scene.text);
-    ASSERT_TRUE(read.ok) << scene.what << ": " << read.error.text();
     hostsim::BakedMotion motion;
     motion.frames = {0, 1};
     motion.values = {{1, 2, 3, 0.5, 0.25, -0.5, 1, 1, 1}, {1, 2, 3, 0.75, 0.5, -0.25, 1, 1, 1}};
@@ -260,7 +254,6 @@ TEST(SceneFileBake, ABlockOfFewChannelsGetsPositionAndRotation) {
     ItemId box = read.file.sections().front().id;
     ASSERT_TRUE(read.file.bakeMotion(box, motion, 30, error)) << error;
     hostsim::SceneRead back = hostsim::readSceneText(read.file.write());
-    ASSERT_TRUE(back.ok) << scene.what << ": " << back.error.text();
     EXPECT_EQ(back.file.sections().front().motionChannels, 6) << scene.what;
     for (size_t k = 0; k < motion.frames.size(); ++k) {
       for (int c = hostsim::CH_H; c <= hostsim::CH_B; ++c) {
@@ -274,7 +267,6 @@ TEST(SceneFileBake, ABlockOfFewChannelsGetsPositionAndRotation) {
 
 TEST(SceneFileBake, RefusesWhatCannotBeKeyed) {
   hostsim::SceneRead read = hostsim::readSceneFile(testing_support::testScene("move_x.lws"));
-  ASSERT_TRUE(read.ok) << read.error.text();
   std::string error;
   hostsim::BakedMotion motion;
   motion.frames = {1, 2};

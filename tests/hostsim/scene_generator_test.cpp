@@ -43,7 +43,6 @@ TEST(SceneGenerator, ReadsBackWithTheItemsKeysAndBlocksOfItsShapeAndWritesBackUn
   const SceneShape shape = mixedShape();
   const std::string text = generator::generateScene(shape);
   hostsim::SceneRead read = hostsim::readSceneText(text);
-  ASSERT_TRUE(read.ok) << read.error.text();
   EXPECT_EQ(read.file.write(), text);
 
   const hostsim::Scene &scene = read.scene;
@@ -123,13 +122,11 @@ TEST_F(GeneratedBlocks, LoadIntoTheModuleAsEventsOfTheSceneAndSaveBackTheSameTex
   shape.drivenTargets = 40;  // enough events to meet every kind of assignment
   const std::string text = generator::generateScene(shape);
   hostsim::SceneRead read = hostsim::readSceneText(text);
-  ASSERT_TRUE(read.ok) << read.error.text();
   std::vector<hostsim::HandlerBinding> bindings;
-  std::string error;
   hostsim::HandlerResolver resolve = [this](const std::string &server) -> const HandlerTable * {
     return server == hostsim::kVestrowServerName ? &handler : nullptr;
   };
-  ASSERT_TRUE(hostsim::attachHandlers(read.file, read.scene, resolve, bindings, error)) << error;
+  hostsim::attachHandlers(read.file, read.scene, resolve, bindings);
   ASSERT_EQ(bindings.size(), 40u);
 
   // What each instance holds, as its save writes it and the host side reads it.
@@ -194,13 +191,12 @@ TEST(SceneGenerator, TheSameShapeAndSeedGiveTheSameTextAnotherSeedAnother) {
   shape.seed = 43;
   std::string other = generator::generateScene(shape);
   EXPECT_NE(other, text);
-  EXPECT_TRUE(hostsim::readSceneText(other).ok);
+  hostsim::readSceneText(other);  // it reads
 
   shape = mixedShape();
   shape.minEvents = shape.maxEvents = 10;
   shape.bonesPerObject = 0;
   hostsim::SceneRead read = hostsim::readSceneText(generator::generateScene(shape));
-  ASSERT_TRUE(read.ok) << read.error.text();
   for (const hostsim::HandlerBlock &block : read.file.handlerBlocks()) {
     ASSERT_FALSE(block.lines.empty());
     EXPECT_EQ(block.lines[0], "1 10");
@@ -223,7 +219,6 @@ TEST(SceneGenerator, ASizedShapeComesCloseToTheSizeAskedWithKeysBetweenFrames) {
   EXPECT_GT(text.size(), bytes * 97 / 100);
   EXPECT_LT(text.size(), bytes * 103 / 100);
   hostsim::SceneRead read = hostsim::readSceneText(text);
-  ASSERT_TRUE(read.ok) << read.error.text();
   const hostsim::Item *object = named(read.scene, ItemKind::Object, "Object 20");
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->channels[hostsim::CH_SZ].keys.size(),

@@ -142,19 +142,19 @@ constexpr size_t kFamilySize = 60;
 class Reads {
  public:
   void single(const std::string &name, const std::string &text) {
-    hostsim::SceneRead read = hostsim::readSceneText(text);
-    std::string dump = testing_support::dumpSceneRead(read);
-    results[name] =
-        read.ok ? "ok " + testing_support::fnv1aHex(dump) : "error " + read.error.text();
+    bool read = false;
+    std::string dump = testing_support::dumpSceneText(text, read);
+    results[name] = read ? "ok " + testing_support::fnv1aHex(dump)
+                         : dump.substr(0, dump.size() - 1);  // "error " and its text
     dumps[name] = std::move(dump);
   }
   void family(const std::string &name, const std::vector<std::string> &texts) {
     std::string all;
     size_t errors = 0;
     for (const std::string &text : texts) {
-      hostsim::SceneRead read = hostsim::readSceneText(text);
-      if (!read.ok) ++errors;
-      all += testing_support::dumpSceneRead(read);
+      bool read = false;
+      all += testing_support::dumpSceneText(text, read);
+      if (!read) ++errors;
       all += "\n=====\n";
     }
     results[name] = std::to_string(texts.size()) + " reads, " + std::to_string(errors) +

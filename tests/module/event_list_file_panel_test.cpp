@@ -76,11 +76,7 @@ class EventListFilePanel : public PanelTest {
   // Plays `script`; `drawn` receives the toolkit's operations made during the
   // play, and `areaX`, `areaY` where the event list's drawing area stood.
   int32_t playRecording(const std::string &text, std::vector<PanelOp> &drawn) {
-    std::string error;
-    std::optional<hostsim::PanelScript> script = hostsim::parsePanelScript(text, error);
-    EXPECT_TRUE(script) << error;
-    if (!script) return -1;
-    hostsim::PanelScriptPlayer player(*toolkit, *script);
+    hostsim::PanelScriptPlayer player(*toolkit, hostsim::parsePanelScript(text));
     int32_t result = openPanel([&](ToolkitPanel &panel) {
       areaX = ctl("eventViewCtl").areaX();
       areaY = ctl("eventViewCtl").areaY();
@@ -90,7 +86,7 @@ class EventListFilePanel : public PanelTest {
       drawn.assign(toolkit->ops.begin() + static_cast<ptrdiff_t>(mark), toolkit->ops.end());
       return closed;
     });
-    EXPECT_EQ(player.error(), "");
+    EXPECT_FALSE(player.fault()) << player.fault()->what();
     return result;
   }
 

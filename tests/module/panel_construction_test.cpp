@@ -402,12 +402,11 @@ TEST_F(PanelConstruction, ASelectionSurvivesOkAndReopening) {
 
 TEST_F(PanelConstruction, AHandleUsedAfterItsPanelClosedIsCaught) {
   EXPECT_EQ(playScript("ok\n"), ACTIVATE_OK);
+  testing_support::GatheredViolations violations;
   PanelValue value{VAL_INT, 0, 0.0};
   instance->enableCtl->getControlTag(instance->enableCtl, TAG_VALUE, &value);
-  ASSERT_EQ(toolkit->violations.size(), 1u);
-  EXPECT_NE(toolkit->violations[0].find("after its panel was destroyed"), std::string::npos)
-      << toolkit->violations[0];
-  toolkit->violations.clear();
+  EXPECT_EQ(violations.texts, std::vector<std::string>{"switch \"Enable\": getControlTag after "
+                                                       "its panel was destroyed"});
 }
 
 }  // namespace

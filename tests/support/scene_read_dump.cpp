@@ -90,11 +90,33 @@ void dumpEdits(const hostsim::SceneFile &file, const hostsim::Scene &scene, std:
 
 std::string dumpSceneRead(const hostsim::SceneRead &read) {
   std::string out;
-  if (!read.ok) return "error " + read.error.text() + "\n";
   dumpScene(read.scene, out);
   dumpFile(read.file, out);
   dumpEdits(read.file, read.scene, out);
   return out;
+}
+
+hostsim::Fault sceneTextFault(const std::string &text) {
+  try {
+    hostsim::readSceneText(text);
+  } catch (const hostsim::Fault &fault) {
+    return fault;
+  }
+  return hostsim::Fault("");
+}
+
+std::string sceneTextFaultText(const std::string &text) { return sceneTextFault(text).what(); }
+
+std::string dumpSceneText(const std::string &text, bool &read) {
+  hostsim::SceneRead scene;
+  try {
+    scene = hostsim::readSceneText(text);
+  } catch (const hostsim::Fault &fault) {
+    read = false;
+    return "error " + std::string(fault.what()) + "\n";
+  }
+  read = true;
+  return dumpSceneRead(scene);
 }
 
 std::string fnv1aHex(std::string_view text) {

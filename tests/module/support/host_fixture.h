@@ -6,6 +6,7 @@
 
 #include "hostsim/stand_in_host.h"
 #include "model/motion_instance.h"
+#include "tests/support/violations.h"
 
 namespace testing_support {
 
@@ -34,6 +35,7 @@ class HostTest : public ::testing::Test {
   // Calls to the host, without the global lookups of activation.
   std::vector<hostsim::HostCall> &calls() { return host.services.calls; }
 
+  FailOnViolation failOnViolation;
   hostsim::Host host;
 };
 

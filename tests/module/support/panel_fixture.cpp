@@ -17,15 +17,11 @@ void PanelTest::SetUp() {
   camera = scene.add(hostsim::ItemKind::Camera, "Camera");
   light = scene.add(hostsim::ItemKind::Light, "Key Light");
   toolkit = std::make_unique<hostsim::PanelToolkit>(*host);
-  toolkit->echoViolations = false;
   instance = static_cast<MotionInstance *>(createInstance());
   ASSERT_NE(instance, nullptr);
 }
 
 void PanelTest::TearDown() {
-  if (toolkit) {
-    for (const std::string &breach : toolkit->violations) ADD_FAILURE() << "toolkit: " << breach;
-  }
   toolkit.reset();
   ModuleTest::TearDown();
 }
@@ -48,13 +44,9 @@ int32_t PanelTest::openPanel(const std::function<int32_t(hostsim::ToolkitPanel &
 }
 
 int32_t PanelTest::playScript(const std::string &text) {
-  std::string error;
-  std::optional<hostsim::PanelScript> script = hostsim::parsePanelScript(text, error);
-  EXPECT_TRUE(script) << error;
-  if (!script) return -1;
-  hostsim::PanelScriptPlayer player(*toolkit, *script);
+  hostsim::PanelScriptPlayer player(*toolkit, hostsim::parsePanelScript(text));
   int32_t result = openPanel([&](hostsim::ToolkitPanel &panel) { return player.play(panel); });
-  EXPECT_EQ(player.error(), "");
+  EXPECT_FALSE(player.fault()) << player.fault()->what();
   EXPECT_TRUE(player.played());
   return result;
 }

@@ -20,7 +20,6 @@ namespace testing_support {
 class PanelTest : public ModuleTest {
  protected:
   void SetUp() override;
-  // Fails the test on any lifecycle or protocol breach the toolkit saw.
   void TearDown() override;
 
   // Activates the interface server on `instance`; `user` plays the open panel.
