@@ -14,10 +14,10 @@ namespace {
 // Where a channel crosses between position and rotation, one unit of position
 // is one degree. Both factors rest on pi taken as 3.14159265357989 (not the
 // double nearest pi): kept so existing scenes move exactly as they always did.
-// 6.28318530715978 / 360 equals kRadiansPerDegree, so the two crossings are
+// 6.28318530715978 / 360 equals kModuleRadiansPerDegree, so the two crossings are
 // exact inverses.
-constexpr double kRadiansPerDegree = 0.017453292519888277;
-constexpr double kFullTurn = 6.28318530715978;
+constexpr double kModuleRadiansPerDegree = 0.017453292519888277;
+constexpr double kModuleFullTurn = 6.28318530715978;
 
 // Sets itemId to the last item of the event's kind whose name equals itemName.
 // A host that gives no name answers as an empty text.
@@ -94,7 +94,7 @@ double mappedChannel(ChannelAssign assign, double amplitude, const SourceValues 
   double product = amplitude * source.byWord[assign & kWordBits];
   bool rotationSource = channel >= ASSIGN_H;
   if (rotationSource == rotationTarget) return product;
-  return rotationTarget ? product * kFullTurn / 360.0 : product / kRadiansPerDegree;
+  return rotationTarget ? product * kModuleFullTurn / 360.0 : product / kModuleRadiansPerDegree;
 }
 
 // The three position channels X, Y, Z or the three rotation channels H, P, B

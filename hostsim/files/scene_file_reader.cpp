@@ -537,7 +537,7 @@ class SceneFileReader {
       // Only the channels this block read: a second block of one item keeps
       // the first block's other channels, converted already.
       for (int c = CH_H; c <= CH_B && c < channelCount; ++c) {
-        for (Key &key : channels[c].keys) key.value *= kRadiansPerDegree;
+        for (Key &key : channels[c].keys) key.value *= kTrueRadiansPerDegree;
       }
     }
     if (item != nullptr) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "hostsim/scene/envelope.h"
 
 namespace hostsim {
 
@@ -25,50 +26,6 @@ const char *kindName(ItemKind kind);
 enum Channel : int { CH_X, CH_Y, CH_Z, CH_H, CH_P, CH_B, CH_SX, CH_SY, CH_SZ, ITEM_CHANNEL_COUNT };
 
 using Vec3 = std::array<double, 3>;
-
-// Shape of the span from the previous key into this one.
-enum KeyShape : int {
-  SHAPE_TCB = 0,
-  SHAPE_HERMITE = 1,
-  SHAPE_BEZIER_1D = 2,
-  SHAPE_LINEAR = 3,
-  SHAPE_STEPPED = 4,
-  SHAPE_BEZIER_2D = 5,
-};
-
-// What a channel does before its first key and after its last.
-enum Behavior : int {
-  BEHAVIOR_RESET = 0,
-  BEHAVIOR_CONSTANT = 1,
-  BEHAVIOR_REPEAT = 2,
-  BEHAVIOR_OSCILLATE = 3,
-  BEHAVIOR_OFFSET_REPEAT = 4,
-  BEHAVIOR_LINEAR = 5,
-};
-
-struct Key {
-  double time_s = 0;
-  double value = 0;
-  int shape = SHAPE_LINEAR;
-  // TCB, Hermite: tension, continuity, bias, incoming and outgoing tangent;
-  // 2D Bezier: incoming handle time and value offsets, outgoing ones.
-  std::array<double, 6> p{};
-};
-
-struct Envelope {
-  std::vector<Key> keys;  // ascending time
-  int pre = BEHAVIOR_CONSTANT;
-  int post = BEHAVIOR_CONSTANT;
-
-  // The channel's value at `t` seconds: no keys give 0, one key its value.
-  double valueAt(double t) const;
-  // Key k's incoming and outgoing tangents (slope times the span's length)
-  // as the spans beside it use them.
-  double inTangent(size_t k) const;
-  double outTangent(size_t k) const;
-  // A one-key envelope: a constant channel.
-  static Envelope constant(double value);
-};
 
 // A motion handler attached to an item, applied in slot order.
 struct AttachedHandler {
