@@ -169,6 +169,8 @@ class SceneFile::LineWriter {
 
  private:
   void append(std::string_view text) {
+    // An empty view may carry no address at all, which memcpy must not see.
+    if (text.empty()) return;
     if (used_ + text.size() > sizeof buffer_) {
       flush();
       if (text.size() > sizeof buffer_) {
