@@ -53,7 +53,7 @@ TEST(PlotChart, DrawsNamesInTheHostsCodePageWithTitleAndLegend) {
   for (const char *name : {"Follower", "L\xf6wer \x80", "\x81\xff"}) {
     SCOPED_TRACE(name);
     tools::PlotChart chart = chartOf(name);
-    PngImage image = testing_support::decodePng(tools::chartPng(chart));
+    PngImage image = testing_support::decodePng(tools::chartBytes(chart, tools::ChartFormat::Png));
     ASSERT_TRUE(image.ok());
     EXPECT_TRUE(image.any(0, 0, chart.width, 40, notWhite)) << "the title";
     EXPECT_TRUE(image.any(chart.width - 200, 56, chart.width, 90, notWhite)) << "the legend";
@@ -65,7 +65,7 @@ TEST(PlotChart, DrawsNamesInTheHostsCodePageWithTitleAndLegend) {
 TEST(PlotChart, ValuesAsFarApartAsDoublesGoAreDrawn) {
   tools::PlotChart chart = chartOf("Follower");
   chart.series[0].y = {-1e308, 1.7976931348623157e308, 0};
-  PngImage image = testing_support::decodePng(tools::chartPng(chart));
+  PngImage image = testing_support::decodePng(tools::chartBytes(chart, tools::ChartFormat::Png));
   ASSERT_TRUE(image.ok());
   // The plot area is (80, 56) to (width - 230, height - 64).
   EXPECT_TRUE(image.any(80, 56, chart.width - 230, chart.height - 64, blue));
@@ -75,7 +75,7 @@ TEST(PlotChart, ADrawingThatFailsIsAnError) {
   tools::PlotChart chart = chartOf("Follower");
   chart.width = 40000;  // beyond what a cairo picture holds
   try {
-    tools::chartPng(chart);
+    tools::chartBytes(chart, tools::ChartFormat::Png);
     ADD_FAILURE() << "no error";
   } catch (const tools::CommandError &e) {
     EXPECT_EQ(std::string(e.what()).rfind("drawing the chart failed: ", 0), 0u) << e.what();
