@@ -8,26 +8,15 @@
 #include "tools/activity.h"
 #include "tools/chart_surface.h"
 #include "tools/commands.h"
+#include "tools/file_ending.h"
 #include "tools/plot_drawing.h"
 
 namespace tools {
 
-namespace {
-
-bool endsWith(const std::string &path, const char *ending) {
-  std::string tail(ending);
-  if (path.size() < tail.size()) return false;
-  return std::equal(
-      tail.begin(), tail.end(), path.end() - static_cast<long>(tail.size()),
-      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
-
-}  // namespace
-
 ChartFormat chartFormatFor(const std::string &path) {
-  if (path == "-" || endsWith(path, ".png")) return ChartFormat::Png;
-  if (endsWith(path, ".svg")) return ChartFormat::Svg;
-  if (endsWith(path, ".pdf")) return ChartFormat::Pdf;
+  if (path == "-" || hasEnding(path, ".png")) return ChartFormat::Png;
+  if (hasEnding(path, ".svg")) return ChartFormat::Svg;
+  if (hasEnding(path, ".pdf")) return ChartFormat::Pdf;
   throw UsageError("cannot tell the picture's format from " + path +
                    ": name it .png, .svg or .pdf");
 }
