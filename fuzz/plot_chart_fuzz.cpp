@@ -5,6 +5,7 @@
 // throwing (cairo refusing a call) or giving no file of its format aborts.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -81,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string bytes;
   try {
     bytes = tools::chartBytes(chart, formats[format]);
-  } catch (const tools::CommandError &) {
+  } catch (const tools::CommandError &e) {
+    std::fprintf(stderr, "%s\n", e.what());
     check(false);
   }
   check(bytes.rfind(starts[format], 0) == 0);

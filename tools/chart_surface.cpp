@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "hostsim/cairo_png.h"
+#include "hostsim/host_text.h"
 #include "tools/commands.h"
 
 namespace tools {
@@ -33,7 +34,8 @@ ChartSurface::ChartSurface(ChartFormat format, int width, int height, const std:
       break;
     case ChartFormat::Pdf:
       surface_ = cairo_pdf_surface_create_for_stream(append, &bytes_, width, height);
-      cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
+      cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE,
+                                     hostsim::hostTextToUtf8(title).c_str());
       cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "vestrow-host");
       break;
   }

@@ -17,7 +17,7 @@ namespace tools {
 class ChartSurface {
  public:
   // A drawing of `width` by `height` pixels (points for PDF); `title` names a
-  // PDF document.
+  // PDF document (taken as host text when it is no UTF-8, as chart texts are).
   ChartSurface(ChartFormat format, int width, int height, const std::string &title);
   ~ChartSurface();
   ChartSurface(const ChartSurface &) = delete;

@@ -104,6 +104,10 @@ TEST(PlotChart, DrawsNamesInTheHostsCodePageWithTitleAndLegend) {
         << "the legend";
     EXPECT_TRUE(image.any(0, chart.height - 30, chart.width, chart.height, notWhite))
         << "the x label";
+    // The vector files too, the PDF naming its document by the title.
+    for (tools::ChartFormat format : {tools::ChartFormat::Svg, tools::ChartFormat::Pdf}) {
+      EXPECT_NO_THROW(tools::chartBytes(chart, format)) << tools::chartFormatName(format);
+    }
   }
 }
 
