@@ -2,12 +2,13 @@
 // ending, its size, and the options it refuses.
 #include <gtest/gtest.h>
 
+#include "tools/channel_plot.h"
+#include "tools/commands.h"
+
 #ifndef _WIN32
 #include "tests/support/loaded_module.h"
 #include "tests/support/png_image.h"
 #include "tests/support/run_host.h"
-#include "tools/channel_plot.h"
-#include "tools/commands.h"
 
 namespace {
 
