@@ -118,6 +118,7 @@ class DrivenItemPlot {
     equal_ = coincidence.firstEqual();
   }
 
+  // The chart of what run() sampled; the lines' series move into it.
   PlotChart chart(int width, int height) {
     PlotChart chart;
     chart.width = width;
@@ -141,7 +142,7 @@ class DrivenItemPlot {
 
  private:
   struct Line {
-    Line(PlotSeriesBuilder b) : builder(std::move(b)), stepped(builder) {}
+    explicit Line(PlotSeriesBuilder b) : builder(std::move(b)), stepped(builder) {}
     PlotSeries series;
     std::string name;  // short, for another line's note
     PlotSeriesBuilder builder;

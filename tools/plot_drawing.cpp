@@ -226,7 +226,13 @@ void drawTitles(cairo_t *cr, const PlotChart &chart, const ChartLayout &layout) 
   const double middle = layout.top + layout.height / 2;
   cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
   paint::useFont(cr, Font::Bold, 16);
-  paint::text(cr, chart.title, layout.left + layout.width / 2, 20, 0.5, 0.0);
+  // Over the plot area, moved in (and cut) where it would leave the picture.
+  const double margin = 8, room = chart.width - 2 * margin;
+  std::string title = paint::fitted(cr, chart.title, room);
+  double half = paint::textWidth(cr, title) / 2;
+  double centre =
+      std::clamp(layout.left + layout.width / 2, margin + half, chart.width - margin - half);
+  paint::text(cr, title, centre, 20, 0.5, 0.0);
   paint::useFont(cr, Font::Normal, 13);
   paint::text(cr, chart.xLabel, layout.left + layout.width / 2, chart.height - 22, 0.5, 0.0);
   struct AxisTitle {

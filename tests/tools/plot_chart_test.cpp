@@ -111,6 +111,17 @@ TEST(PlotChart, DrawsNamesInTheHostsCodePageWithTitleAndLegend) {
   }
 }
 
+TEST(PlotChart, ATitleWiderThanThePlotStaysInThePicture) {
+  for (int width : {400, 700}) {
+    tools::PlotChart chart = chartOf("A follower with a name as long as names go in scenes");
+    chart.width = width;
+    PngImage image = drawn(chart);
+    EXPECT_TRUE(image.any(6, 0, width - 6, 40, notWhite)) << width;
+    EXPECT_FALSE(image.any(0, 0, 6, 40, notWhite)) << width;
+    EXPECT_FALSE(image.any(width - 6, 0, width, 40, notWhite)) << width;
+  }
+}
+
 TEST(PlotChart, UnitsGoOnTheLeftAxisAndDegreesOnTheRight) {
   struct Case {
     std::vector<PlotAxis> axes;
