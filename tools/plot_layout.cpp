@@ -53,6 +53,19 @@ class RangeFinder {
   bool empty_ = true;
 };
 
+// Where both axes cross zero, one of them is widened so that they cross it
+// at one height: one zero line serves both.
+void alignZeros(ChartScale &a, ChartScale &b) {
+  if (!a.used || !b.used || !(a.low < 0 && a.high > 0 && b.low < 0 && b.high > 0)) return;
+  if (!std::isfinite(a.high - a.low) || !std::isfinite(b.high - b.low)) return;
+  double fa = a.fraction(0), fb = b.fraction(0);
+  // The axis whose zero sits lower moves its low end down to lift it.
+  ChartScale &lower = fa < fb ? a : b;
+  double target = std::max(fa, fb);
+  double low = -target * lower.high / (1 - target);
+  if (std::isfinite(low)) lower.low = low;
+}
+
 }  // namespace
 
 double ChartScale::fraction(double v) const {
@@ -79,6 +92,7 @@ ChartLayout layoutChart(const PlotChart &chart, double legendWidth) {
   layout.units = units.scale(0.05);
   layout.degrees = degrees.scale(0.05);
   if (!layout.units.used && !layout.degrees.used) layout.units.used = true;
+  alignZeros(layout.units, layout.degrees);
   layout.legendWidth = std::min(legendWidth, chart.width * 0.35);
   double right = layout.degrees.used ? kAxisSide : kBareSide;
   layout.left = layout.units.used ? kAxisSide : kBareSide;

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "tools/commands.h"
+#include "tools/plot_layout.h"
 
 namespace {
 
@@ -39,6 +40,24 @@ TEST(ChartFormat, ByTheNamesEnding) {
   for (const char *path : {"plot", "plot.jpg", "png", "plot.png.txt"}) {
     EXPECT_THROW(tools::chartFormatFor(path), tools::UsageError) << path;
   }
+}
+
+TEST(ChartLayout, AxesThatBothCrossZeroCrossItAtOneHeight) {
+  auto layoutOf = [](std::vector<double> units, std::vector<double> degrees) {
+    tools::PlotChart chart;
+    chart.series = {{"u", "", {0, 1}, std::move(units), false, tools::PlotAxis::Units},
+                    {"d", "", {0, 1}, std::move(degrees), false, tools::PlotAxis::Degrees}};
+    return tools::layoutChart(chart, 200);
+  };
+  tools::ChartLayout both = layoutOf({-4, 4}, {-10, 190});
+  EXPECT_NEAR(both.py(tools::PlotAxis::Units, 0), both.py(tools::PlotAxis::Degrees, 0), 1e-9);
+  EXPECT_LE(both.units.low, -4);
+  EXPECT_GE(both.units.high, 4);
+  EXPECT_LE(both.degrees.low, -10);
+  EXPECT_GE(both.degrees.high, 190);
+  // Units all above zero: each axis keeps its own range.
+  tools::ChartLayout apart = layoutOf({1, 2}, {-1, 1});
+  EXPECT_GT(apart.units.low, 0);
 }
 
 }  // namespace
