@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "hostsim/output_file.h"
 #include "tools/activity.h"
@@ -56,6 +57,13 @@ std::vector<double> niceTicks(double low, double high, int count) {
     ticks.push_back(std::abs(v) < step * 1e-9 ? 0.0 : v);
   }
   return ticks;
+}
+
+std::string tickText(double v) {
+  char text[32];
+  bool whole = std::abs(v) < 1e10 && v == std::round(v);
+  std::snprintf(text, sizeof text, whole ? "%.0f" : "%g", v);
+  return text;
 }
 
 #ifndef VESTROW_HAVE_CAIRO

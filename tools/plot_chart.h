@@ -54,5 +54,8 @@ void renderChart(const PlotChart &chart, const std::string &path, ChartFormat fo
 
 // Evenly spaced round tick values covering [low, high], about `count` of them.
 std::vector<double> niceTicks(double low, double high, int count);
+// A tick's label: whole numbers in full up to ten digits (frame 2000000, not
+// 2e+06), others in six significant digits.
+std::string tickText(double v);
 
 }  // namespace tools

@@ -3,7 +3,6 @@
 #ifdef VESTROW_HAVE_CAIRO
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "tools/plot_paint.h"
@@ -17,12 +16,6 @@ using paint::Font;
 constexpr double kMarkerSpacing = 90;  // pixels between one series' markers
 constexpr double kXTickSpacing = 90, kYTickSpacing = 60;
 constexpr int kBandLabelRows = 3;
-
-std::string formatTick(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", v);
-  return text;
-}
 
 std::vector<double> ticksOf(const ChartScale &scale, double pixels, double spacing) {
   return niceTicks(scale.low, scale.high, std::max(2, static_cast<int>(pixels / spacing)));
@@ -199,12 +192,12 @@ void drawAxes(cairo_t *cr, const ChartLayout &layout) {
   paint::useFont(cr, Font::Normal, 12);
   cairo_set_source_rgb(cr, 0.25, 0.25, 0.25);
   for (double t : ticksOf(layout.x, layout.width, kXTickSpacing)) {
-    paint::text(cr, formatTick(t), std::round(layout.px(t)) + 0.5, bottom + 8, 0.5, 0.0);
+    paint::text(cr, tickText(t), std::round(layout.px(t)) + 0.5, bottom + 8, 0.5, 0.0);
   }
   if (layout.units.used) {
     for (double t : ticksOf(layout.units, layout.height, kYTickSpacing)) {
       double y = std::round(layout.py(PlotAxis::Units, t)) + 0.5;
-      paint::text(cr, formatTick(t), layout.left - 8, y, 1.0, 0.5);
+      paint::text(cr, tickText(t), layout.left - 8, y, 1.0, 0.5);
     }
   }
   if (layout.degrees.used) {
@@ -217,7 +210,7 @@ void drawAxes(cairo_t *cr, const ChartLayout &layout) {
         cairo_line_to(cr, right, y);
         cairo_stroke(cr);
       }
-      paint::text(cr, formatTick(t), right + 8, y, 0.0, 0.5);
+      paint::text(cr, tickText(t), right + 8, y, 0.0, 0.5);
     }
   }
 }

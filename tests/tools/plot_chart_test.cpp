@@ -27,6 +27,14 @@ TEST(NiceTicks, RoundStepsAndAnEndFarFromZero) {
   }
 }
 
+TEST(NiceTicks, LabelsShowWholeFramesInFull) {
+  const std::pair<double, const char *> cases[] = {
+      {0, "0"},         {2000000, "2000000"}, {-1500000000, "-1500000000"},
+      {2.5, "2.5"},     {1e12, "1e+12"},      {-0.125, "-0.125"},
+      {1e308, "1e+308"}};
+  for (const auto &[value, text] : cases) EXPECT_EQ(tools::tickText(value), text);
+}
+
 TEST(ChartFormat, ByTheNamesEnding) {
   struct Case {
     const char *path;
