@@ -50,6 +50,7 @@ int runCommandLine(int argc, const char *const *argv) {
   VersionOptions version;
   addVersionOptions(app, version);
   addServersCommand(app);
+  addItemsCommand(app);
   addInspectCommand(app);
   addBakeCommand(app);
   addPlotCommand(app);

@@ -32,6 +32,7 @@ extern const char *const kBuildsNote;
 void addServersCommand(CLI::App &app);
 void addPanelCommand(CLI::App &app);
 void addBakeCommand(CLI::App &app);
+void addItemsCommand(CLI::App &app);
 void addInspectCommand(CLI::App &app);
 void addPlotCommand(CLI::App &app);
 void addDemoCommand(CLI::App &app);

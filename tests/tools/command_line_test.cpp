@@ -45,7 +45,7 @@ TEST(CommandLine, EveryFailureIsOneLineWithItsStatus) {
   } cases[] = {
       {{},
        2,
-       "a sub-command is required: servers, inspect, bake, plot, panel, demo, export, view "
+       "a sub-command is required: servers, items, inspect, bake, plot, panel, demo, export, view "
        "(see vestrow-host --help)"},
       {{"bake"}, 2, "SCENE is required (see vestrow-host bake --help)"},
       {{"bake", kExample, "--frob"},
