@@ -1,6 +1,7 @@
 #include "tools/studio_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 
@@ -39,6 +40,10 @@ std::string header(const Request &req, const char *name) {
 
 // The JSON object a POST carries, or nothing after refusing the request.
 bool readBody(const Request &req, Response &res, json &body) {
+  if (req.body.size() > StudioServer::kMostBody) {
+    refuse(res, 413, "the request is too large");
+    return false;
+  }
   if (req.body.empty()) {
     body = json::object();
     return true;
@@ -66,7 +71,9 @@ StudioServer::StudioServer(HostQueue &queue, StudioBoard &board, std::string pag
       token_(std::move(token)),
       server_(std::make_unique<httplib::Server>()) {
   server_->new_task_queue = [] { return new httplib::ThreadPool(kHandlerThreads); };
-  server_->set_payload_max_length(kMostBody);
+  // Bodies past kMostBody are read and refused with a 413, so that the client
+  // sees the answer; past kMostRead the connection is dropped unread.
+  server_->set_payload_max_length(kMostRead);
   server_->set_keep_alive_max_count(100);
   server_->set_keep_alive_timeout(2);
   server_->set_read_timeout(5);
@@ -82,6 +89,20 @@ StudioServer::~StudioServer() {
 }
 
 int StudioServer::bind(int port) {
+  // The library listens with a backlog of 5, which drops connections under a
+  // burst (a page's first requests and a watcher's); its socket is taken as
+  // it is made and given the system's backlog once bound.
+  int listening = -1;
+  server_->set_socket_options([&listening](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listening = sock;
+  });
+  struct Backlog {
+    int &sock;
+    ~Backlog() {
+      if (sock >= 0) ::listen(sock, SOMAXCONN);
+    }
+  } backlog{listening};
   if (port == 0) {
     port_ = server_->bind_to_any_port(kLoopback);
     if (port_ <= 0) throw CommandError("cannot listen on 127.0.0.1 on any port");
@@ -109,44 +130,48 @@ std::string StudioServer::address() const {
   return "http://127.0.0.1:" + std::to_string(port_) + "/?token=" + token_;
 }
 
+bool StudioServer::admitted(const Request &req, Response &res) {
+  const std::string here = std::to_string(port_);
+  const std::string host = header(req, "Host");
+  if (host != std::string(kLoopback) + ":" + here && host != "localhost:" + here) {
+    refuse(res, 403, "this server answers only to its own address");
+    return false;
+  }
+  if (req.has_header("Origin") && header(req, "Origin") != "http://" + host) {
+    refuse(res, 403, "requests from other pages are refused");
+    return false;
+  }
+  bool page = req.method == "GET" && req.path == "/";
+  std::string given = page ? req.get_param_value("token") : header(req, "X-Vestrow-Token");
+  if (!sameSecret(given, token_)) {
+    if (page) {
+      res.status = 403;
+      res.set_content(
+          "This address needs the studio's token: open the address vestrow-host studio printed.\n",
+          "text/plain; charset=utf-8");
+    } else {
+      refuse(res, 403, "the request lacks the studio's token");
+    }
+    return false;
+  }
+  if (req.method == "POST" && header(req, "Content-Type").rfind("application/json", 0) != 0) {
+    refuse(res, 415, "requests carry JSON");
+    return false;
+  }
+  // A page that edits keeps its claim with every request it makes.
+  if (req.has_header("X-Vestrow-Editor")) board_.isEditor(header(req, "X-Vestrow-Editor"));
+  return true;
+}
+
 void StudioServer::addRoutes() {
-  // Every request passes here first: its Host, its Origin, its token.
+  // Every request is admitted first: its Host, its Origin, its token. A POST
+  // is admitted by its handler, once its body has been read: a refusal then
+  // leaves no unread bytes behind, which would reset the connection under
+  // the answer.
   server_->set_pre_routing_handler([this](const Request &req, Response &res) {
     using Outcome = httplib::Server::HandlerResponse;
-    const std::string here = std::to_string(port_);
-    const std::string host = header(req, "Host");
-    if (host != std::string(kLoopback) + ":" + here && host != "localhost:" + here) {
-      refuse(res, 403, "this server answers only to its own address");
-      return Outcome::Handled;
-    }
-    if (req.has_header("Origin")) {
-      const std::string origin = header(req, "Origin");
-      if (origin != "http://" + host) {
-        refuse(res, 403, "requests from other pages are refused");
-        return Outcome::Handled;
-      }
-    }
-    bool page = req.method == "GET" && req.path == "/";
-    std::string given = page ? req.get_param_value("token") : header(req, "X-Vestrow-Token");
-    if (!sameSecret(given, token_)) {
-      if (page) {
-        res.status = 403;
-        res.set_content(
-            "This address needs the studio's token: open the address vestrow-host studio "
-            "printed.\n",
-            "text/plain; charset=utf-8");
-      } else {
-        refuse(res, 403, "the request lacks the studio's token");
-      }
-      return Outcome::Handled;
-    }
-    if (req.method == "POST" && header(req, "Content-Type").rfind("application/json", 0) != 0) {
-      refuse(res, 415, "requests carry JSON");
-      return Outcome::Handled;
-    }
-    // A page that edits keeps its claim with every request it makes.
-    if (req.has_header("X-Vestrow-Editor")) board_.isEditor(header(req, "X-Vestrow-Editor"));
-    return Outcome::Unhandled;
+    if (req.method == "POST" || admitted(req, res)) return Outcome::Unhandled;
+    return Outcome::Handled;
   });
   server_->set_error_handler([](const Request &, Response &res) {
     if (res.body.empty()) {
@@ -174,10 +199,12 @@ void StudioServer::addRoutes() {
   server_->Get("/api/wait", [this, stateOf](const Request &req, Response &res) {
     uint64_t since = 0;
     try {
-      size_t used = 0;
       std::string text = req.get_param_value("since");
-      since = std::stoull(text, &used);
-      if (used != text.size()) throw std::invalid_argument(text);
+      if (text.empty() || text.size() > 19 ||
+          text.find_first_not_of("0123456789") != std::string::npos) {
+        throw std::invalid_argument(text);
+      }
+      since = std::stoull(text);
     } catch (const std::exception &) {
       refuse(res, 400, "wait needs since=VERSION");
       return;
@@ -197,6 +224,7 @@ void StudioServer::addRoutes() {
     res.set_content(*model, "application/json");
   });
   server_->Post("/api/claim", [this](const Request &req, Response &res) {
+    if (!admitted(req, res)) return;
     std::string held = header(req, "X-Vestrow-Editor");
     if (!held.empty() && board_.roleOf(held) == "editor") {
       send(res, 200, {{"role", "editor"}, {"editor", held}});
@@ -219,12 +247,16 @@ void StudioServer::addRoutes() {
   for (const auto &[path, call] : actions) {
     StudioCall what = call;
     server_->Post(path, [this, what](const Request &req, Response &res) {
+      if (!admitted(req, res)) return;
       if (!board_.isEditor(header(req, "X-Vestrow-Editor"))) {
         refuse(res, 403, "another page edits this scene; this one watches");
         return;
       }
       json body;
       if (!readBody(req, res, body)) return;
+      // A page's quit says only whether unsaved changes may go; an interrupt's
+      // comes from the signal thread alone.
+      if (what == StudioCall::Quit) body = {{"discard", body.value("discard", json()) == true}};
       StudioReply reply = queue_.call({what, std::move(body)}, kPatience);
       send(res, reply.status, reply.body);
     });

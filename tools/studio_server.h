@@ -21,14 +21,17 @@
 
 namespace httplib {
 class Server;
-}
+struct Request;
+struct Response;
+}  // namespace httplib
 
 namespace tools {
 
 class StudioServer {
  public:
-  // Largest request body taken.
+  // Largest request body taken, and the largest read to be refused in words.
   static constexpr size_t kMostBody = 64 * 1024;
+  static constexpr size_t kMostRead = 1024 * 1024;
 
   StudioServer(HostQueue &queue, StudioBoard &board, std::string page, std::string token);
   ~StudioServer();
@@ -46,6 +49,8 @@ class StudioServer {
 
  private:
   void addRoutes();
+  // Whether the request comes from the studio's own page; else refused in `res`.
+  bool admitted(const httplib::Request &req, httplib::Response &res);
 
   HostQueue &queue_;
   StudioBoard &board_;
