@@ -173,7 +173,7 @@ describe('the studio on the example', () => {
     assert.ok(fs.readFileSync(path.join(dir, 'replayed.lws')).equals(fs.readFileSync(path.join(dir, 'scripted.lws'))));
   });
 
-  test("the module's refusals show as its boxes: a put frame taken, an eleventh event", async () => {
+  test("the module's refusals show as its boxes (a put frame taken), an eleventh event is not added, a file request opens a dialog", async () => {
     await openPanelOf(page, 'Follower');
     await clickRow(page, 1);
     await press(page, 'Edit Event');
@@ -190,6 +190,16 @@ describe('the studio on the example', () => {
     assert.equal(await page.locator('.studio-dialog').count(), 0);
     const lines = await page.evaluate(() => window.vestrowStudio.panel.panel.lines);
     assert.match(lines, /set Put frame = 170\npress Add Event\n$/);
+
+    // The module's Save button asks for a file: the page's dialog names it.
+    await clickControl(page, 'Save');
+    const dialog = page.locator('.studio-dialog', { hasText: 'File' });
+    await dialog.waitFor();
+    await dialog.locator('input').fill('ten.evl');
+    await dialog.locator('button', { hasText: 'OK' }).click();
+    await settled(page);
+    assert.ok(fs.existsSync(path.join(dir, 'ten.evl')), 'the event list was saved where the dialog said');
+    assert.match(await page.evaluate(() => window.vestrowStudio.panel.panel.lines), /\nfile ten\.evl\npress Save\n$/);
 
     await clickControl(page, 'ok');
     await page.waitForFunction(() => document.getElementById('app').dataset.modelVersion === '3');
