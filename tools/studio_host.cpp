@@ -132,7 +132,14 @@ void StudioHost::openPanel(const std::shared_ptr<HostQueue::Pending> &pending) {
   try {
     openItemPanel(
         session_, item, frame,
-        [&](hostsim::ToolkitPanel &panel) { return driver->run(panel, pending); },
+        [&](hostsim::ToolkitPanel &panel) {
+          // The driver runs inside the module's call: nothing may leave it as an exception.
+          try {
+            return driver->run(panel, pending);
+          } catch (const std::exception &) {
+            return 0;
+          }
+        },
         [&](hostsim::PanelToolkit &toolkit) {
           driver.emplace(toolkit, queue_, *this, hostsim::hostTextToUtf8(name), frame);
         });

@@ -2,14 +2,7 @@
 // shows them, the file dialog of a file request, a path to save to, a question
 // before something is dropped, and a script to copy. Each resolves when its
 // person answers.
-
-function element(tag, className, parent, text) {
-  const e = document.createElement(tag);
-  if (className) e.className = className;
-  if (text !== undefined) e.textContent = text;
-  parent?.append(e);
-  return e;
-}
+import { element } from './viewer.js';
 
 // A window over everything, closed by `close(value)`.
 function modal(title, build) {

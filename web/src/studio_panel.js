@@ -7,14 +7,7 @@
 // more action. A drag on a slider is a press where it started and one where it
 // ended. Pages that watch see the panel but cannot operate it.
 import { askFile, showBox, showScript } from './studio_dialogs.js';
-
-function element(tag, className, parent, text) {
-  const e = document.createElement(tag);
-  if (className) e.className = className;
-  if (text !== undefined) e.textContent = text;
-  parent?.append(e);
-  return e;
-}
+import { element } from './viewer.js';
 
 // The control a panel lists as standing at window point (x, y).
 function controlAt(panel, x, y) {

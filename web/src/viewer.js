@@ -8,9 +8,10 @@ import { Lanes } from './lanes.js';
 import { Curves } from './curves.js';
 import { Sidebar } from './sidebar.js';
 
-export function element(tag, className, parent) {
+export function element(tag, className, parent, text) {
   const e = document.createElement(tag);
   if (className) e.className = className;
+  if (text !== undefined) e.textContent = text;
   parent?.append(e);
   return e;
 }

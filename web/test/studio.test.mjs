@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { launch } from './browser.mjs';
+import { launch, watchProblems } from './browser.mjs';
 import { runHost, sceneCopy, sourceDir } from './support.mjs';
 import { startStudio } from './studio_server.mjs';
 import { csvRows, readout, sameValue, scrubTo, strips } from './viewer_page.mjs';
@@ -20,15 +20,7 @@ const editScript = ['click row 0', 'press Edit Event', 'set Put frame = 25', 'pr
 // requests anywhere but the studio.
 async function openStudio(browser, studio) {
   const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
-  const problems = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
-  });
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('request', (request) => {
-    const url = request.url();
-    if (!url.startsWith(`http://127.0.0.1:${studio.port}/`) && !url.startsWith('data:')) problems.push(`request: ${url}`);
-  });
+  const problems = watchProblems(page, (url) => url.startsWith(`http://127.0.0.1:${studio.port}/`));
   await page.goto(studio.url);
   await page.waitForFunction(() => window.vestrowStudio?.ready === true || document.querySelector('.failure'), null, {
     timeout: 60_000,
