@@ -86,7 +86,8 @@ class Studio {
     if (state.role && state.role !== this.role) this.role = state.role === 'free' ? 'watcher' : state.role;
     const where = state.savePath ? ` \u2192 ${state.savePath}` : '';
     const role = this.role === 'editor' ? '' : ' \u00B7 watching: another page edits';
-    this.status.textContent = `${state.unsaved ? 'unsaved changes' : 'saved'}${where}${role}${state.notice ? ` \u00B7 ${state.notice}` : ''}`;
+    this.status.textContent = `${state.unsaved ? 'unsaved changes' : 'saved'}${where}${role}`;
+    this.status.title = state.notice ? `last: ${state.notice}` : '';
     this.status.classList.toggle('unsaved', state.unsaved);
     this.watchButton.hidden = this.role === 'editor' || state.role !== 'free';
     const busy = !this.editing() || Boolean(state.panel);

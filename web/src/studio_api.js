@@ -28,10 +28,14 @@ export class StudioApi {
     return { status: response.status, body: await response.json() };
   }
 
-  // Makes this page the editor when no other page edits; its role.
+  // Makes this page the editor when no other page edits; its role. The key
+  // stays with the browser tab, so that reloading the editing page edits on.
   async claim() {
+    const kept = `vestrow-editor-${location.port}`;
+    this.editor = this.editor || sessionStorage.getItem(kept) || '';
     const { body } = await this.post('/api/claim');
     this.editor = body.editor ?? '';
+    if (this.editor) sessionStorage.setItem(kept, this.editor);
     return body.role;
   }
 }

@@ -73,14 +73,12 @@ function askText(title, lines, label, value, okLabel) {
 // The module asks for a file: { title, name, folder, workingFolder }. The path
 // named, or null for cancel.
 export function askFile(request) {
-  const start = request.folder ? `${request.folder.replace(/\/$/, '')}/${request.name}` : request.name;
-  return askText(
-    request.title || 'File',
-    [`A path on this machine; a relative one starts in ${request.workingFolder}.`],
-    'File',
-    start,
-    'OK',
-  );
+  // A name with wildcards is the kind of file wanted, not a name to keep.
+  const pattern = /[*?]/.test(request.name);
+  const folder = request.folder ? `${request.folder.replace(/\/$/, '')}/` : '';
+  const notes = [`A path on this machine; a relative one starts in ${request.workingFolder}.`];
+  if (pattern) notes.push(`The module asks for files like \u201C${request.name}\u201D.`);
+  return askText(request.title || 'File', notes, 'File', pattern ? folder : folder + request.name, 'OK');
 }
 
 export function askSavePath(current, workingFolder) {

@@ -216,6 +216,12 @@ describe('the studio on the example', () => {
     assert.ok(fs.readFileSync(path.join(dir, scene)).equals(fs.readFileSync(path.join(dir, 'replayed-2.lws'))));
     assert.deepEqual(putFrames(runHost(['inspect', scene], dir)), [10, 25, 80, 100, 110, 120, 130, 140, 150, 160]);
 
+    // Reloading the editing page edits on; it does not become a watcher.
+    await page.reload();
+    await page.waitForFunction(() => window.vestrowStudio?.ready === true);
+    assert.doesNotMatch(await page.locator('.studio-status').textContent(), /watching/);
+    assert.equal((await strips(page, 'Follower')).length, 10);
+
     await page.locator('button', { hasText: 'Quit' }).click();
     await page.locator('.studio-stopped').waitFor();
     const { code, stdout } = await studio.exited.then(() => studio.stop());
