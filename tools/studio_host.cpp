@@ -202,10 +202,9 @@ bool StudioHost::quitsNow(const StudioRequest &quit, StudioReply &reply) {
     if (unsaved_ || open) {
       if (signal == SIGINT && !signalled_) {
         signalled_ = true;
-        std::fprintf(stderr,
-                     "vestrow-host studio: %s; Save in the page, or press Ctrl-C again to quit "
-                     "without saving\n",
-                     what.c_str());
+        std::fprintf(stderr, "vestrow-host studio: %s; %s, or press Ctrl-C again to quit %s\n",
+                     what.c_str(), open ? "close it in the page" : "Save in the page",
+                     open ? "(the panel is cancelled)" : "without saving");
         reply = StudioReply::error(409, what);
         return false;
       }
