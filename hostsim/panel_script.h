@@ -87,8 +87,11 @@ class PanelScriptPlayer {
   // PNG files written, in order.
   const std::vector<std::string> &rendered() const { return rendered_; }
 
- private:
+  // Does one step as play() does, on an open panel; false with `why` set when
+  // it cannot be done. Ok and cancel do nothing here: closing is the driver's.
   bool step(ToolkitPanel &panel, const ScriptStep &s, std::string &why);
+
+ private:
   bool render(ToolkitPanel &panel, const std::string &path, std::string &why);
 
   PanelToolkit &toolkit_;

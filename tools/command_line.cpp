@@ -58,6 +58,9 @@ int runCommandLine(int argc, const char *const *argv) {
   addDemoCommand(app);
   addExportCommand(app);
   addViewCommand(app);
+#ifdef VESTROW_HAVE_STUDIO
+  addStudioCommand(app);
+#endif
   Activity::clear();
   try {
     app.parse(argc, argv);

@@ -38,6 +38,8 @@ void addPlotCommand(CLI::App &app);
 void addDemoCommand(CLI::App &app);
 void addExportCommand(CLI::App &app);
 void addViewCommand(CLI::App &app);
+// The native tool's alone: it serves a page over HTTP.
+void addStudioCommand(CLI::App &app);
 
 // `vestrow-host --version [--module FILE]`, and the check that anything else
 // names a sub-command. `options` must outlive the parse.
