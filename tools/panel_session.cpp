@@ -38,12 +38,11 @@ void showScene(SceneSession &session, int frame) {
   host.services.logCalls = logCalls;
 }
 
-// Shows the scene at `frame`, then opens the settings panel of `item`'s
-// instance (made when it has none) with `user` playing it; the instance.
-// Throws CommandError when it does not open.
+}  // namespace
+
 void *openItemPanel(SceneSession &session, ItemId item, std::optional<int> frame,
                     const std::function<int32_t(hostsim::ToolkitPanel &)> &user,
-                    const std::function<void(hostsim::PanelToolkit &)> &prepare = {}) {
+                    const std::function<void(hostsim::PanelToolkit &)> &prepare) {
   const hostsim::ServerInfo *server = session.module().find(CLASS_ITEM_MOTION_INTERFACE);
   if (!server) throw CommandError(session.module().path() + " has no settings panel");
   showScene(session, frame.value_or(session.scene().firstFrame));
@@ -72,6 +71,8 @@ void *openItemPanel(SceneSession &session, ItemId item, std::optional<int> frame
   }
   return instance;
 }
+
+namespace {
 
 std::string trim(const std::string &text) {
   size_t first = text.find_first_not_of(' ');

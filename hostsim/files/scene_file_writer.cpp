@@ -169,7 +169,7 @@ class SceneFile::LineWriter {
 
  private:
   void append(std::string_view text) {
-    // The end of the file's last line is an empty view with no bytes behind it.
+    // An empty view may carry no address at all, which memcpy must not see.
     if (text.empty()) return;
     if (used_ + text.size() > sizeof buffer_) {
       flush();
