@@ -109,9 +109,11 @@ void runStudio(const StudioOptions &options) {
   std::fflush(stdout);
 
   BrowserOpener browser;
-  std::string error;
-  if (!options.noBrowser && !browser.open(server.address(), error)) {
-    std::fprintf(stderr, "vestrow-host studio: %s: open the address above\n", error.c_str());
+  try {
+    if (!options.noBrowser) browser.open(server.address());
+  } catch (const hostsim::Fault &fault) {
+    std::fprintf(stderr, "vestrow-host studio: %s: open the address above\n",
+                 hostsim::printable(fault.what()).c_str());
   }
   host.run();
   server.stop();

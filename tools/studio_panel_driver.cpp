@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <utility>
 
 #include "hostsim/panel/panel_render.h"
 #include "hostsim/panel/panel_user.h"
@@ -17,10 +18,12 @@ namespace {
 
 using nlohmann::json;
 
-// An action the page asked for that cannot be done: it changes nothing.
-struct Refusal {
+// An action the page asked for that cannot be done: it changes nothing. The
+// status is the HTTP answer's: 400 for an action that does not read, 409 for
+// one the panel as it stands does not take.
+struct Refusal : hostsim::Fault {
+  Refusal(int status, std::string why) : hostsim::Fault(std::move(why)), status(status) {}
   int status;
-  std::string why;
 };
 
 std::string trimmed(const std::string &text) {
@@ -123,7 +126,7 @@ int32_t StudioPanelDriver::run(hostsim::ToolkitPanel &panel,
     try {
       open = act(request.body);
     } catch (const Refusal &refusal) {
-      refuse(refusal.status, refusal.why);
+      refuse(refusal.status, refusal.what());
     } catch (const json::exception &) {
       refuse(400, "the action does not read");
     } catch (const std::exception &failure) {

@@ -190,13 +190,8 @@ class Canvas : public DrawSink {
     text(paletteColour(code), s, x, y);
   }
 
-  // The picture as PNG bytes, or false with `error` set when any drawing call failed.
-  bool png(std::string &bytes, std::string &error) {
-    std::string why;
-    if (pngBytes(cr_, surface_, bytes, why)) return true;
-    error = "drawing the panel failed: " + why;
-    return false;
-  }
+  // The picture as PNG bytes; throws a Fault when any drawing call failed.
+  std::string png() { return pngBytes(cr_, surface_, "the panel"); }
 
  private:
   cairo_surface_t *surface_;
@@ -359,9 +354,7 @@ std::string renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel) {
     raisedButton(c, label, r.x, r.y, r.w, r.h, false);
   }
 
-  std::string png, why;
-  if (!c.png(png, why)) throw Fault(why);
-  return png;
+  return c.png();
 }
 
 #endif
