@@ -75,7 +75,7 @@ TEST(SceneSession, ASourceMissingFromTheSceneKeepsItsName) {
   EXPECT_EQ(blockOf(session.file()), lines);
 }
 
-TEST(Bake, TheBakedScenePlaysTheModulesMotionWithoutIt) {
+TEST(BakeExample, PlaysTheModulesMotionWithoutIt) {
   ScratchDir dir;
   tools::SceneSession session(kExample, {});
   tools::FrameRange range = tools::sceneFrameRange(session.scene());
@@ -106,7 +106,7 @@ TEST(Bake, TheBakedScenePlaysTheModulesMotionWithoutIt) {
   EXPECT_EQ(baked.substr(baked.find("AddCamera")), original.substr(original.find("AddCamera")));
 }
 
-TEST(Bake, FollowsTheBoneTenFramesLateThenTurnsFromItsPositionBackwards) {
+TEST(BakeExample, FollowsTheBoneTenFramesLateThenTurnsFromItsPositionBackwards) {
   tools::SceneSession session(kExample, {});
   tools::BakePlan plan = tools::planBake(session, tools::sceneFrameRange(session.scene()));
   tools::BakeRecorder recorder(plan);
