@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <optional>
 
+#include "hostsim/link/state_lines.h"
 #include "hostsim/panel/panel_render.h"
 #include "hostsim/panel/panel_script.h"
 #include "hostsim/panel/panel_toolkit.h"
 #include "hostsim/panel/panel_user.h"
+#include "hostsim/text/names.h"
 #include "hostsim/text/printable.h"
-#include "hostsim/link/state_lines.h"
 #include "tools/commands.h"
 #include "tools/progress.h"
 
@@ -74,19 +75,14 @@ void *openItemPanel(SceneSession &session, ItemId item, std::optional<int> frame
 
 namespace {
 
-std::string trim(const std::string &text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // What a control takes from a script, in a few words.
 std::string whatItTakes(hostsim::PanelToolkit &toolkit, const hostsim::ToolkitControl &c) {
   switch (c.kind) {
     case hostsim::ControlKind::Choice:
     case hostsim::ControlKind::Popup: {
       std::string options;
-      for (const std::string &text : c.texts) options += (options.empty() ? "" : ", ") + trim(text);
+      for (const std::string &text : c.texts)
+        options += (options.empty() ? "" : ", ") + hostsim::trimmed(text);
       return "set: " + options;
     }
     case hostsim::ControlKind::ItemList: {

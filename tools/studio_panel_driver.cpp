@@ -10,6 +10,7 @@
 #include "hostsim/panel/panel_render.h"
 #include "hostsim/panel/panel_user.h"
 #include "hostsim/text/host_text.h"
+#include "hostsim/text/names.h"
 #include "tools/base64.h"
 
 namespace tools {
@@ -25,20 +26,6 @@ struct Refusal : hostsim::Fault {
   Refusal(int status, std::string why) : hostsim::Fault(std::move(why)), status(status) {}
   int status;
 };
-
-std::string trimmed(const std::string &text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-bool sameText(const std::string &a, const std::string &b) {
-  std::string x = trimmed(a), y = trimmed(b);
-  return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](char p, char q) {
-           return std::tolower(static_cast<unsigned char>(p)) ==
-                  std::tolower(static_cast<unsigned char>(q));
-         });
-}
 
 bool holdsControlBytes(const std::string &text) {
   return std::any_of(text.begin(), text.end(), [](char c) {
@@ -64,9 +51,10 @@ json rectJson(const hostsim::PanelRect &r) {
 // The text for option `index` of `texts` in a script: the option's own text
 // when no other option reads the same, else its number.
 std::string optionText(const std::vector<std::string> &texts, size_t index) {
-  size_t alike = std::count_if(texts.begin(), texts.end(),
-                               [&](const std::string &t) { return sameText(t, texts[index]); });
-  std::string text = trimmed(texts[index]);
+  size_t alike = std::count_if(texts.begin(), texts.end(), [&](const std::string &t) {
+    return hostsim::sameWords(t, texts[index]);
+  });
+  std::string text = hostsim::trimmed(texts[index]);
   return alike == 1 && !text.empty() ? text : std::to_string(index);
 }
 
@@ -217,7 +205,7 @@ bool StudioPanelDriver::click(int32_t x, int32_t y) {
 void StudioPanelDriver::typeInto(int32_t x, int32_t y, const std::string &text) {
   hostsim::PanelHit hit = hostsim::hitTest(*panel_, x, y);
   if (hit.part != hostsim::HitPart::Field) throw Refusal{409, "there is no number field there"};
-  std::string value = trimmed(text);
+  std::string value = hostsim::trimmed(text);
   if (value.empty()) throw Refusal{400, "nothing was typed"};
   if (value.size() > 64 || holdsControlBytes(value)) throw Refusal{400, "that is not a number"};
   perform("set " + scriptName(*hit.control) + " = " + value, hit.control);
@@ -409,7 +397,7 @@ bool StudioPanelDriver::askFile(const hostsim::FileRequestCall &request, std::st
         continue;
       }
       std::string chosen = body.at("path").get<std::string>();
-      if (chosen.empty() || chosen != trimmed(chosen) || holdsControlBytes(chosen) ||
+      if (chosen.empty() || chosen != hostsim::trimmed(chosen) || holdsControlBytes(chosen) ||
           chosen == "cancel" || chosen.size() >= FILE_REQUEST_LENGTH) {
         refuseOthers(next, "name a path of fewer than " + std::to_string(FILE_REQUEST_LENGTH) +
                                " bytes, without blanks at its ends");
