@@ -7,9 +7,9 @@
 #include <new>
 #include <utility>
 
+#include "hostsim/diagnostics.h"
 #include "hostsim/io/cairo_png.h"
 #include "hostsim/text/host_text.h"
-#include "hostsim/diagnostics.h"
 
 namespace tools {
 

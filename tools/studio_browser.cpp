@@ -66,7 +66,8 @@ void BrowserOpener::open(const std::string &address) {
   pid_t child = 0;
   int failed = posix_spawnp(&child, "xdg-open", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) throw hostsim::Fault(std::string("cannot start xdg-open: ") + std::strerror(failed));
+  if (failed != 0)
+    throw hostsim::Fault(std::string("cannot start xdg-open: ") + std::strerror(failed));
   // xdg-open may wait for the browser; it is reaped whenever it ends, and a
   // failure is told, as the address is there to open by hand.
   std::thread([child] {

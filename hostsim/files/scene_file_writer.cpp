@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "hostsim/diagnostics.h"
+#include "hostsim/files/scene_file.h"
 #include "hostsim/scene/angle_units.h"
 #include "hostsim/text/number_text.h"
-#include "hostsim/files/scene_file.h"
 
 namespace hostsim {
 

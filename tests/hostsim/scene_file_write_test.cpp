@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "hostsim/files/scene_file.h"
 #include "hostsim/files/handler_blocks.h"
+#include "hostsim/files/scene_file.h"
 #include "tests/support/loaded_module.h"
 
 namespace {
@@ -265,6 +265,7 @@ TEST(SceneFileBake, ABlockOfFewChannelsGetsPositionAndRotation) {
 
 TEST(SceneFileBake, RefusesWhatCannotBeKeyed) {
   const double inf = std::numeric_limits<double>::infinity();
+  const ItemId box = 0x10000000u, absent = 0x10000099u;
   struct Case {
     const char *what;
     ItemId item;
@@ -273,13 +274,11 @@ TEST(SceneFileBake, RefusesWhatCannotBeKeyed) {
     double framesPerSecond;
     const char *fault;
   } cases[] = {
-      {"values short of the frames", 0x10000000u, {1, 2}, {0}, 30,
-       "baked motion needs one set of values per frame"},
-      {"an item not in the file", 0x10000099u, {1, 2}, {0, 0}, 30,
-       "the item is not in the scene file"},
-      {"a frame twice", 0x10000000u, {2, 2}, {0, 0}, 30, "baked frames must increase"},
-      {"a value not finite", 0x10000000u, {1, 2}, {0, inf}, 30, "baked values must be finite"},
-      {"no frame rate", 0x10000000u, {1, 2}, {0, 0}, 0, "frames per second must be above 0"},
+      {"short values", box, {1, 2}, {0}, 30, "baked motion needs one set of values per frame"},
+      {"an item not in the file", absent, {1, 2}, {0, 0}, 30, "the item is not in the scene file"},
+      {"a frame twice", box, {2, 2}, {0, 0}, 30, "baked frames must increase"},
+      {"a value not finite", box, {1, 2}, {0, inf}, 30, "baked values must be finite"},
+      {"no frame rate", box, {1, 2}, {0, 0}, 0, "frames per second must be above 0"},
   };
   for (const Case &c : cases) {
     hostsim::SceneRead read = hostsim::readSceneFile(testing_support::testScene("move_x.lws"));

@@ -214,7 +214,8 @@ TEST(FrameRanges, ReadOrSayWhy) {
       EXPECT_EQ(range.step, c.step) << c.text;
     } catch (const tools::UsageError &e) {
       ASSERT_NE(c.error, nullptr) << c.text << ": " << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.text << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos)
+          << c.text << ": " << e.what();
     }
   }
 }
