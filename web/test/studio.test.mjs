@@ -127,7 +127,9 @@ describe('the studio on the example', () => {
     await press(page, 'Add Event');
     await clickControl(page, 'ok');
     await page.waitForFunction(() => document.getElementById('app').dataset.modelVersion === '2');
-    assert.equal(await page.locator('.panel-shade').isHidden(), true);
+    // The new model and the answer to OK, which closes the panel's window, come
+    // by separate requests: either may be shown first.
+    await page.locator('.panel-shade').waitFor({ state: 'hidden' });
 
     const lane = (await strips(page, 'Follower')).map(({ event, from, to }) => ({ event, from, to }));
     assert.deepEqual(lane, [
