@@ -209,6 +209,21 @@ describe('the studio on the example', () => {
     assert.deepEqual(problems, []);
   });
 
+  test('Cancel closes the panel with the list as it was before it opened', async () => {
+    await openPanelOf(page, 'Follower');
+    await clickRow(page, 0);
+    await press(page, 'Del Event');
+    await press(page, 'Del Event');
+    await clickControl(page, 'cancel');
+    await page.locator('.panel-shade').waitFor({ state: 'hidden' });
+    await settled(page);
+    assert.equal(await page.evaluate(() => document.getElementById('app').dataset.modelVersion), '3');
+    const froms = (await strips(page, 'Follower')).map((s) => Number(s.from));
+    assert.deepEqual(froms, [10, 25, 80, 100, 110, 120, 130, 140, 150, 160]);
+    assert.doesNotMatch(await page.locator('.studio-status').textContent(), /^saved/);
+    assert.deepEqual(problems, []);
+  });
+
   test('Save writes the scene that inspect reads with the new list; quitting then asks nothing', async () => {
     assert.ok(fs.readFileSync(path.join(dir, scene)).equals(fs.readFileSync(path.join(dir, 'original.lws'))), 'nothing written before Save');
     await page.locator('button', { hasText: /^Save$/ }).click();
