@@ -211,6 +211,9 @@ describe('the studio on the example', () => {
 
   test('Cancel closes the panel with the list as it was before it opened', async () => {
     await openPanelOf(page, 'Follower');
+    // A control without a label of its own goes by its kind and place, as the example script names it.
+    await press(page, 'toggle button 1');
+    assert.equal(await page.evaluate(() => window.vestrowStudio.panel.panel.lines), 'press toggle button 1\n');
     await clickRow(page, 0);
     await press(page, 'Del Event');
     await press(page, 'Del Event');
