@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "bench/median_ratios.h"
-#include "hostsim/host.h"
-#include "hostsim/module_loader.h"
+#include "hostsim/stand_in_host.h"
+#include "hostsim/link/module_loader.h"
 #include "model/motion_instance.h"
 
 namespace {
@@ -38,9 +38,7 @@ constexpr int kFrames = 30;
 
 hostsim::LoadedModule &loadModule(std::unique_ptr<hostsim::LoadedModule> &module) {
   if (!module) {
-    std::string error;
-    module = hostsim::LoadedModule::open(hostsim::moduleBesideExecutable(), error);
-    if (!module) throw std::runtime_error(error);
+    module = hostsim::LoadedModule::open(hostsim::moduleBesideExecutable());
   }
   return *module;
 }

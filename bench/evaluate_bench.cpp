@@ -16,7 +16,7 @@
 #include <string>
 
 #include "bench/median_ratios.h"
-#include "hostsim/module_loader.h"
+#include "hostsim/link/module_loader.h"
 #include "model/motion_instance.h"
 
 namespace {
@@ -77,7 +77,11 @@ HandlerTable *loadedHandler() {
   static HandlerTable table{};
   if (!module) {
     std::string error;
-    module = hostsim::LoadedModule::open(hostsim::moduleBesideExecutable(), error);
+    try {
+      module = hostsim::LoadedModule::open(hostsim::moduleBesideExecutable());
+    } catch (const hostsim::Fault &fault) {
+      error = fault.what();
+    }
     const hostsim::ServerInfo *server = module ? module->find(CLASS_ITEM_MOTION_HANDLER) : nullptr;
     if (!server || server->activate(HANDLER_VERSION_MAX, serveGlobal, &table) != ACTIVATE_OK) {
       std::fprintf(stderr, "cannot activate the module's handler: %s\n",

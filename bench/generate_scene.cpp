@@ -5,8 +5,8 @@
 #include <exception>
 #include <string>
 
-#include "hostsim/output_file.h"
-#include "hostsim/scene_generator.h"
+#include "hostsim/io/output_file.h"
+#include "tests/generator/scene_generator.h"
 
 int main(int argc, char **argv) {
   if (argc != 9) {
@@ -15,7 +15,7 @@ int main(int argc, char **argv) {
                  "FIRST LAST\n");
     return 2;
   }
-  hostsim::SceneShape shape;
+  generator::SceneShape shape;
   shape.objects = std::atoi(argv[2]);
   shape.bonesPerObject = std::atoi(argv[3]);
   shape.drivenTargets = std::atoi(argv[4]);
@@ -24,7 +24,7 @@ int main(int argc, char **argv) {
   shape.firstFrame = std::atoi(argv[7]);
   shape.lastFrame = std::atoi(argv[8]);
   try {
-    hostsim::writeOutputFile(argv[1], hostsim::generateScene(shape));
+    hostsim::writeOutputFile(argv[1], generator::generateScene(shape));
   } catch (const std::exception &e) {
     std::fprintf(stderr, "generate_scene: %s\n", e.what());
     return 1;

@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "hostsim/module_loader.h"
-#include "hostsim/scene_generator.h"
+#include "hostsim/link/module_loader.h"
+#include "tests/generator/scene_generator.h"
 #include "tools/scene_session.h"
 
 namespace bench {
@@ -48,8 +48,8 @@ class SceneFile {
 // The bake benchmark's scene: 100 objects with chains of 4 bones, six keyed
 // channels of 8 keys each, the events' sources among them; the driven targets
 // carry 1 to 10 events each.
-inline hostsim::SceneShape bakeBenchShape(int targets, int frames) {
-  hostsim::SceneShape shape;
+inline generator::SceneShape bakeBenchShape(int targets, int frames) {
+  generator::SceneShape shape;
   shape.seed = 8;
   shape.objects = 100;
   shape.bonesPerObject = 4;
@@ -65,8 +65,8 @@ inline hostsim::SceneShape bakeBenchShape(int targets, int frames) {
 
 // A scene written out and read back with its instances live.
 struct BakeScene {
-  BakeScene(const hostsim::SceneShape &shape, const std::string &stem)
-      : file(hostsim::generateScene(shape), stem),
+  BakeScene(const generator::SceneShape &shape, const std::string &stem)
+      : file(generator::generateScene(shape), stem),
         session(std::make_unique<tools::SceneSession>(file.path(),
                                                       hostsim::moduleBesideExecutable())) {}
   SceneFile file;

@@ -2,8 +2,8 @@
 // target whose ten events name bones of the last object. The first evaluate
 // finds every source by walking the bones of every object and asking the host
 // each one's name (one walk per unresolved event); a later call walks nothing.
-// The module is linked in and driven through its entry points, with the
-// stand-in host's services behind it. The host calls of one evaluate are
+// The loaded vestrow.p is driven through its handler table, with the stand-in
+// host's services behind it. The host calls of one evaluate are
 // counted beside the times (names_asked, items_walked).
 #include <benchmark/benchmark.h>
 
@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/host_services.h"
-#include "hostsim/scene_file.h"
-#include "hostsim/scene_generator.h"
-#include "hostsim/state_lines.h"
+#include "hostsim/link/host_services.h"
+#include "hostsim/link/module_loader.h"
+#include "hostsim/files/scene_file.h"
+#include "tests/generator/scene_generator.h"
+#include "hostsim/link/state_lines.h"
 #include "model/motion_instance.h"
-#include "module/handler.h"
 
 namespace {
 
@@ -30,6 +30,7 @@ constexpr int kEvaluatedFrame = 5;
 // The scene, its host and the module's handler, made once for both benchmarks.
 struct Rig {
   hostsim::SceneRead read;
+  std::unique_ptr<hostsim::LoadedModule> module;
   std::unique_ptr<hostsim::HostServices> host;
   HandlerTable table{};
   ItemId target = 0;
@@ -38,22 +39,25 @@ struct Rig {
   std::string error;
 
   Rig() {
-    hostsim::SceneShape shape;
+    generator::SceneShape shape;
     shape.objects = kObjects;
     shape.bonesPerObject = kBones;
     shape.keyedChannels = 6;
     shape.keysPerChannel = 3;
     shape.lastFrame = 100;
     shape.drivenTargets = 1;
-    read = hostsim::readSceneText(hostsim::generateScene(shape));
-    if (!read.ok) {
-      error = read.error.text();
-      return;
-    }
-    target = read.scene.findByName(hostsim::ItemKind::Object, hostsim::generatedDrivenName(1))[0];
+    read = hostsim::readSceneText(generator::generateScene(shape));
+    target = read.scene.findByName(hostsim::ItemKind::Object, generator::generatedDrivenName(1))[0];
     host = std::make_unique<hostsim::HostServices>(read.scene);
     host->logCalls = false;
-    if (activateHandler(HANDLER_VERSION_MAX, host->globalFunc(), &table) != ACTIVATE_OK) {
+    try {
+      module = hostsim::LoadedModule::open(hostsim::moduleBesideExecutable());
+    } catch (const hostsim::Fault &fault) {
+      error = fault.what();
+      return;
+    }
+    const hostsim::ServerInfo *server = module->find(CLASS_ITEM_MOTION_HANDLER);
+    if (!server || server->activate(HANDLER_VERSION_MAX, host->globalFunc(), &table) != ACTIVATE_OK) {
       error = "the handler did not activate";
       return;
     }
@@ -76,7 +80,7 @@ struct Rig {
     std::vector<std::string> lines{"1 " + std::to_string(kEvents)};
     for (int e = 0; e < kEvents; ++e) {
       lines.push_back("1");
-      lines.push_back(hostsim::generatedBoneName(kObjects, kBones - kEvents + 1 + e));
+      lines.push_back(generator::generatedBoneName(kObjects, kBones - kEvents + 1 + e));
       char timing[64];
       std::snprintf(timing, sizeof timing, "%d 0 10 1.000000", e * 10);
       lines.push_back(timing);

@@ -39,7 +39,7 @@ int main(int argc, char **argv) {
     return 2;
   }
   // 1,800 objects with chains of 4 bones and 1,000 driven targets: 10,000 items.
-  hostsim::SceneShape shape;
+  generator::SceneShape shape;
   shape.seed = 4;
   shape.objects = 1'800;
   shape.bonesPerObject = 4;

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/angle_units.h"
-#include "hostsim/module_loader.h"
-#include "hostsim/scene_file.h"
+#include "hostsim/scene/angle_units.h"
+#include "hostsim/link/module_loader.h"
+#include "hostsim/files/scene_file.h"
 #include "tools/bake.h"
 #include "tools/bake_csv.h"
 #include "tools/bake_scene.h"
@@ -99,7 +99,11 @@ void checkCsv(const std::string &csv, const tools::BakePlan &plan,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string text(reinterpret_cast<const char *>(data), size);
-  if (!hostsim::readSceneText(text).ok) return 0;
+  try {
+    hostsim::readSceneText(text);
+  } catch (const hostsim::Fault &) {
+    return 0;
+  }
   {
     std::ofstream out(scenePath(), std::ios::binary | std::ios::trunc);
     out << text;
@@ -122,12 +126,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     session.file().write(baked);
     motion = recorder.motion;
     version = session.file().version();
-  } catch (const tools::CommandError &) {
+  } catch (const hostsim::Fault &) {
     return 0;
   }
 
+  // Uncaught, a fault here ends the run as a failure.
   hostsim::SceneRead back = hostsim::readSceneText(baked.text);
-  if (!back.ok) std::abort();
   for (size_t i = 0; i < plan.items.size(); ++i) {
     for (size_t f = 0; f < motion[i].size(); ++f) {
       hostsim::LocalMotion keyed = hostsim::keyedMotion(back.scene, plan.items[i].item,

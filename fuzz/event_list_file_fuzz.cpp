@@ -13,6 +13,9 @@
 
 namespace {
 
+using vestrow::handler::create;
+using vestrow::handler::destroy;
+
 void check(bool holds) {
   if (!holds) std::abort();
 }

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "hostsim/panel_script.h"
+#include "hostsim/panel/panel_script.h"
 
 namespace {
 
@@ -64,8 +64,13 @@ bool sameStep(const ScriptStep &a, const ScriptStep &b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string text(reinterpret_cast<const char *>(data), size);
+  std::optional<hostsim::PanelScript> script;
   std::string error;
-  std::optional<hostsim::PanelScript> script = hostsim::parsePanelScript(text, error);
+  try {
+    script = hostsim::parsePanelScript(text);
+  } catch (const hostsim::Fault &fault) {
+    error = fault.what();
+  }
   if (!script) {
     if (text.empty()) {
       check(error == "the script is empty: it needs at least ok or cancel");
@@ -98,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   std::string again;
   for (const ScriptStep &s : steps) again += plain(s) + "\n";
-  std::optional<hostsim::PanelScript> reparsed = hostsim::parsePanelScript(again, error);
-  check(reparsed && reparsed->steps.size() == steps.size());
-  for (size_t i = 0; i < steps.size(); ++i) check(sameStep(reparsed->steps[i], steps[i]));
+  hostsim::PanelScript reparsed = hostsim::parsePanelScript(again);
+  check(reparsed.steps.size() == steps.size());
+  for (size_t i = 0; i < steps.size(); ++i) check(sameStep(reparsed.steps[i], steps[i]));
   return 0;
 }

@@ -11,13 +11,12 @@
 #include <optional>
 #include <string>
 
-#include "hostsim/built_in_scene.h"
-#include "hostsim/host.h"
-#include "hostsim/instance_fields.h"
-#include "hostsim/module_loader.h"
-#include "hostsim/panel_render.h"
-#include "hostsim/panel_script.h"
-#include "hostsim/panel_toolkit.h"
+#include "hostsim/scene/built_in_scene.h"
+#include "hostsim/stand_in_host.h"
+#include "hostsim/link/module_loader.h"
+#include "hostsim/panel/panel_render.h"
+#include "hostsim/panel/panel_script.h"
+#include "hostsim/panel/panel_toolkit.h"
 
 namespace {
 
@@ -27,10 +26,7 @@ void check(bool holds) {
 
 const hostsim::LoadedModule &module() {
   static std::unique_ptr<hostsim::LoadedModule> loaded = [] {
-    std::string error;
-    auto m = hostsim::LoadedModule::open(hostsim::moduleBesideExecutable(), error);
-    check(m != nullptr);
-    return m;
+    return hostsim::LoadedModule::open(hostsim::moduleBesideExecutable());
   }();
   return *loaded;
 }
@@ -47,10 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (newline == std::string::npos || newline > 64) return 0;
   std::string name = input.substr(0, newline);
   if (name.find('\0') != std::string::npos) return 0;  // a host name is a C string
-  std::string error;
-  std::optional<hostsim::PanelScript> script =
-      hostsim::parsePanelScript(input.substr(newline + 1), error);
-  if (!script) return 0;
+  std::optional<hostsim::PanelScript> script;
+  try {
+    script = hostsim::parsePanelScript(input.substr(newline + 1));
+  } catch (const hostsim::Fault &) {
+    return 0;
+  }
   for (hostsim::ScriptStep &step : script->steps) {
     if (step.action == hostsim::ScriptAction::File) step.action = hostsim::ScriptAction::FileCancel;
   }
@@ -65,33 +63,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const hostsim::ServerInfo *server = module().find(CLASS_ITEM_MOTION_INTERFACE);
   check(server != nullptr);
 
+  // A breach of the toolkit's rules, whatever the script, is a fault of the module.
+  hostsim::ViolationScope violations([](const hostsim::Violation &) { std::abort(); });
   hostsim::PanelToolkit toolkit(host.services);
-  toolkit.echoViolations = false;
   toolkit.recordOps = false;
-  toolkit.fieldResolver = [instance](const std::string &field) {
-    return hostsim::instanceControl(instance, field);
-  };
   hostsim::PanelScriptPlayer player(toolkit, *script);
   player.finalPng = "final.png";
   size_t pictures = 0;
-  player.writeFile = [&](const std::string &, const std::string &bytes, std::string &) {
+  player.writeFile = [&](const std::string &, const std::string &bytes) {
     check(isPng(bytes));
     ++pictures;
-    return true;
   };
   player.attach();
   server->activate(INTERFACE_VERSION, host.services.globalFunc(), instance);
   check(player.played());
-  check(toolkit.violations.empty());
   // A step the panel refuses stops the play, but a picture never fails: the
   // step that stopped it is neither a render nor the close (which renders).
-  const std::string &why = player.error();
-  if (why.empty()) {
+  if (!player.fault()) {
     check(pictures == player.rendered().size() && pictures >= 1);
     return 0;
   }
-  check(why.rfind("line ", 0) == 0);
-  int line = std::atoi(why.c_str() + 5);
+  const std::string &where = player.fault()->where();
+  check(where.rfind("line ", 0) == 0);
+  int line = std::atoi(where.c_str() + 5);
   for (const hostsim::ScriptStep &step : script->steps) {
     if (step.line != line) continue;
     check(step.action != hostsim::ScriptAction::Render &&

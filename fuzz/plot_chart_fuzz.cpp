@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string bytes;
   try {
     bytes = tools::chartBytes(chart, formats[format]);
-  } catch (const tools::CommandError &e) {
+  } catch (const hostsim::Fault &e) {
     std::fprintf(stderr, "%s\n", e.what());
     check(false);
   }

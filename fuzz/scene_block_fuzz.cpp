@@ -10,12 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/state_lines.h"
-#include "hostsim/stored_block.h"
+#include "hostsim/link/state_lines.h"
+#include "hostsim/files/stored_block.h"
 #include "model/motion_instance.h"
 #include "module/handler.h"
+#include "persist/scene_lines.h"
 
 namespace {
+
+using vestrow::handler::create;
+using vestrow::handler::destroy;
+using vestrow::handler::load;
+using vestrow::handler::save;
 
 std::vector<std::string> splitLines(const uint8_t *data, size_t size) {
   std::vector<std::string> lines;

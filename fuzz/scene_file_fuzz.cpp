@@ -6,13 +6,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "hostsim/scene_file.h"
+#include "hostsim/diagnostics.h"
+#include "hostsim/files/scene_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string text(reinterpret_cast<const char *>(data), size);
-  hostsim::SceneRead read = hostsim::readSceneText(text);
-  if (!read.ok) {
-    if (read.error.message.empty()) std::abort();
+  hostsim::SceneRead read;
+  try {
+    read = hostsim::readSceneText(text);
+  } catch (const hostsim::Fault &fault) {
+    if (fault.message().empty()) std::abort();
     return 0;
   }
   if (read.file.write() != text) std::abort();

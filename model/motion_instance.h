@@ -5,8 +5,6 @@
 
 #include "host/host.h"
 
-HOST_BEGIN_C
-
 #define MAX_EVENTS 10
 #define ITEM_NAME_LENGTH 128  /* a source name, terminator included */
 #define FILE_TEXT_LENGTH 256  /* the file requester's texts, terminator included */
@@ -98,10 +96,5 @@ typedef struct MotionInstance {
   ItemId usedItems[USED_ITEMS_LENGTH]; /* what listUsedItems returns */
   ItemId lastSourceItem; /* source of the event the latest applying evaluation used */
 } MotionInstance;
-
-/* Orders the events in use by ascending putFrame (an exchange sort, not stable). */
-void sortEvents(MotionInstance *instance);
-
-HOST_END_C
 
 #endif

@@ -1,4 +1,4 @@
-#include "model/motion_instance.h"
+#include "model/sort_events.h"
 
 // Exchange sort, kept as the stored lists expect: deleting an event relies on it
 // moving a record with putFrame 32767 behind every smaller one.

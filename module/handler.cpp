@@ -4,12 +4,20 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "module/host_services.h"
+#include "model/motion_instance.h"
+#include "motion/evaluate.h"
+#include "persist/scene_lines.h"
+#include "services/module_services.h"
+#include "services/module_texts.h"
 
+// The services activation stores (services/module_services.h), defined beside
+// the one operation that writes them.
 ItemInfo *hostItemInfo = nullptr;
 SceneInfo *hostSceneInfo = nullptr;
 Messages *hostMessages = nullptr;
 FileRequestFunc *hostFileRequest = nullptr;
+
+namespace vestrow {
 
 namespace {
 
@@ -29,14 +37,14 @@ int32_t HOST_CALL activateHandler(int32_t version, GlobalFunc *global, void *loc
   if (version < HANDLER_VERSION_MIN || version > HANDLER_VERSION_MAX) return ACTIVATE_BAD_VERSION;
 
   HandlerTable *table = static_cast<HandlerTable *>(local);
-  table->create = create;
-  table->destroy = destroy;
-  table->copy = copy;
-  table->load = load;
-  table->save = save;
-  table->evaluate = evaluate;
-  table->description = description;
-  table->listUsedItems = listUsedItems;
+  table->create = handler::create;
+  table->destroy = handler::destroy;
+  table->copy = handler::copy;
+  table->load = handler::load;
+  table->save = handler::save;
+  table->evaluate = handler::evaluate;
+  table->description = handler::description;
+  table->listUsedItems = handler::listUsedItems;
 
   // Each service is stored as it arrives, so those fetched before a missing one stay.
   hostItemInfo = static_cast<ItemInfo *>(global(GLOBAL_ITEM_INFO, 0));
@@ -49,6 +57,8 @@ int32_t HOST_CALL activateHandler(int32_t version, GlobalFunc *global, void *loc
   if (!hostFileRequest) return ACTIVATE_BAD_GLOBAL;
   return ACTIVATE_OK;
 }
+
+namespace handler {
 
 void *HOST_CALL create(void) {
   MotionInstance *instance = static_cast<MotionInstance *>(malloc(sizeof(MotionInstance)));
@@ -97,3 +107,7 @@ const ItemId *HOST_CALL listUsedItems(void *instance) {
   motion->usedItems[USED_ITEMS_LENGTH - 1] = 0;
   return motion->usedItems;
 }
+
+}  // namespace handler
+
+}  // namespace vestrow

@@ -1,20 +1,20 @@
-/* The "ItemMotionHandler" server: its activation and the operations of its table. */
+/* The module's startup and shutdown, the "ItemMotionHandler" server's activation,
+ * and the handler operations that belong to no lower folder. Activation fills
+ * the handler table with these and with the operations of motion/ (evaluate)
+ * and persist/ (load, save); the descriptor names the activations. */
 #ifndef VESTROW_MODULE_HANDLER_H
 #define VESTROW_MODULE_HANDLER_H
 
 #include "host/host.h"
-#include "model/motion_instance.h"
 
-HOST_BEGIN_C
-
-/* The text description returns and the panel's title. */
-#define VESTROW_DESCRIPTION "Vestrow ver1.04c"
-#define VESTROW_SERVER_NAME "ZR_Vestrow"
+namespace vestrow {
 
 int32_t HOST_CALL moduleStartup(void);
 void HOST_CALL moduleShutdown(void);
 
 int32_t HOST_CALL activateHandler(int32_t version, GlobalFunc *global, void *local);
+
+namespace handler {
 
 void *HOST_CALL create(void);
 void HOST_CALL destroy(void *instance);
@@ -22,16 +22,8 @@ int32_t HOST_CALL copy(const void *from, void *to);
 const char *HOST_CALL description(void);
 const ItemId *HOST_CALL listUsedItems(void *instance);
 
-/* Scene lines, in persist/. */
-int32_t HOST_CALL load(void *instance, const LoadState *state);
-int32_t HOST_CALL save(void *instance, const SaveState *state);
+}  // namespace handler
 
-/* The working operation, in motion/. */
-void HOST_CALL evaluate(void *instance, const MotionAccess *access);
-
-/* The "ItemMotionInterface" server, in panel/. */
-int32_t HOST_CALL activateInterface(int32_t version, GlobalFunc *global, void *local);
-
-HOST_END_C
+}  // namespace vestrow
 
 #endif

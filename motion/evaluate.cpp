@@ -1,22 +1,23 @@
 // The motion handler's working operation: drive the target's position and
 // rotation from the source item of the event active at the current time.
+#include "motion/evaluate.h"
+
 #include <stdint.h>
 #include <string.h>
 
 #include "model/motion_instance.h"
-#include "module/handler.h"
-#include "module/host_services.h"
 #include "motion/angles_from_axes.h"
+#include "services/module_services.h"
 
 namespace {
 
 // Where a channel crosses between position and rotation, one unit of position
 // is one degree. Both factors rest on pi taken as 3.14159265357989 (not the
 // double nearest pi): kept so existing scenes move exactly as they always did.
-// 6.28318530715978 / 360 equals kRadiansPerDegree, so the two crossings are
+// 6.28318530715978 / 360 equals kModuleRadiansPerDegree, so the two crossings are
 // exact inverses.
-constexpr double kRadiansPerDegree = 0.017453292519888277;
-constexpr double kFullTurn = 6.28318530715978;
+constexpr double kModuleRadiansPerDegree = 0.017453292519888277;
+constexpr double kModuleFullTurn = 6.28318530715978;
 
 // Sets itemId to the last item of the event's kind whose name equals itemName.
 // A host that gives no name answers as an empty text.
@@ -93,7 +94,7 @@ double mappedChannel(ChannelAssign assign, double amplitude, const SourceValues 
   double product = amplitude * source.byWord[assign & kWordBits];
   bool rotationSource = channel >= ASSIGN_H;
   if (rotationSource == rotationTarget) return product;
-  return rotationTarget ? product * kFullTurn / 360.0 : product / kRadiansPerDegree;
+  return rotationTarget ? product * kModuleFullTurn / 360.0 : product / kModuleRadiansPerDegree;
 }
 
 // The three position channels X, Y, Z or the three rotation channels H, P, B
@@ -149,6 +150,8 @@ bool allResolved(const MotionEvent *events, int count) {
 }
 
 }  // namespace
+
+namespace vestrow::handler {
 
 void HOST_CALL evaluate(void *instance, const MotionAccess *access) {
   MotionInstance *motion = static_cast<MotionInstance *>(instance);
@@ -210,3 +213,5 @@ void HOST_CALL evaluate(void *instance, const MotionAccess *access) {
   access->setParam(PARAM_ROTATION, rotation);
   motion->lastSourceItem = sourceItem;
 }
+
+}  // namespace vestrow::handler

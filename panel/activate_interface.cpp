@@ -1,13 +1,16 @@
 // The "ItemMotionInterface" server: one activation is one life of the modal
 // settings panel, which edits the instance in place. OK keeps the edits and takes
 // "Enable"; Cancel puts back, byte for byte, the copy taken when it opened.
+#include "panel/activate_interface.h"
+
 #include <stdlib.h>
 #include <string.h>
 
-#include "module/handler.h"
-#include "module/host_services.h"
+#include "model/motion_instance.h"
 #include "panel/controls.h"
 #include "panel/panel_values.h"
+#include "services/module_services.h"
+#include "services/module_texts.h"
 
 namespace {
 
@@ -28,6 +31,8 @@ void resizePanel(PanelServices *services, Panel *panel) {
 }
 
 }  // namespace
+
+namespace vestrow {
 
 int32_t HOST_CALL activateInterface(int32_t version, GlobalFunc *global, void *local) {
   if (version != kInterfaceVersion) return ACTIVATE_BAD_VERSION;
@@ -78,3 +83,5 @@ int32_t HOST_CALL activateInterface(int32_t version, GlobalFunc *global, void *l
   free(backup);
   return ACTIVATE_OK;
 }
+
+}  // namespace vestrow

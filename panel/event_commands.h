@@ -6,8 +6,6 @@
 
 #include "host/host.h"
 
-HOST_BEGIN_C
-
 /* Shows the item list of the chosen type. */
 void HOST_CALL itemTypeChanged(PanelControl *control, void *instance);
 /* Adds an event built from the controls' values, unless the list is full or
@@ -17,7 +15,5 @@ void HOST_CALL addEvent(PanelControl *control, void *instance);
 void HOST_CALL deleteEvent(PanelControl *control, void *instance);
 /* Loads the selected event into the controls. */
 void HOST_CALL editEvent(PanelControl *control, void *instance);
-
-HOST_END_C
 
 #endif

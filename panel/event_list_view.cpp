@@ -4,8 +4,8 @@
 #include <string.h>
 
 #include "model/motion_instance.h"
-#include "module/host_services.h"
 #include "panel/panel_values.h"
+#include "services/module_services.h"
 
 namespace {
 

@@ -7,14 +7,10 @@
 
 #include "host/host.h"
 
-HOST_BEGIN_C
-
 /* Draw callback of the event list area. */
 void HOST_CALL drawEventList(PanelControl *control, void *instance);
 /* Event callback of the event list area: a click selects or deselects a row. */
 void HOST_CALL clickEventList(PanelControl *control, void *instance);
-
-HOST_END_C
 
 /* The drawing steps, in panel coordinates. */
 

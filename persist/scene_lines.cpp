@@ -8,21 +8,22 @@
 // Every line goes through a 128-byte buffer and is handed over with the length
 // argument 128, whatever the length of its text. Each line is parsed on its own:
 // its values fill in order up to the first text that is not a number, and the
-// rest keep what they held (persist/number_fields.h).
+// rest keep what they held (common/number_fields.h).
+#include "persist/scene_lines.h"
+
 #include <stdio.h>
 #include <string.h>
 
 #include "model/motion_instance.h"
-#include "module/handler.h"
-#include "module/host_services.h"
 #include "persist/event_count.h"
-#include "persist/number_fields.h"
+#include "common/number_fields.h"
+#include "services/module_services.h"
 
 namespace {
 
 using persist::eventsHeld;
 
-using LineReader = persist::FieldReader<persist::TextSource>;
+using LineReader = fields::FieldReader<fields::TextSource>;
 
 // Copies `text` cut to fit `size` bytes with its terminator.
 void copyText(char *to, size_t size, const char *text) {
@@ -90,14 +91,14 @@ void readLine(const LoadState *state, char (&line)[STATE_LINE_LENGTH]) {
 void loadEvent(const LoadState *state, MotionEvent &event) {
   char line[STATE_LINE_LENGTH];
   readLine(state, line);
-  persist::TextSource typeText(line);
+  fields::TextSource typeText(line);
   LineReader(typeText).readInt(event.itemType);
 
   readLine(state, line);
   copyText(event.itemName, sizeof event.itemName, line);
 
   readLine(state, line);
-  persist::TextSource timingText(line);
+  fields::TextSource timingText(line);
   LineReader timing(timingText);
   timing.readInt(event.putFrame);
   timing.readInt(event.startFrame);
@@ -106,7 +107,7 @@ void loadEvent(const LoadState *state, MotionEvent &event) {
 
   for (int channel = 0; channel < CHANNEL_COUNT; ++channel) {
     readLine(state, line);
-    persist::TextSource channelText(line);
+    fields::TextSource channelText(line);
     LineReader values(channelText);
     values.readInt(event.assign[channel]);
     values.readDouble(event.amplitude[channel]);
@@ -114,6 +115,8 @@ void loadEvent(const LoadState *state, MotionEvent &event) {
 }
 
 }  // namespace
+
+namespace vestrow::handler {
 
 int32_t HOST_CALL save(void *instance, const SaveState *state) {
   const MotionInstance &motion = *static_cast<const MotionInstance *>(instance);
@@ -132,7 +135,7 @@ int32_t HOST_CALL load(void *instance, const LoadState *state) {
   MotionInstance &motion = *static_cast<MotionInstance *>(instance);
   char line[STATE_LINE_LENGTH];
   readLine(state, line);
-  persist::TextSource header(line);
+  fields::TextSource header(line);
   LineReader counts(header);
   counts.readInt(motion.enable);
   counts.readInt(motion.eventCount);
@@ -140,3 +143,5 @@ int32_t HOST_CALL load(void *instance, const LoadState *state) {
   for (int32_t i = 0; i < motion.eventCount; ++i) loadEvent(state, motion.events[i]);
   return 0;
 }
+
+}  // namespace vestrow::handler

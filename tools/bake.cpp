@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "hostsim/angle_units.h"
-#include "hostsim/number_text.h"
+#include "hostsim/scene/angle_units.h"
+#include "hostsim/text/number_text.h"
 #include "tools/commands.h"
 
 namespace tools {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/motion.h"
+#include "hostsim/evaluation/motion.h"
 #include "tools/frame_range.h"
 #include "tools/progress.h"
 #include "tools/scene_session.h"

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "hostsim/angle_units.h"
-#include "hostsim/number_text.h"
+#include "hostsim/scene/angle_units.h"
+#include "hostsim/text/number_text.h"
 
 namespace tools {
 

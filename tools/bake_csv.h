@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/text_sink.h"
+#include "hostsim/io/text_sink.h"
 #include "tools/bake.h"
 
 namespace tools {

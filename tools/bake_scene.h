@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/scene_file.h"
-#include "hostsim/scratch_file.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/io/scratch_file.h"
 #include "tools/bake.h"
 
 namespace tools {

@@ -7,8 +7,9 @@
 #include <memory>
 #include <set>
 
-#include "hostsim/angle_units.h"
-#include "hostsim/host_text.h"
+#include "hostsim/files/stored_block.h"
+#include "hostsim/scene/angle_units.h"
+#include "hostsim/text/host_text.h"
 #include "tools/channel_plot_series.h"
 #include "tools/commands.h"
 #include "tools/inspect_report.h"

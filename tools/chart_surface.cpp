@@ -7,16 +7,16 @@
 #include <new>
 #include <utility>
 
-#include "hostsim/cairo_png.h"
-#include "hostsim/host_text.h"
-#include "tools/commands.h"
+#include "hostsim/diagnostics.h"
+#include "hostsim/io/cairo_png.h"
+#include "hostsim/text/host_text.h"
 
 namespace tools {
 
 namespace {
 
 [[noreturn]] void failed(const std::string &why) {
-  throw CommandError("drawing the chart failed: " + why);
+  throw hostsim::Fault("drawing the chart failed: " + why);
 }
 
 }  // namespace
@@ -58,9 +58,7 @@ cairo_status_t ChartSurface::append(void *closure, const unsigned char *data, un
 
 std::string ChartSurface::finish() {
   if (format_ == ChartFormat::Png) {
-    std::string png, why;
-    if (!hostsim::pngBytes(cr_, surface_, png, why)) failed(why);
-    return png;
+    return hostsim::pngBytes(cr_, surface_, "the chart");
   }
   cairo_status_t status = cairo_status(cr_);
   if (status == CAIRO_STATUS_SUCCESS) {

@@ -24,8 +24,8 @@ class ChartSurface {
   ChartSurface &operator=(const ChartSurface &) = delete;
 
   cairo_t *context() { return cr_; }
-  // The file's bytes; throws CommandError "drawing the chart failed: why" when
-  // any call of the drawing failed.
+  // The file's bytes; throws a Fault "drawing the chart failed: why" when any
+  // call of the drawing failed.
   std::string finish();
 
  private:

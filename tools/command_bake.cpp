@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "hostsim/output_file.h"
-#include "hostsim/printable.h"
+#include "hostsim/io/output_file.h"
+#include "hostsim/text/printable.h"
 #include "tools/activity.h"
 #include "tools/bake.h"
 #include "tools/bake_csv.h"

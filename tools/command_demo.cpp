@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "hostsim/output_file.h"
-#include "hostsim/panel_render.h"
-#include "hostsim/printable.h"
-#include "hostsim/scene_file.h"
+#include "hostsim/diagnostics.h"
+#include "hostsim/io/output_file.h"
+#include "hostsim/panel/panel_render.h"
+#include "hostsim/text/printable.h"
+#include "hostsim/files/scene_file.h"
 #include "tools/bake.h"
 #include "tools/bake_csv.h"
 #include "tools/bake_scene.h"
@@ -46,8 +47,12 @@ void runDemo(const DemoOptions &options) {
   hostsim::writeOutputFile(dir + "arm-follow.lws", kExampleScene);
   hostsim::writeOutputFile(dir + "arm-follow.panel", kExamplePanelScript);
 
-  hostsim::SceneRead read = hostsim::readSceneText(kExampleScene);
-  if (!read.ok) throw CommandError("the example scene does not read: " + read.error.text());
+  hostsim::SceneRead read;
+  try {
+    read = hostsim::readSceneText(kExampleScene);
+  } catch (const hostsim::Fault &fault) {
+    throw CommandError(std::string("the example scene does not read: ") + fault.what());
+  }
   std::vector<InstanceBlock> blocks;
   for (const hostsim::HandlerBlock &block : read.file.handlerBlocks()) {
     blocks.push_back({block.item, block.slot, static_cast<int>(block.pluginLine + 1), block.lines});

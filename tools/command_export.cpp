@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "hostsim/output_file.h"
+#include "hostsim/io/output_file.h"
 #include "tools/commands.h"
 #include "tools/gltf_export.h"
 

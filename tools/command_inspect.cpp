@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "hostsim/printable.h"
-#include "hostsim/scene_file.h"
+#include "hostsim/text/printable.h"
+#include "hostsim/files/scene_file.h"
 #include "tools/activity.h"
 #include "tools/commands.h"
 #include "tools/inspect_json.h"
@@ -24,7 +24,6 @@ struct InspectOptions {
 int runInspect(const InspectOptions &options) {
   Activity inspecting("inspecting " + options.scene);
   hostsim::SceneRead read = hostsim::readSceneFile(options.scene);
-  if (!read.ok) throw CommandError(options.scene + ": " + read.error.text());
   std::vector<InstanceBlock> blocks = instanceBlocks(read.file, options.server);
   InspectReport report = inspectScene(read.scene, blocks);
   if (options.json) {

@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "hostsim/scene_file.h"
-#include "hostsim/stored_block.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/files/stored_block.h"
 #include "tools/activity.h"
 #include "tools/commands.h"
 #include "tools/item_list.h"
@@ -21,7 +21,6 @@ struct ItemsOptions {
 void runItems(const ItemsOptions &options) {
   Activity listing("listing " + options.scene);
   hostsim::SceneRead read = hostsim::readSceneFile(options.scene);
-  if (!read.ok) throw CommandError(options.scene + ": " + read.error.text());
   std::vector<ListedItem> items = listItems(read.scene, read.file, hostsim::kVestrowServerName);
   std::fputs((options.json ? itemsJson(items) : itemsText(items)).c_str(), stdout);
 }

@@ -1,6 +1,9 @@
 // Every failure ends as one line on standard error: a usage error (an unknown
-// option, a missing argument) with status 2, any other error with status 1.
-// Whatever the line echoes of files and arguments is escaped.
+// option, a missing argument) with status 2, any other error (a fault, from
+// the command or the stand-in host below it) with status 1. Whatever the line
+// echoes of files and arguments is escaped. A module that breaks the host
+// interface does not stop the command: each violation is a warning on
+// standard error, as hostsim/diagnostics.h reports them by default.
 #include "tools/command_line.h"
 
 #include <CLI/CLI.hpp>
@@ -9,7 +12,7 @@
 #include <new>
 #include <string>
 
-#include "hostsim/printable.h"
+#include "hostsim/text/printable.h"
 #include "tools/activity.h"
 #include "tools/commands.h"
 

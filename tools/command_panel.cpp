@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <optional>
 
-#include "hostsim/built_in_scene.h"
-#include "hostsim/output_file.h"
-#include "hostsim/panel_script.h"
-#include "hostsim/printable.h"
-#include "hostsim/text_file.h"
+#include "hostsim/scene/built_in_scene.h"
+#include "hostsim/io/output_file.h"
+#include "hostsim/panel/panel_script.h"
+#include "hostsim/text/printable.h"
+#include "hostsim/io/text_file.h"
 #include "tools/activity.h"
 #include "tools/commands.h"
 #include "tools/inspect_report.h"
@@ -31,11 +31,7 @@ struct PanelOptions {
 };
 
 std::string readScript(const std::string &path) {
-  std::string text, error;
-  if (!hostsim::readTextFile(path, hostsim::PANEL_SCRIPT_MAX_FILE, "a panel script", text, error)) {
-    throw CommandError(path + ": " + error);
-  }
-  return text;
+  return hostsim::readTextFile(path, hostsim::PANEL_SCRIPT_MAX_FILE, "a panel script");
 }
 
 // The pictures the script renders, --png and --out must be distinct files. A
@@ -43,12 +39,13 @@ std::string readScript(const std::string &path) {
 void refuseSharedOutputs(const PanelOptions &options, const std::string &scriptText) {
   std::vector<std::pair<std::string, std::string>> outputs{{"--png", options.png},
                                                            {"--out", options.out}};
-  std::string error;
-  if (std::optional<hostsim::PanelScript> script = hostsim::parsePanelScript(scriptText, error)) {
-    for (const hostsim::ScriptStep &step : script->steps) {
+  try {
+    for (const hostsim::ScriptStep &step : hostsim::parsePanelScript(scriptText).steps) {
       if (step.action != hostsim::ScriptAction::Render) continue;
       outputs.push_back({"render on line " + std::to_string(step.line), step.target});
     }
+  } catch (const hostsim::Fault &) {
+    // Reported when the script plays.
   }
   hostsim::refuseSharedOutputs(outputs);
 }

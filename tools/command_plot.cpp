@@ -4,8 +4,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "hostsim/panel_render.h"
-#include "hostsim/printable.h"
+#include "hostsim/panel/panel_render.h"
+#include "hostsim/text/printable.h"
 #include "tools/activity.h"
 #include "tools/channel_plot.h"
 #include "tools/commands.h"

@@ -2,8 +2,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "hostsim/module_loader.h"
-#include "hostsim/printable.h"
+#include "hostsim/link/module_loader.h"
+#include "hostsim/text/printable.h"
 #include "tools/commands.h"
 
 namespace tools {
@@ -11,9 +11,7 @@ namespace tools {
 namespace {
 
 void printServers(const std::string &path) {
-  std::string error;
-  auto module = hostsim::LoadedModule::open(path, error);
-  if (!module) throw CommandError(error);
+  auto module = hostsim::LoadedModule::open(path);
   const ModuleDescriptor &d = module->descriptor();
   std::printf("module %s\n", hostsim::printable(path).c_str());
   std::printf("  sync word       0x%08x\n", static_cast<unsigned>(d.syncWord));

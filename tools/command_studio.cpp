@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "hostsim/host_text.h"
-#include "hostsim/output_file.h"
-#include "hostsim/printable.h"
+#include "hostsim/text/host_text.h"
+#include "hostsim/io/output_file.h"
+#include "hostsim/text/printable.h"
 #include "tools/commands.h"
 #include "tools/scene_session.h"
 #include "tools/studio_board.h"
@@ -109,9 +109,11 @@ void runStudio(const StudioOptions &options) {
   std::fflush(stdout);
 
   BrowserOpener browser;
-  std::string error;
-  if (!options.noBrowser && !browser.open(server.address(), error)) {
-    std::fprintf(stderr, "vestrow-host studio: %s: open the address above\n", error.c_str());
+  try {
+    if (!options.noBrowser) browser.open(server.address());
+  } catch (const hostsim::Fault &fault) {
+    std::fprintf(stderr, "vestrow-host studio: %s: open the address above\n",
+                 hostsim::printable(fault.what()).c_str());
   }
   host.run();
   server.stop();

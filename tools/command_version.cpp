@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "hostsim/host.h"
-#include "hostsim/module_loader.h"
-#include "hostsim/printable.h"
+#include "hostsim/stand_in_host.h"
+#include "hostsim/link/module_loader.h"
+#include "hostsim/text/printable.h"
 #include "tools/commands.h"
 
 namespace tools {
@@ -15,9 +15,7 @@ namespace {
 
 // The description the module's motion handler gives the host.
 std::string moduleDescription(const std::string &path) {
-  std::string error;
-  std::unique_ptr<hostsim::LoadedModule> module = hostsim::LoadedModule::open(path, error);
-  if (!module) throw CommandError(error);
+  std::unique_ptr<hostsim::LoadedModule> module = hostsim::LoadedModule::open(path);
   hostsim::Host host;
   int32_t result = host.activateHandler(*module);
   if (result != ACTIVATE_OK || !host.handler().description) {

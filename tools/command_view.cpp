@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "hostsim/host_text.h"
-#include "hostsim/output_file.h"
+#include "hostsim/text/host_text.h"
+#include "hostsim/io/output_file.h"
 #include "tools/commands.h"
 #include "tools/gltf_export.h"
 #include "tools/viewer_data.h"

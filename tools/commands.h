@@ -1,10 +1,12 @@
 // The sub-commands of vestrow-host; each adds itself to the parser and runs
-// when chosen. Errors leave as CommandError: one line, status 1; a command line
-// that makes no sense leaves as UsageError: one line, status 2.
+// when chosen. Errors leave as faults (hostsim/diagnostics.h), a CommandError
+// for those the command finds itself: one line, status 1; a command line that
+// makes no sense leaves as UsageError: one line, status 2.
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "hostsim/diagnostics.h"
 
 namespace CLI {
 class App;
@@ -12,8 +14,8 @@ class App;
 
 namespace tools {
 
-struct CommandError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct CommandError : hostsim::Fault {
+  using hostsim::Fault::Fault;
 };
 
 // The command line itself is at fault: an option's text, options that do not go together.

@@ -1,6 +1,6 @@
 #include "tools/event_json.h"
 
-#include "hostsim/host_text.h"
+#include "hostsim/text/host_text.h"
 
 namespace tools {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <nlohmann/json.hpp>
 
-#include "hostsim/stored_block.h"
+#include "hostsim/files/stored_block.h"
 
 namespace tools {
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <sstream>
 
-#include "hostsim/host_text.h"
+#include "hostsim/text/host_text.h"
 #include "tools/commands.h"
 #include "tools/file_ending.h"
 #include "tools/gltf_frame.h"

@@ -24,8 +24,8 @@
 
 #include <array>
 
-#include "hostsim/scene.h"
-#include "hostsim/transform.h"
+#include "hostsim/scene/scene.h"
+#include "hostsim/scene/transform.h"
 
 namespace tools::gltf {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/scene.h"
+#include "hostsim/scene/scene.h"
 #include "tools/inspect_report.h"
 
 namespace tools {

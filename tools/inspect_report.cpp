@@ -9,8 +9,6 @@
 #include <set>
 #include <sstream>
 
-#include "model/motion_instance.h"
-
 namespace tools {
 
 namespace {
@@ -119,7 +117,7 @@ void sourceNameWarnings(Context &c, const std::string &label, const StoredEvent 
   const ItemId source = hostsim::resolveSource(c.scene, e);
   if (cut) {
     c.warn(label + ": the source name is " + std::to_string(e.storedNameBytes) +
-           " bytes; the module keeps the first " + std::to_string(ITEM_NAME_LENGTH - 1) +
+           " bytes; the module keeps the first " + std::to_string(hostsim::kNameBytesHeld) +
            (source == 0 ? ", so it finds no " + kind + " by it"
                         : " and takes the " + kind + " named by them"));
     return;
@@ -134,7 +132,7 @@ void sourceNameWarnings(Context &c, const std::string &label, const StoredEvent 
 }
 
 void eventWarnings(Context &c, const StoredBlock &block) {
-  if (block.storedCount > MAX_EVENTS || block.storedCount < 0) {
+  if (block.storedCount > hostsim::kEventsHeld || block.storedCount < 0) {
     c.warn("the block stores " + std::to_string(block.storedCount) +
            " events; the module holds 0 to 10 and reads " +
            (block.storedCount < 0 ? std::string("none") : std::string("the first 10")));

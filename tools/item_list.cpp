@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "hostsim/host_text.h"
-#include "hostsim/printable.h"
+#include "hostsim/text/host_text.h"
+#include "hostsim/text/printable.h"
 #include "tools/item_id.h"
 
 namespace tools {

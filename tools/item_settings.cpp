@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/angle_units.h"
+#include "hostsim/scene/angle_units.h"
 
 namespace tools {
 
@@ -77,7 +77,7 @@ LightSettings lightSettings(const hostsim::SceneFile *file, ItemId light) {
   if (!intensity.empty() && intensity[0] >= 0) settings.intensity = intensity[0];
   std::vector<double> cone = numbersOf(file, light, "ConeAngle", 1);
   if (!cone.empty() && cone[0] > 0 && cone[0] <= 90) {
-    settings.coneAngleRadians = cone[0] * hostsim::kRadiansPerDegree;
+    settings.coneAngleRadians = cone[0] * hostsim::kTrueRadiansPerDegree;
   }
   return settings;
 }

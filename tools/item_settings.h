@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "hostsim/scene_file.h"
+#include "hostsim/files/scene_file.h"
 
 namespace tools {
 

@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <optional>
 
-#include "hostsim/instance_fields.h"
-#include "hostsim/panel_render.h"
-#include "hostsim/panel_script.h"
-#include "hostsim/panel_toolkit.h"
-#include "hostsim/printable.h"
-#include "hostsim/state_lines.h"
+#include "hostsim/link/state_lines.h"
+#include "hostsim/panel/panel_render.h"
+#include "hostsim/panel/panel_script.h"
+#include "hostsim/panel/panel_toolkit.h"
+#include "hostsim/panel/panel_user.h"
+#include "hostsim/text/names.h"
+#include "hostsim/text/printable.h"
 #include "tools/commands.h"
 #include "tools/progress.h"
 
@@ -57,10 +58,6 @@ void *openItemPanel(SceneSession &session, ItemId item, std::optional<int> frame
   services.logCalls = false;
   hostsim::PanelToolkit toolkit(services);
   toolkit.recordOps = false;
-  toolkit.fieldResolver = [instance](const std::string &field) {
-    return hostsim::instanceControl(instance, field);
-  };
-  toolkit.fieldNames = hostsim::instanceControlFields();
   bool opened = false;
   toolkit.driver = [&](hostsim::ToolkitPanel &panel) {
     opened = true;
@@ -78,19 +75,14 @@ void *openItemPanel(SceneSession &session, ItemId item, std::optional<int> frame
 
 namespace {
 
-std::string trim(const std::string &text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // What a control takes from a script, in a few words.
 std::string whatItTakes(hostsim::PanelToolkit &toolkit, const hostsim::ToolkitControl &c) {
   switch (c.kind) {
     case hostsim::ControlKind::Choice:
     case hostsim::ControlKind::Popup: {
       std::string options;
-      for (const std::string &text : c.texts) options += (options.empty() ? "" : ", ") + trim(text);
+      for (const std::string &text : c.texts)
+        options += (options.empty() ? "" : ", ") + hostsim::trimmed(text);
       return "set: " + options;
     }
     case hostsim::ControlKind::ItemList: {
@@ -123,18 +115,21 @@ PanelOutcome playPanel(SceneSession &session, ItemId item, const std::string &sc
   if (!png.empty() && !hostsim::canRenderPng()) {
     throw CommandError("PNG output is not available in this build (it has no cairo)");
   }
-  std::string error;
-  std::optional<hostsim::PanelScript> script = hostsim::parsePanelScript(scriptText, error);
-  if (!script) throw CommandError(scriptName + " " + error);
+  hostsim::PanelScript script;
+  try {
+    script = hostsim::parsePanelScript(scriptText);
+  } catch (const hostsim::Fault &fault) {
+    throw CommandError(scriptName + " " + fault.what());
+  }
 
   std::optional<hostsim::PanelScriptPlayer> player;
   void *instance = openItemPanel(
       session, item, frame, [&](hostsim::ToolkitPanel &panel) { return player->play(panel); },
       [&](hostsim::PanelToolkit &toolkit) {
-        player.emplace(toolkit, *script);
+        player.emplace(toolkit, script);
         player->finalPng = png;
       });
-  if (!player->error().empty()) throw CommandError(scriptName + " " + player->error());
+  if (player->fault()) throw CommandError(scriptName + " " + player->fault()->what());
   PanelOutcome outcome;
   outcome.ok = player->closedWithOk();
   outcome.rendered = player->rendered();
@@ -154,7 +149,7 @@ std::string listPanelControls(SceneSession &session, ItemId item, std::optional<
         std::snprintf(line, sizeof line, "%-3s %-14s %-40s %s\n", "#", "kind", "names",
                       "what a script does with it");
         text += line;
-        for (const auto &entry : open->namedControls(panel)) {
+        for (const auto &entry : hostsim::PanelUser(*open, panel).namedControls()) {
           std::string names;
           for (const std::string &name : entry.names) {
             names += (names.empty() ? "" : ", ") + ("\"" + name + "\"");

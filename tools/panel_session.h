@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/panel_toolkit.h"
+#include "hostsim/panel/panel_toolkit.h"
 #include "tools/scene_session.h"
 
 namespace tools {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "hostsim/output_file.h"
+#include "hostsim/io/output_file.h"
 #include "tools/activity.h"
 #include "tools/chart_surface.h"
 #include "tools/commands.h"

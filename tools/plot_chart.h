@@ -46,10 +46,10 @@ enum class ChartFormat { Png, Svg, Pdf };
 ChartFormat chartFormatFor(const std::string &path);
 const char *chartFormatName(ChartFormat format);
 
-// The chart as the bytes of a file. A drawing that fails in any way is an
-// error: throws CommandError.
+// The chart as the bytes of a file. A drawing that fails in any way throws a
+// Fault.
 std::string chartBytes(const PlotChart &chart, ChartFormat format);
-// Writes chartBytes(chart, format) to `path`; throws CommandError.
+// Writes chartBytes(chart, format) to `path`; throws a Fault.
 void renderChart(const PlotChart &chart, const std::string &path, ChartFormat format);
 
 // Evenly spaced round tick values covering [low, high], about `count` of them.

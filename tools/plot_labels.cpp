@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "hostsim/host_text.h"
+#include "hostsim/text/host_text.h"
 
 namespace tools {
 

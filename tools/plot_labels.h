@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/stored_block.h"
+#include "hostsim/files/stored_block.h"
 #include "tools/plot_chart.h"
 #include "tools/source_channels.h"
 

@@ -3,7 +3,7 @@
 #ifdef VESTROW_HAVE_CAIRO
 #include <cmath>
 
-#include "hostsim/host_text.h"
+#include "hostsim/text/host_text.h"
 
 namespace tools::paint {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "hostsim/motion.h"
+#include "hostsim/evaluation/motion.h"
 #include "tools/frame_range.h"
 #include "tools/scene_session.h"
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hostsim/diagnostics.h"
 #include "tools/activity.h"
 #include "tools/commands.h"
 
@@ -12,7 +13,6 @@ SceneSession::SceneSession(const std::string &scenePath, const std::string &modu
     : scenePath_(scenePath) {
   Activity reading("reading " + scenePath);
   hostsim::SceneRead read = hostsim::readSceneFile(scenePath);
-  if (!read.ok) throw CommandError(scenePath + ": " + read.error.text());
   host_ = std::make_unique<hostsim::Host>();
   host_->scene = std::move(read.scene);
   file_ = std::move(read.file);
@@ -28,9 +28,7 @@ SceneSession::SceneSession(hostsim::Scene scene, const std::string &modulePath) 
 
 void SceneSession::start(const std::string &modulePath) {
   std::string path = modulePath.empty() ? hostsim::moduleBesideExecutable() : modulePath;
-  std::string error;
-  module_ = hostsim::LoadedModule::open(path, error);
-  if (!module_) throw CommandError(error);
+  module_ = hostsim::LoadedModule::open(path);
   const hostsim::ServerInfo *server = module_->find(CLASS_ITEM_MOTION_HANDLER);
   if (!server) throw CommandError(path + " has no " CLASS_ITEM_MOTION_HANDLER " server");
   serverName_ = server->serverName;
@@ -45,8 +43,10 @@ void SceneSession::start(const std::string &modulePath) {
   auto resolve = [table, name](const std::string &server) -> const HandlerTable * {
     return server == name ? table : nullptr;
   };
-  if (!hostsim::attachHandlers(file_, host_->scene, resolve, bindings_, error)) {
-    throw CommandError(scenePath_ + ": " + error);
+  try {
+    hostsim::attachHandlers(file_, host_->scene, resolve, bindings_);
+  } catch (const hostsim::Fault &fault) {
+    throw fault.within(scenePath_);
   }
 }
 

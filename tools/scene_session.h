@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/host.h"
-#include "hostsim/module_loader.h"
-#include "hostsim/scene_file.h"
-#include "hostsim/scene_handlers.h"
+#include "hostsim/stand_in_host.h"
+#include "hostsim/link/module_loader.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/files/handler_blocks.h"
 
 namespace tools {
 

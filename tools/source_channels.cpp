@@ -1,7 +1,7 @@
 #include "tools/source_channels.h"
 
-#include "hostsim/angle_units.h"
-#include "motion/angles_from_axes.h"
+#include "hostsim/scene/angle_units.h"
+#include "hostsim/scene/world_angles.h"
 
 namespace tools {
 
@@ -21,6 +21,11 @@ std::set<SourceChannel> sourceChannels(const hostsim::Scene &scene,
   return sources;
 }
 
+// The values are the stand-in host's own: its world angles from its own
+// transforms, in degrees by the true pi. The module reads the same axes, finds
+// the same angles, and crosses units by its own pi (3.14159265357989), so a
+// driven channel that crosses from a rotation can stand off its source curve by
+// about 3e-12 of the value: far below anything a chart shows.
 double sourceValue(hostsim::Motion &motion, ItemId source, int channel, bool world, double time_s) {
   double out[3];
   if (channel < 3) {
@@ -30,11 +35,12 @@ double sourceValue(hostsim::Motion &motion, ItemId source, int channel, bool wor
   if (!world) {
     motion.param(source, PARAM_ROTATION, time_s, out);
   } else {
-    double right[3], up[3], forward[3];
-    motion.param(source, PARAM_RIGHT, time_s, right);
-    motion.param(source, PARAM_UP, time_s, up);
-    motion.param(source, PARAM_FORWARD, time_s, forward);
-    anglesFromAxes(right, up, forward, out);
+    hostsim::Vec3 right, up, forward;
+    motion.param(source, PARAM_RIGHT, time_s, right.data());
+    motion.param(source, PARAM_UP, time_s, up.data());
+    motion.param(source, PARAM_FORWARD, time_s, forward.data());
+    hostsim::Vec3 angles = hostsim::headingPitchBank(right, up, forward);
+    for (int i = 0; i < 3; ++i) out[i] = angles[i];
   }
   return out[channel - 3] * hostsim::kDegreesPerRadian;
 }

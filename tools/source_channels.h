@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "hostsim/motion.h"
-#include "hostsim/stored_block.h"
+#include "hostsim/evaluation/motion.h"
+#include "hostsim/files/stored_block.h"
 #include "tools/scene_session.h"
 
 namespace tools {

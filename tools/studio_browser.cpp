@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "hostsim/diagnostics.h"
+
 extern char **environ;
 
 namespace tools {
@@ -20,7 +22,7 @@ namespace tools {
 namespace {
 
 // A folder of this user's own: the runtime folder where the system gives one.
-std::string privateFolder(std::string &error) {
+std::string privateFolder() {
   const char *runtime = std::getenv("XDG_RUNTIME_DIR");
   const char *temporary = std::getenv("TMPDIR");
   std::string base = runtime && *runtime ? runtime : temporary && *temporary ? temporary : "/tmp";
@@ -28,36 +30,30 @@ std::string privateFolder(std::string &error) {
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (!mkdtemp(name.data())) {
-    error = "cannot make a folder in " + base + ": " + std::strerror(errno);
-    return "";
+    throw hostsim::Fault("cannot make a folder in " + base + ": " + std::strerror(errno));
   }
   return name.data();
 }
 
-bool writePrivateFile(const std::string &path, const std::string &text, std::string &error) {
+void writePrivateFile(const std::string &path, const std::string &text) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
+  if (fd < 0) throw hostsim::Fault("cannot write " + path + ": " + std::strerror(errno));
   bool whole = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   ::close(fd);
-  if (!whole) error = "cannot write " + path;
-  return whole;
+  if (!whole) throw hostsim::Fault("cannot write " + path);
 }
 
 }  // namespace
 
-bool BrowserOpener::open(const std::string &address, std::string &error) {
-  folder_ = privateFolder(error);
-  if (folder_.empty()) return false;
+void BrowserOpener::open(const std::string &address) {
+  folder_ = privateFolder();
   file_ = folder_ + "/open.html";
   // The address is the server's own text: digits, hex and fixed words.
   std::string page =
       "<!doctype html><meta charset=\"utf-8\"><meta http-equiv=\"refresh\" "
       "content=\"0;url=" +
       address + "\"><title>Vestrow studio</title><a href=\"" + address + "\">Open the studio</a>\n";
-  if (!writePrivateFile(file_, page, error)) return false;
+  writePrivateFile(file_, page);
   std::string url = "file://" + file_;
   std::vector<char *> argv = {const_cast<char *>("xdg-open"), const_cast<char *>(url.c_str()),
                               nullptr};
@@ -70,10 +66,8 @@ bool BrowserOpener::open(const std::string &address, std::string &error) {
   pid_t child = 0;
   int failed = posix_spawnp(&child, "xdg-open", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) {
-    error = std::string("cannot start xdg-open: ") + std::strerror(failed);
-    return false;
-  }
+  if (failed != 0)
+    throw hostsim::Fault(std::string("cannot start xdg-open: ") + std::strerror(failed));
   // xdg-open may wait for the browser; it is reaped whenever it ends, and a
   // failure is told, as the address is there to open by hand.
   std::thread([child] {
@@ -87,7 +81,6 @@ bool BrowserOpener::open(const std::string &address, std::string &error) {
                    WEXITSTATUS(status));
     }
   }).detach();
-  return true;
 }
 
 BrowserOpener::~BrowserOpener() {

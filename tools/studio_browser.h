@@ -16,9 +16,9 @@ class BrowserOpener {
   BrowserOpener(const BrowserOpener &) = delete;
   BrowserOpener &operator=(const BrowserOpener &) = delete;
 
-  // Starts xdg-open on `address`; false with `error` set when it cannot be
-  // started; xdg-open failing later is told on standard error.
-  bool open(const std::string &address, std::string &error);
+  // Starts xdg-open on `address`; throws a Fault when it cannot be started;
+  // xdg-open failing later is told on standard error.
+  void open(const std::string &address);
 
  private:
   std::string folder_;

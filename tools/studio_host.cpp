@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "hostsim/host_text.h"
-#include "hostsim/output_file.h"
-#include "hostsim/printable.h"
+#include "hostsim/text/host_text.h"
+#include "hostsim/io/output_file.h"
+#include "hostsim/text/printable.h"
 #include "tools/base64.h"
 #include "tools/commands.h"
 #include "tools/gltf_export.h"

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <utility>
 
-#include "hostsim/host_text.h"
-#include "hostsim/panel_render.h"
+#include "hostsim/panel/panel_render.h"
+#include "hostsim/panel/panel_user.h"
+#include "hostsim/text/host_text.h"
+#include "hostsim/text/names.h"
 #include "tools/base64.h"
 
 namespace tools {
@@ -16,25 +19,13 @@ namespace {
 
 using nlohmann::json;
 
-// An action the page asked for that cannot be done: it changes nothing.
-struct Refusal {
+// An action the page asked for that cannot be done: it changes nothing. The
+// status is the HTTP answer's: 400 for an action that does not read, 409 for
+// one the panel as it stands does not take.
+struct Refusal : hostsim::Fault {
+  Refusal(int status, std::string why) : hostsim::Fault(std::move(why)), status(status) {}
   int status;
-  std::string why;
 };
-
-std::string trimmed(const std::string &text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-bool sameText(const std::string &a, const std::string &b) {
-  std::string x = trimmed(a), y = trimmed(b);
-  return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](char p, char q) {
-           return std::tolower(static_cast<unsigned char>(p)) ==
-                  std::tolower(static_cast<unsigned char>(q));
-         });
-}
 
 bool holdsControlBytes(const std::string &text) {
   return std::any_of(text.begin(), text.end(), [](char c) {
@@ -60,9 +51,10 @@ json rectJson(const hostsim::PanelRect &r) {
 // The text for option `index` of `texts` in a script: the option's own text
 // when no other option reads the same, else its number.
 std::string optionText(const std::vector<std::string> &texts, size_t index) {
-  size_t alike = std::count_if(texts.begin(), texts.end(),
-                               [&](const std::string &t) { return sameText(t, texts[index]); });
-  std::string text = trimmed(texts[index]);
+  size_t alike = std::count_if(texts.begin(), texts.end(), [&](const std::string &t) {
+    return hostsim::sameWords(t, texts[index]);
+  });
+  std::string text = hostsim::trimmed(texts[index]);
   return alike == 1 && !text.empty() ? text : std::to_string(index);
 }
 
@@ -122,7 +114,7 @@ int32_t StudioPanelDriver::run(hostsim::ToolkitPanel &panel,
     try {
       open = act(request.body);
     } catch (const Refusal &refusal) {
-      refuse(refusal.status, refusal.why);
+      refuse(refusal.status, refusal.what());
     } catch (const json::exception &) {
       refuse(400, "the action does not read");
     } catch (const std::exception &failure) {
@@ -213,7 +205,7 @@ bool StudioPanelDriver::click(int32_t x, int32_t y) {
 void StudioPanelDriver::typeInto(int32_t x, int32_t y, const std::string &text) {
   hostsim::PanelHit hit = hostsim::hitTest(*panel_, x, y);
   if (hit.part != hostsim::HitPart::Field) throw Refusal{409, "there is no number field there"};
-  std::string value = trimmed(text);
+  std::string value = hostsim::trimmed(text);
   if (value.empty()) throw Refusal{400, "nothing was typed"};
   if (value.size() > 64 || holdsControlBytes(value)) throw Refusal{400, "that is not a number"};
   perform("set " + scriptName(*hit.control) + " = " + value, hit.control);
@@ -239,19 +231,28 @@ void StudioPanelDriver::choose(int32_t x, int32_t y, long long option) {
 
 void StudioPanelDriver::perform(const std::string &line, const hostsim::ToolkitControl *control) {
   // The line is read as a script reads it: what it names must be what was hit.
-  std::string error;
-  std::optional<hostsim::PanelScript> script = hostsim::parsePanelScript(line + "\nok\n", error);
-  if (!script || script->steps.size() != 2) {
-    throw Refusal{409, "a script cannot say this: " + (script ? line : error)};
+  hostsim::PanelScript script;
+  try {
+    script = hostsim::parsePanelScript(line + "\nok\n");
+  } catch (const hostsim::Fault &fault) {
+    throw Refusal{409, "a script cannot say this: " + std::string(fault.what())};
   }
-  const hostsim::ScriptStep &step = script->steps.front();
+  if (script.steps.size() != 2) throw Refusal{409, "a script cannot say this: " + line};
+  const hostsim::ScriptStep &step = script.steps.front();
   if (control) {
-    hostsim::ToolkitControl *named = toolkit_.find(*panel_, step.target, error);
+    const hostsim::ToolkitControl *named = nullptr;
+    try {
+      named = &hostsim::PanelUser(toolkit_, *panel_).find(step.target);
+    } catch (const hostsim::Fault &) {
+    }
     if (named != control) throw Refusal{409, "a script cannot name this control"};
   }
   fileLines_.clear();
-  std::string why;
-  if (!player_.step(*panel_, step, why)) throw Refusal{409, why};
+  try {
+    player_.step(*panel_, step);
+  } catch (const hostsim::Fault &fault) {
+    throw Refusal{409, fault.what()};
+  }
   lines_.insert(lines_.end(), fileLines_.begin(), fileLines_.end());
   fileLines_.clear();
   lines_.push_back(line);
@@ -259,13 +260,14 @@ void StudioPanelDriver::perform(const std::string &line, const hostsim::ToolkitC
 }
 
 std::string StudioPanelDriver::scriptName(const hostsim::ToolkitControl &control) {
-  for (const auto &entry : toolkit_.namedControls(*panel_)) {
-    if (entry.control != &control) continue;
-    const std::vector<std::string> &fields = toolkit_.fieldNames;
-    for (const std::string &name : entry.names) {
-      if (std::find(fields.begin(), fields.end(), name) == fields.end()) return name;
-    }
-    if (!entry.names.empty()) return entry.names.front();
+  // Its label or its row's when it has one; else its kind and place ("toggle
+  // button 1"), as the examples name such controls; else its number ("#10").
+  for (const auto &entry : hostsim::PanelUser(toolkit_, *panel_).namedControls()) {
+    if (entry.control != &control || entry.names.empty()) continue;
+    const std::vector<std::string> &names = entry.names;
+    if (names.front() != hostsim::creationName(control)) return names.front();
+    std::string place = hostsim::kindPlaceName(control);
+    return std::find(names.begin(), names.end(), place) != names.end() ? place : names.front();
   }
   throw Refusal{409, std::string("this ") + hostsim::controlKindText(control.kind) +
                          " has no name a script can give it"};
@@ -292,7 +294,7 @@ json StudioPanelDriver::menuOf(const hostsim::PanelHit &hit) {
 
 json StudioPanelDriver::controlsOf() {
   json list = json::array();
-  for (const auto &entry : toolkit_.namedControls(*panel_)) {
+  for (const auto &entry : hostsim::PanelUser(toolkit_, *panel_).namedControls()) {
     const hostsim::ToolkitControl &c = *entry.control;
     if (c.erased) continue;
     std::string name;
@@ -317,7 +319,13 @@ json StudioPanelDriver::controlsOf() {
 
 json StudioPanelDriver::panelState() {
   std::string png, error;
-  bool drawn = hostsim::renderPanelPng(toolkit_, *panel_, png, error);
+  bool drawn = true;
+  try {
+    png = hostsim::renderPanelPng(toolkit_, *panel_);
+  } catch (const hostsim::Fault &fault) {
+    drawn = false;
+    error = fault.what();
+  }
   std::string script;
   for (const std::string &line : lines_) script += line + "\n";
   return {{"item", item_},
@@ -394,7 +402,7 @@ bool StudioPanelDriver::askFile(const hostsim::FileRequestCall &request, std::st
         continue;
       }
       std::string chosen = body.at("path").get<std::string>();
-      if (chosen.empty() || chosen != trimmed(chosen) || holdsControlBytes(chosen) ||
+      if (chosen.empty() || chosen != hostsim::trimmed(chosen) || holdsControlBytes(chosen) ||
           chosen == "cancel" || chosen.size() >= FILE_REQUEST_LENGTH) {
         refuseOthers(next, "name a path of fewer than " + std::to_string(FILE_REQUEST_LENGTH) +
                                " bytes, without blanks at its ends");

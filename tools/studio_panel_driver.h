@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/panel_geometry.h"
-#include "hostsim/panel_script.h"
-#include "hostsim/panel_toolkit.h"
+#include "hostsim/panel/panel_geometry.h"
+#include "hostsim/panel/panel_script.h"
+#include "hostsim/panel/panel_toolkit.h"
 #include "tools/studio_queue.h"
 
 namespace tools {

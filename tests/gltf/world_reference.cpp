@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "hostsim/output_file.h"
+#include "hostsim/io/output_file.h"
 #include "tools/commands.h"
 #include "tools/gltf_export.h"
 #include "tools/scene_samples.h"

@@ -1,6 +1,6 @@
 // Outputs: what a path names decides how it is written, and no failure leaves
 // a half-written file under the name or changes the file that was there.
-#include "hostsim/output_file.h"
+#include "hostsim/io/output_file.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "hostsim/scratch_file.h"
+#include "hostsim/io/scratch_file.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
 

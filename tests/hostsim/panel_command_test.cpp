@@ -43,10 +43,11 @@ TEST(PanelCommand, ReportsAScriptErrorWithItsLineAndWritesNothing) {
 TEST(PanelCommand, ListsTheNamesEveryControlTakes) {
   CommandRun run = runHost("panel --controls");
   EXPECT_EQ(run.status, 0) << run.output;
-  for (const char *line : {"slider         \"putFrameCtl\", \"Put frame\"",
-                           "button         \"addEventCtl\", \"Add Event\"",
-                           "item list      \"boneListCtl\" (hidden)",
-                           "popup          \"xAssignCtl\", \"X assign\"",
+  for (const char *line : {"slider         \"Put frame\", \"#9\", \"slider 1\"",
+                           "toggle button  \"#10\", \"toggle button 1\" ",
+                           "button         \"Add Event\", \"#33\", \"button 1\"",
+                           "item list      \"#4\", \"item list 2\" (hidden)",
+                           "popup          \"X assign\", \"#16\", \"popup 1\"",
                            "set: (none), X, Y, Z, H, P, B"}) {
     EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
   }

@@ -1,13 +1,13 @@
 // Panel scripts: what the parser accepts, what it says about what it does not,
 // and how a play acts on the panel.
-#include "hostsim/panel_script.h"
+#include "hostsim/panel/panel_script.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "hostsim/host_services.h"
-#include "hostsim/panel_render.h"
+#include "hostsim/link/host_services.h"
+#include "hostsim/panel/panel_render.h"
 
 namespace {
 
@@ -15,7 +15,6 @@ using hostsim::PanelScript;
 using hostsim::ScriptAction;
 
 TEST(PanelScriptParser, ReadsEveryAction) {
-  std::string error;
   std::optional<PanelScript> script = hostsim::parsePanelScript(
       "# a comment\n"
       "\n"
@@ -27,9 +26,7 @@ TEST(PanelScriptParser, ReadsEveryAction) {
       "file C:\\lists\\walk.evl\n"
       "file cancel\n"
       "render out/panel.png\n"
-      "ok\n",
-      error);
-  ASSERT_TRUE(script) << error;
+      "ok\n");
   ASSERT_EQ(script->steps.size(), 9u);
   const auto &s = script->steps;
   EXPECT_EQ(s[0].line, 3);
@@ -55,10 +52,8 @@ TEST(PanelScriptParser, TakesTheLineEndsOfEverySystem) {
   for (const char *end : {"\n", "\r\n", "\r"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(end)));
     std::string e = end;
-    std::string error;
     std::optional<PanelScript> script =
-        hostsim::parsePanelScript("# list" + e + "set Put frame = 10" + e + e + "ok" + e, error);
-    ASSERT_TRUE(script) << error;
+        hostsim::parsePanelScript("# list" + e + "set Put frame = 10" + e + e + "ok" + e);
     ASSERT_EQ(script->steps.size(), 2u);
     EXPECT_EQ(script->steps[0].value, "10");
     EXPECT_EQ(script->steps[1].line, 4);
@@ -97,7 +92,11 @@ TEST(PanelScriptParser, SaysWhatIsWrongAndOnWhichLine) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.script);
     std::string error;
-    EXPECT_FALSE(hostsim::parsePanelScript(c.script, error));
+    try {
+      hostsim::parsePanelScript(c.script);
+    } catch (const hostsim::Fault &fault) {
+      error = fault.what();
+    }
     EXPECT_EQ(error, c.error);
   }
 }
@@ -106,7 +105,6 @@ TEST(PanelScriptParser, SaysWhatIsWrongAndOnWhichLine) {
 class PanelScriptPlay : public ::testing::Test {
  protected:
   PanelScriptPlay() : host(scene), toolkit(host) {
-    toolkit.echoViolations = false;
     services = toolkit.services();
     panel = services->createPanel("Test", services);
     ControlDesc button{DESC_SIZE, {60, 0, 0, 0, 0}};
@@ -118,13 +116,10 @@ class PanelScriptPlay : public ::testing::Test {
   }
   // Plays `text` on the panel; the result of openPanel.
   int32_t play(const std::string &text, std::string &error) {
-    std::optional<PanelScript> script = hostsim::parsePanelScript(text, error);
-    EXPECT_TRUE(script) << error;
-    if (!script) return -1;
-    hostsim::PanelScriptPlayer player(toolkit, *script);
+    hostsim::PanelScriptPlayer player(toolkit, hostsim::parsePanelScript(text));
     player.attach();
     int32_t result = services->openPanel(panel, PANEL_OPEN_FLAGS);
-    error = player.error();
+    error = player.fault() ? player.fault()->what() : "";
     return result;
   }
   // The button's callback asks the host for a file, as the module's Save does.

@@ -1,9 +1,14 @@
 // The stand-in host's panel toolkit, driven through its C records as a module would.
-#include "hostsim/panel_toolkit.h"
+#include "hostsim/panel/panel_toolkit.h"
 
 #include <gtest/gtest.h>
 
-#include "hostsim/host_services.h"
+#include <functional>
+
+#include "hostsim/diagnostics.h"
+#include "hostsim/link/host_services.h"
+#include "hostsim/panel/panel_user.h"
+#include "tests/support/violations.h"
 
 namespace {
 
@@ -18,7 +23,6 @@ const char *const kNoTexts[] = {nullptr};
 class Toolkit : public ::testing::Test {
  protected:
   Toolkit() : host(scene), toolkit(host) {
-    toolkit.echoViolations = false;
     services = static_cast<PanelServices *>(host.globalFunc()(GLOBAL_PANEL_SERVICES, 0));
     panel = services->createPanel("Test", services);
   }
@@ -26,12 +30,24 @@ class Toolkit : public ::testing::Test {
     return services->createControl(panel, kind, &desc, label);
   }
   ToolkitControl &rec(PanelControl *handle) { return *toolkit.control(handle); }
+  // A person at the panel.
+  hostsim::PanelUser user() { return {toolkit, *toolkit.panel(panel)}; }
+  // The message of the fault `action` throws, "" when it throws none.
+  static std::string refusal(const std::function<void()> &action) {
+    try {
+      action();
+    } catch (const hostsim::Fault &fault) {
+      return fault.what();
+    }
+    return "";
+  }
   int32_t getInt(PanelControl *c, int32_t tag) {
     PanelValue v{VAL_INT, 0, 0.0};
     c->getControlTag(c, tag, &v);
     return static_cast<int32_t>(v.intValue);
   }
 
+  testing_support::FailOnViolation failOnViolation;
   hostsim::Scene scene;
   hostsim::HostServices host;
   PanelToolkit toolkit;
@@ -139,15 +155,14 @@ TEST_F(Toolkit, ValuesAnswerInTheTypeAskedFor) {
 TEST_F(Toolkit, AnErasedControlIsInertUntilRendered) {
   PanelControl *list = make(KIND_ITEM_LIST, desc(DESC_ITEM, 0, HOST_OBJECT, 0, 0, 250));
   scene.add(hostsim::ItemKind::Object, "Box");
-  std::string error;
   list->drawControl(list, MODE_ERASE);
-  EXPECT_FALSE(toolkit.userSet(rec(list), "Box", error));
-  EXPECT_NE(error.find("hidden"), std::string::npos) << error;
-  EXPECT_FALSE(toolkit.userPickItem(*toolkit.panel(panel), "Box", error));
+  EXPECT_EQ(refusal([&] { user().set(rec(list), "Box"); }),
+            "item list #0 is hidden and cannot be operated");
+  EXPECT_EQ(refusal([&] { user().pickItem("Box"); }), "no item list is shown");
   list->drawControl(list, MODE_REFRESH);
   EXPECT_TRUE(rec(list).erased) << "a refresh does not show it";
   list->drawControl(list, MODE_RENDER);
-  EXPECT_TRUE(toolkit.userPickItem(*toolkit.panel(panel), "Box", error)) << error;
+  user().pickItem("Box");
   EXPECT_EQ(static_cast<ItemId>(rec(list).intValue), scene.items()[0].id);
   EXPECT_EQ(toolkit.shownText(rec(list)), "Box");
 }
@@ -212,7 +227,7 @@ TEST_F(Toolkit, RecordsEveryDrawingOperation) {
             std::make_tuple(std::string("Put"), PAL_SEL_TEXT, 5, 6));
 }
 
-TEST_F(Toolkit, FindsControlsByLabelByRowLabelAndByField) {
+TEST_F(Toolkit, FindsControlsByLabelRowLabelNumberAndKindAndPlace) {
   const char *const none[] = {nullptr};
   PanelControl *label = make(KIND_TEXT, desc(DESC_TEXT, reinterpret_cast<intptr_t>(none)), "Rate");
   PanelControl *field = make(KIND_FLOAT, desc(DESC_FLOAT));
@@ -223,29 +238,44 @@ TEST_F(Toolkit, FindsControlsByLabelByRowLabelAndByField) {
   field->setControlTag(field, TAG_X, &v);
   v.intValue = getInt(label, TAG_Y);
   field->setControlTag(field, TAG_Y, &v);
-  toolkit.fieldResolver = [&](const std::string &name) {
-    return name == "secondWorld" ? second : nullptr;
-  };
-  toolkit.fieldNames = {"secondWorld", "noSuchField"};
-  ToolkitPanel &p = *toolkit.panel(panel);
   // Per control but the label, the names that find it: what --controls prints.
   using Names = std::vector<std::vector<std::string>>;
   auto names = [&] {
     Names all;
-    for (const auto &entry : toolkit.namedControls(p)) all.push_back(entry.names);
+    for (const auto &entry : user().namedControls()) all.push_back(entry.names);
     return all;
   };
-  std::string error;
-  EXPECT_EQ(toolkit.find(p, "rate", error), &rec(field));
-  EXPECT_EQ(toolkit.find(p, "secondWorld", error), &rec(second));
-  EXPECT_EQ(toolkit.find(p, "World", error), nullptr);
-  EXPECT_NE(error.find("names 2 controls"), std::string::npos) << error;
-  EXPECT_EQ(names(), (Names{{"Rate"}, {}, {"secondWorld"}})) << "two Worlds name neither";
+  const struct {
+    const char *name;
+    PanelControl *found;
+  } cases[] = {
+      {"rate", field},          {"#1", field},  {"float field 1", field},
+      {" Toggle Button 1 ", first}, {"#3", second}, {"toggle button 2", second},
+  };
+  for (const auto &c : cases) EXPECT_EQ(&user().find(c.name), &rec(c.found)) << c.name;
+  EXPECT_EQ(refusal([&] { user().find("World"); }),
+            "\"World\" names 2 controls; name one by its number or by its kind and place, such "
+            "as #2 or \"toggle button 1\"");
+  EXPECT_EQ(names(), (Names{{"Rate", "#1", "float field 1"},
+                            {"#2", "toggle button 1"},
+                            {"#3", "toggle button 2"}}))
+      << "two Worlds name neither";
   first->drawControl(first, MODE_ERASE);
-  EXPECT_EQ(toolkit.find(p, "World", error), &rec(second)) << "the shown one of the two";
-  EXPECT_EQ(names(), (Names{{"Rate"}, {}, {"secondWorld", "World"}}));
-  EXPECT_EQ(toolkit.find(p, "Nothing", error), nullptr);
-  EXPECT_EQ(error, "no control \"Nothing\"");
+  EXPECT_EQ(&user().find("World"), &rec(second)) << "the shown one of the two";
+  EXPECT_EQ(names(), (Names{{"Rate", "#1", "float field 1"},
+                            {"#2", "toggle button 1"},
+                            {"World", "#3", "toggle button 2"}}));
+  const struct {
+    const char *name, *error;
+  } missing[] = {
+      {"Nothing", "no control \"Nothing\""},
+      {"#4", "no control #4: the panel has 4 (#0 to #3)"},
+      {"toggle button 3", "no control \"toggle button 3\": the panel has 2 toggle button controls"},
+      {"area 1", "no control \"area 1\": the panel has 0 area controls"},
+      {"#-1", "no control \"#-1\""},
+      {"popup x", "no control \"popup x\""},
+  };
+  for (const auto &c : missing) EXPECT_EQ(refusal([&] { user().find(c.name); }), c.error);
 }
 
 TEST_F(Toolkit, UserValuesAreCheckedAndKeptToTheControlsRange) {
@@ -253,7 +283,6 @@ TEST_F(Toolkit, UserValuesAreCheckedAndKeptToTheControlsRange) {
   PanelControl *popup =
       make(KIND_POPUP, desc(DESC_CHOICE, reinterpret_cast<intptr_t>(kTwoItems), 60));
   PanelControl *toggle = make(KIND_BOOL, desc(DESC_BOOL), "On");
-  std::string error;
   const struct {
     PanelControl *control;
     std::string value;
@@ -268,27 +297,32 @@ TEST_F(Toolkit, UserValuesAreCheckedAndKeptToTheControlsRange) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(toolkit.userSet(rec(c.control), c.value, error), c.taken) << error;
+    EXPECT_EQ(refusal([&] { user().set(rec(c.control), c.value); }).empty(), c.taken);
     EXPECT_EQ(rec(c.control).intValue, c.held);
   }
 }
 
 TEST_F(Toolkit, AHandleUsedAfterItsPanelIsDestroyedIsReported) {
   PanelControl *button = make(KIND_BUTTON, desc(DESC_SIZE, 50, 0), "Go");
+  testing_support::GatheredViolations violations;
   services->destroyPanel(panel);
   EXPECT_EQ(getInt(button, TAG_X), 0);
   button->drawControl(button, MODE_RENDER);
   services->drawOps->plotPixel(panel, PAL_TEXT, 0, 0);
   EXPECT_EQ(services->openPanel(panel, PANEL_OPEN_FLAGS), 0);
   services->destroyPanel(panel);
-  ASSERT_EQ(toolkit.violations.size(), 5u);
-  EXPECT_EQ(toolkit.violations[0], "getControlTag on button \"Go\" after its panel was destroyed");
-  EXPECT_EQ(toolkit.violations[2], "plotPixel on panel 0 after destroyPanel");
-  EXPECT_EQ(toolkit.violations[4], "destroyPanel on panel 0 after destroyPanel");
+  EXPECT_EQ(violations.texts, (std::vector<std::string>{
+                                  "button \"Go\": getControlTag after its panel was destroyed",
+                                  "button \"Go\": drawControl after its panel was destroyed",
+                                  "panel 0: plotPixel after destroyPanel",
+                                  "panel 0: openPanel after destroyPanel",
+                                  "panel 0: destroyPanel after destroyPanel",
+                              }));
 }
 
 TEST_F(Toolkit, OpenPanelHandsThePanelToTheDriverAndReturnsItsAnswer) {
   EXPECT_EQ(services->openPanel(panel, PANEL_OPEN_FLAGS), 0) << "no driver: the user cancels";
+  testing_support::GatheredViolations violations;
   bool wasOpen = false;
   toolkit.driver = [&](ToolkitPanel &p) {
     wasOpen = p.open;
@@ -298,8 +332,23 @@ TEST_F(Toolkit, OpenPanelHandsThePanelToTheDriverAndReturnsItsAnswer) {
   EXPECT_EQ(services->openPanel(panel, PANEL_OPEN_FLAGS), 1);
   EXPECT_TRUE(wasOpen);
   EXPECT_FALSE(toolkit.panel(panel)->open);
-  ASSERT_EQ(toolkit.violations.size(), 1u);
-  EXPECT_EQ(toolkit.violations[0], "openPanel while another panel is open");
+  EXPECT_EQ(violations.texts,
+            std::vector<std::string>{"panel 0: openPanel while another panel is open"});
+}
+
+// A handle no toolkit gave out, or one whose toolkit is gone, reaches nothing:
+// the call is answered with nothing, and reported.
+TEST_F(Toolkit, AHandleNoToolkitGaveOutIsReportedAndAnsweredWithNothing) {
+  PanelControl *button = make(KIND_BUTTON, desc(DESC_SIZE, 50, 0), "Go");
+  PanelControl stray = *button;  // a copy of the record: a handle never given out
+  testing_support::GatheredViolations violations;
+  PanelValue value{VAL_INT, 77, 0.0};
+  stray.getControlTag(&stray, TAG_X, &value);
+  EXPECT_EQ(value.intValue, 77);
+  EXPECT_EQ(services->createPanel("Stray", nullptr), nullptr);
+  EXPECT_EQ(violations.texts,
+            (std::vector<std::string>{"getControlTag with a handle no toolkit gave out",
+                                      "createPanel with a handle no toolkit gave out"}));
 }
 
 }  // namespace

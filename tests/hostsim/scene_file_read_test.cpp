@@ -5,8 +5,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "hostsim/scene_file.h"
+#include "hostsim/files/scene_file.h"
 #include "tests/support/loaded_module.h"
+#include "tests/support/scene_read_dump.h"
 
 namespace {
 
@@ -49,7 +50,6 @@ TEST(SceneFileRead, EveryRealSceneReadsAndWritesBackByteForByteWithEitherLineEnd
     std::string text = testing_support::readFile(path);
     for (const std::string &variant : {text, withCrlf(text)}) {
       SceneRead read = hostsim::readSceneText(variant);
-      ASSERT_TRUE(read.ok) << path << ": " << read.error.text();
       EXPECT_FALSE(read.scene.items().empty()) << path;
       EXPECT_EQ(read.file.write(), variant) << path;
     }
@@ -58,7 +58,6 @@ TEST(SceneFileRead, EveryRealSceneReadsAndWritesBackByteForByteWithEitherLineEnd
 
 TEST(SceneFileRead, OldFormatTwinsGiveTheSameMotionAsTheirOriginal) {
   SceneRead original = hostsim::readSceneFile(testing_support::testScene("move_x.lws"));
-  ASSERT_TRUE(original.ok) << original.error.text();
   EXPECT_EQ(original.file.version(), 5);
   const struct {
     const char *file;
@@ -66,7 +65,6 @@ TEST(SceneFileRead, OldFormatTwinsGiveTheSameMotionAsTheirOriginal) {
   } twins[] = {{"move_x_oldformat_56.lws", 2}, {"move_x_oldformat_6.lws", 3}};
   for (const auto &twin : twins) {
     SceneRead read = hostsim::readSceneFile(testing_support::testScene(twin.file));
-    ASSERT_TRUE(read.ok) << twin.file << ": " << read.error.text();
     EXPECT_EQ(read.file.version(), twin.version) << twin.file;
     ASSERT_EQ(read.scene.items().size(), original.scene.items().size()) << twin.file;
     for (size_t i = 0; i < original.scene.items().size(); ++i) {
@@ -87,7 +85,6 @@ TEST(SceneFileRead, OldFormatTwinsGiveTheSameMotionAsTheirOriginal) {
 
 TEST(SceneFileRead, QuickDrawParentsResolveIncludingForwardReferences) {
   SceneRead read = hostsim::readSceneFile(testing_support::testScene("QuickDraw v.2.2.lws"));
-  ASSERT_TRUE(read.ok) << read.error.text();
   const hostsim::Scene &scene = read.scene;
   const struct {
     const char *child, *parent;
@@ -155,7 +152,6 @@ EndBehavior 1
 
 TEST(SceneFileRead, Version1KeysFramesDegreesAndObjectNumbers) {
   SceneRead read = hostsim::readSceneText(kVersion1);
-  ASSERT_TRUE(read.ok) << read.error.text();
   const hostsim::Scene &scene = read.scene;
   ASSERT_EQ(scene.items().size(), 4u);
   const hostsim::Item &wheel = scene.items()[0];
@@ -188,7 +184,6 @@ TEST(SceneFileRead, AnOldItemWithTwoMotionBlocksIsConvertedOnce) {
       "LWSC\n1\n\nFramesPerSecond 24\n\nLoadObject box.lwo\nObjectMotion (unnamed)\n  9\n  1\n"
       "  0 0 0 90 0 0 1 1 1\n  24 0 0 0 0\nEndBehavior 1\nObjectMotion (unnamed)\n  1\n  2\n"
       "  0\n  0 1 0 0 0\n  5\n  48 1 0 0 0\nEndBehavior 1\n");
-  ASSERT_TRUE(read.ok) << read.error.text();
   const hostsim::Item &box = read.scene.items()[0];
   EXPECT_EQ(box.channels[hostsim::CH_X].keys[1].time_s, 2.0);
   EXPECT_EQ(box.channels[hostsim::CH_H].keys[0].time_s, 1.0);
@@ -226,7 +221,6 @@ LightName Fill Light
 
 TEST(SceneFileRead, Version4IdsAndBones) {
   SceneRead read = hostsim::readSceneText(kVersion4);
-  ASSERT_TRUE(read.ok) << read.error.text();
   const hostsim::Scene &scene = read.scene;
   const hostsim::Item &root = named(scene, "Rig Root");
   const hostsim::Item &arm = named(scene, "Arm");
@@ -249,7 +243,6 @@ TEST(SceneFileRead, Version3BonesTakeIdsFromTheirOrder) {
   SceneRead read = hostsim::readSceneText(
       "LWSC\n3\n\nAddNullObject Base\n\nLoadObjectLayer 1 Arm.lwo\nAddBone\nBoneName A\n"
       "AddBone\nBoneName B\nParentItem 40000001\n");
-  ASSERT_TRUE(read.ok) << read.error.text();
   EXPECT_EQ(named(read.scene, "A").id, 0x40000001u);  // bone 0 of object 1
   EXPECT_EQ(named(read.scene, "B").id, 0x40010001u);
   EXPECT_EQ(named(read.scene, "B").parent, 0x40000001u);
@@ -259,7 +252,6 @@ TEST(SceneFileRead, EnvelopeKeyCountIsAHint) {
   SceneRead read = hostsim::readSceneText(
       "LWSC\n3\nAddNullObject N\nObjectMotion\nNumChannels 1\nChannel 0\n{ Envelope\n  5\n"
       "  Key 1 0 3 0 0 0 0 0 0\n  Key 3 1 3 0 0 0 0 0 0\n  Behaviors 1 1\n}\n");
-  ASSERT_TRUE(read.ok) << read.error.text();
   EXPECT_EQ(read.scene.items()[0].channels[0].keys.size(), 2u);
   EXPECT_EQ(read.scene.items()[0].channels[0].valueAt(0.5), 2.0);
 }
@@ -316,22 +308,34 @@ TEST(SceneFileRead, MalformedScenesGiveOneClearErrorEach) {
       {"bone before any object", "LWSC\n3\nAddBone\n", 3, "AddBone before any object"},
   };
   for (const MalformedCase &c : cases) {
-    SceneRead read = hostsim::readSceneText(c.text);
-    EXPECT_FALSE(read.ok) << c.what;
-    EXPECT_EQ(read.error.line, c.line) << c.what << ": " << read.error.text();
-    EXPECT_NE(read.error.text().find(c.message), std::string::npos)
-        << c.what << ": " << read.error.text();
+    hostsim::Fault fault = testing_support::sceneTextFault(c.text);
+    EXPECT_EQ(fault.where(), c.line == 0 ? "" : "line " + std::to_string(c.line))
+        << c.what << ": " << fault.what();
+    EXPECT_NE(fault.message().find(c.message), std::string::npos) << c.what << ": " << fault.what();
   }
 }
 
 TEST(SceneFileRead, AFileThatCannotBeReadSaysWhy) {
-  SceneRead read = hostsim::readSceneFile(testing_support::testScene("no such scene.lws"));
-  EXPECT_FALSE(read.ok);
-  EXPECT_NE(read.error.text().find("cannot open"), std::string::npos);
-  read = hostsim::readSceneFile(testing_support::testScene(""));
-  EXPECT_EQ(read.error.text(), "is a directory, not a scene file");
-  read = hostsim::readSceneFile(testing_support::testScene("move_x.lws"), 1000);
-  EXPECT_EQ(read.error.text(), "is larger than 1000 bytes, the most a scene file may be");
+  auto fault = [](const std::string &path, size_t limit = hostsim::SCENE_MAX_FILE) {
+    try {
+      hostsim::readSceneFile(path, limit);
+    } catch (const hostsim::Fault &fault) {
+      return fault;
+    }
+    return hostsim::Fault("");
+  };
+  const std::string missing = testing_support::testScene("no such scene.lws");
+  EXPECT_EQ(fault(missing).where(), missing);
+  EXPECT_NE(fault(missing).message().find("cannot open"), std::string::npos);
+  EXPECT_EQ(fault(testing_support::testScene("")).message(), "is a directory, not a scene file");
+  const std::string scene = testing_support::testScene("move_x.lws");
+  EXPECT_EQ(fault(scene, 1000).what(),
+            scene + ": is larger than 1000 bytes, the most a scene file may be");
+  // A fault in the text is placed at the file and its line.
+  testing_support::ScratchDir dir;
+  testing_support::writeFile(dir.file("bad.lws"), "LWSC\n3\nFramesPerSecond 0\n");
+  EXPECT_EQ(fault(dir.file("bad.lws")).what(),
+            dir.file("bad.lws") + ": line 3: frames per second must be above 0");
 }
 
 }  // namespace
@@ -346,11 +350,10 @@ struct SpellingCase {
   const char *error;  // the error's text
 };
 
-SceneRead withKeyValue(const std::string &word) {
-  return hostsim::readSceneText(
-      "LWSC\n3\nAddNullObject N\nObjectMotion\nNumChannels 1\nChannel 0\n{ Envelope\n  1\n"
-      "  Key " +
-      word + " 0 3 0 0 0 0 0 0\n  Behaviors 1 1\n}\n");
+std::string withKeyValue(const std::string &word) {
+  return "LWSC\n3\nAddNullObject N\nObjectMotion\nNumChannels 1\nChannel 0\n{ Envelope\n  1\n"
+         "  Key " +
+         word + " 0 3 0 0 0 0 0 0\n  Behaviors 1 1\n}\n";
 }
 
 TEST(SceneFileRead, NumbersAreReadAsWrittenOrRefused) {
@@ -378,13 +381,13 @@ TEST(SceneFileRead, NumbersAreReadAsWrittenOrRefused) {
       {"+", 0, "key value is not a number: '+'"},
   };
   for (const SpellingCase &c : cases) {
-    SceneRead read = withKeyValue(c.word);
     if (c.error != nullptr) {
-      EXPECT_FALSE(read.ok) << c.word;
-      EXPECT_EQ(read.error.text(), std::string("line 9: ") + c.error) << c.word;
+      EXPECT_EQ(testing_support::sceneTextFaultText(withKeyValue(c.word)),
+                std::string("line 9: ") + c.error)
+          << c.word;
       continue;
     }
-    ASSERT_TRUE(read.ok) << c.word << ": " << read.error.text();
+    SceneRead read = hostsim::readSceneText(withKeyValue(c.word));
     double value = read.scene.items()[0].channels[0].keys[0].value;
     EXPECT_EQ(value, c.value) << c.word;
     EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.word;
@@ -415,16 +418,10 @@ TEST(SceneFileRead, WholeNumbersAndIdsAreReadAsWrittenOrRefused) {
       {"ParentObject -1", "line 4: parent object number -1 is outside 0 to 268435455"},
   };
   for (const auto &c : cases) {
-    SceneRead read =
-        hostsim::readSceneText(std::string("LWSC\n4\nAddNullObject N\n") + c.line + "\n");
-    if (c.error == nullptr) {
-      EXPECT_TRUE(read.ok) << c.line << ": " << read.error.text();
-    } else {
-      EXPECT_EQ(read.error.text(), c.error) << c.line;
-    }
+    const std::string text = std::string("LWSC\n4\nAddNullObject N\n") + c.line + "\n";
+    EXPECT_EQ(testing_support::sceneTextFaultText(text), c.error ? c.error : "") << c.line;
   }
   SceneRead plus = hostsim::readSceneText("LWSC\n4\nFirstFrame +3\nLastFrame -0\n");
-  ASSERT_TRUE(plus.ok);
   EXPECT_EQ(plus.scene.firstFrame, 3);
   EXPECT_EQ(plus.scene.lastFrame, 0);
 }
@@ -474,12 +471,10 @@ TEST(SceneFileRead, LineEndsLengthsAndRefusedBytesGiveTheFirstFaultInTheText) {
       {"LF, then CRLF", "LWSC\n3\r\n", nullptr},
   };
   for (const auto &c : cases) {
-    SceneRead read = hostsim::readSceneText(c.text);
     if (c.error == nullptr) {
-      ASSERT_TRUE(read.ok) << c.what << ": " << read.error.text();
-      EXPECT_EQ(read.file.write(), c.text) << c.what;
+      EXPECT_EQ(hostsim::readSceneText(c.text).file.write(), c.text) << c.what;
     } else {
-      EXPECT_EQ(read.error.text(), c.error) << c.what;
+      EXPECT_EQ(testing_support::sceneTextFaultText(c.text), c.error) << c.what;
     }
   }
 }

@@ -6,16 +6,17 @@
 #include <set>
 #include <stdexcept>
 
-#include "hostsim/scene_file.h"
-#include "hostsim/scene_generator.h"
-#include "hostsim/scene_handlers.h"
-#include "model/motion_instance.h"
+#include "hostsim/files/scene_file.h"
+#include "tests/generator/scene_generator.h"
+#include "hostsim/files/handler_blocks.h"
+#include "hostsim/link/state_lines.h"
+#include "hostsim/files/stored_block.h"
 #include "tests/support/loaded_module.h"
 
 namespace {
 
 using hostsim::ItemKind;
-using hostsim::SceneShape;
+using generator::SceneShape;
 
 SceneShape mixedShape() {
   SceneShape shape;
@@ -40,9 +41,8 @@ const hostsim::Item *named(const hostsim::Scene &scene, ItemKind kind, const std
 
 TEST(SceneGenerator, ReadsBackWithTheItemsKeysAndBlocksOfItsShapeAndWritesBackUnchanged) {
   const SceneShape shape = mixedShape();
-  const std::string text = hostsim::generateScene(shape);
+  const std::string text = generator::generateScene(shape);
   hostsim::SceneRead read = hostsim::readSceneText(text);
-  ASSERT_TRUE(read.ok) << read.error.text();
   EXPECT_EQ(read.file.write(), text);
 
   const hostsim::Scene &scene = read.scene;
@@ -76,12 +76,12 @@ TEST(SceneGenerator, ReadsBackWithTheItemsKeysAndBlocksOfItsShapeAndWritesBackUn
   };
 
   for (int o = 1; o <= shape.objects; ++o) {
-    const hostsim::Item *object = named(scene, ItemKind::Object, hostsim::generatedObjectName(o));
+    const hostsim::Item *object = named(scene, ItemKind::Object, generator::generatedObjectName(o));
     ASSERT_NE(object, nullptr) << o;
     expectKeyed(*object, 9);
     ItemId above = 0;  // the first bone hangs from its object
     for (int b = 1; b <= shape.bonesPerObject; ++b) {
-      const hostsim::Item *bone = named(scene, ItemKind::Bone, hostsim::generatedBoneName(o, b));
+      const hostsim::Item *bone = named(scene, ItemKind::Bone, generator::generatedBoneName(o, b));
       ASSERT_NE(bone, nullptr) << o << " " << b;
       EXPECT_EQ(bone->boneObject, object->id);
       EXPECT_EQ(bone->parent, above) << bone->name;
@@ -103,7 +103,7 @@ TEST(SceneGenerator, ReadsBackWithTheItemsKeysAndBlocksOfItsShapeAndWritesBackUn
   const std::vector<hostsim::HandlerBlock> &blocks = read.file.handlerBlocks();
   ASSERT_EQ(blocks.size(), 6u);
   for (int t = 1; t <= shape.drivenTargets; ++t) {
-    const hostsim::Item *target = named(scene, ItemKind::Object, hostsim::generatedDrivenName(t));
+    const hostsim::Item *target = named(scene, ItemKind::Object, generator::generatedDrivenName(t));
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->parent, 0u);
     const hostsim::HandlerBlock &block = blocks[t - 1];
@@ -120,34 +120,37 @@ class GeneratedBlocks : public testing_support::ModuleTest {};
 TEST_F(GeneratedBlocks, LoadIntoTheModuleAsEventsOfTheSceneAndSaveBackTheSameText) {
   SceneShape shape = mixedShape();
   shape.drivenTargets = 40;  // enough events to meet every kind of assignment
-  const std::string text = hostsim::generateScene(shape);
+  const std::string text = generator::generateScene(shape);
   hostsim::SceneRead read = hostsim::readSceneText(text);
-  ASSERT_TRUE(read.ok) << read.error.text();
   std::vector<hostsim::HandlerBinding> bindings;
-  std::string error;
   hostsim::HandlerResolver resolve = [this](const std::string &server) -> const HandlerTable * {
-    return server == "ZR_Vestrow" ? &handler : nullptr;
+    return server == hostsim::kVestrowServerName ? &handler : nullptr;
   };
-  ASSERT_TRUE(hostsim::attachHandlers(read.file, read.scene, resolve, bindings, error)) << error;
+  hostsim::attachHandlers(read.file, read.scene, resolve, bindings);
   ASSERT_EQ(bindings.size(), 40u);
 
+  // What each instance holds, as its save writes it and the host side reads it.
   std::set<int> itemTypes, counts;
   bool world = false, local = false, rotationFromPosition = false, backward = false;
   for (const hostsim::HandlerBinding &binding : bindings) {
-    const MotionInstance &motion = *static_cast<const MotionInstance *>(binding.instance);
-    EXPECT_EQ(motion.enable, 1);
-    ASSERT_GE(motion.eventCount, 1);
-    ASSERT_LE(motion.eventCount, 10);
-    counts.insert(motion.eventCount);
-    for (int e = 0; e < motion.eventCount; ++e) {
-      const MotionEvent &event = motion.events[e];
+    hostsim::BlockWriter writer;
+    binding.table->save(binding.instance, writer.state());
+    const hostsim::StoredBlock held = hostsim::readStoredBlock(writer.lines());
+    EXPECT_TRUE(held.problems.empty());
+    EXPECT_EQ(held.enable, 1);
+    ASSERT_GE(held.events.size(), 1u);
+    ASSERT_LE(held.events.size(), 10u);
+    counts.insert(static_cast<int>(held.events.size()));
+    for (size_t e = 0; e < held.events.size(); ++e) {
+      const hostsim::StoredEvent &event = held.events[e];
       if (e > 0) {
-        EXPECT_LE(motion.events[e - 1].putFrame, event.putFrame);
+        EXPECT_LE(held.events[e - 1].putFrame, event.putFrame);
       }
-      ASSERT_TRUE(event.itemType == ITEM_TYPE_OBJECT || event.itemType == ITEM_TYPE_BONE);
+      ASSERT_TRUE(event.itemType == hostsim::STORED_OBJECT || event.itemType == hostsim::STORED_BONE);
       itemTypes.insert(event.itemType);
-      ItemKind kind = event.itemType == ITEM_TYPE_BONE ? ItemKind::Bone : ItemKind::Object;
-      EXPECT_NE(named(read.scene, kind, event.itemName), nullptr) << event.itemName;
+      EXPECT_NE(named(read.scene, hostsim::kindOfItemType(event.itemType), event.sourceName),
+                nullptr)
+          << event.sourceName;
       for (int frame : {event.putFrame, event.startFrame, event.endFrame}) {
         EXPECT_GE(frame, shape.firstFrame);
         EXPECT_LE(frame, shape.lastFrame);
@@ -155,20 +158,21 @@ TEST_F(GeneratedBlocks, LoadIntoTheModuleAsEventsOfTheSceneAndSaveBackTheSameTex
       EXPECT_NE(event.startFrame, event.endFrame);
       EXPECT_EQ(event.playRate > 0, event.endFrame > event.startFrame);
       backward = backward || event.playRate < 0;
-      for (int c = 0; c < CHANNEL_COUNT; ++c) {
-        int channel = event.assign[c] & ASSIGN_CHANNEL_MASK;
-        ASSERT_EQ(event.assign[c] & ~(ASSIGN_CHANNEL_MASK | ASSIGN_WORLD), 0);
-        ASSERT_LE(channel, ASSIGN_B);
-        if (channel == ASSIGN_NONE) continue;
-        (event.assign[c] & ASSIGN_WORLD ? world : local) = true;
-        if (c >= 3 && channel <= ASSIGN_Z) rotationFromPosition = true;
+      for (int c = 0; c < 6; ++c) {
+        // Channel bits and the World bit only; no channel beyond B (6).
+        const int channel = hostsim::sourceChannel(event.assign[c]);
+        ASSERT_EQ(event.assign[c] & ~15, 0);
+        ASSERT_LE(channel, 6);
+        if (channel == 0) continue;
+        (hostsim::readsWorld(event.assign[c]) ? world : local) = true;
+        if (c >= 3 && channel <= 3) rotationFromPosition = true;
         if (c < 3) {
-          EXPECT_LE(channel, ASSIGN_Z);
+          EXPECT_LE(channel, 3) << "a position channel driven by a position";
         }
       }
     }
   }
-  EXPECT_EQ(itemTypes, (std::set<int>{ITEM_TYPE_OBJECT, ITEM_TYPE_BONE}));
+  EXPECT_EQ(itemTypes, (std::set<int>{hostsim::STORED_OBJECT, hostsim::STORED_BONE}));
   EXPECT_GT(counts.size(), 3u);  // the event counts vary between targets
   EXPECT_TRUE(world);
   EXPECT_TRUE(local);
@@ -182,18 +186,17 @@ TEST_F(GeneratedBlocks, LoadIntoTheModuleAsEventsOfTheSceneAndSaveBackTheSameTex
 
 TEST(SceneGenerator, TheSameShapeAndSeedGiveTheSameTextAnotherSeedAnother) {
   SceneShape shape = mixedShape();
-  const std::string text = hostsim::generateScene(shape);
-  EXPECT_EQ(hostsim::generateScene(shape), text);
+  const std::string text = generator::generateScene(shape);
+  EXPECT_EQ(generator::generateScene(shape), text);
   shape.seed = 43;
-  std::string other = hostsim::generateScene(shape);
+  std::string other = generator::generateScene(shape);
   EXPECT_NE(other, text);
-  EXPECT_TRUE(hostsim::readSceneText(other).ok);
+  hostsim::readSceneText(other);  // it reads
 
   shape = mixedShape();
   shape.minEvents = shape.maxEvents = 10;
   shape.bonesPerObject = 0;
-  hostsim::SceneRead read = hostsim::readSceneText(hostsim::generateScene(shape));
-  ASSERT_TRUE(read.ok) << read.error.text();
+  hostsim::SceneRead read = hostsim::readSceneText(generator::generateScene(shape));
   for (const hostsim::HandlerBlock &block : read.file.handlerBlocks()) {
     ASSERT_FALSE(block.lines.empty());
     EXPECT_EQ(block.lines[0], "1 10");
@@ -210,13 +213,12 @@ TEST(SceneGenerator, ASizedShapeComesCloseToTheSizeAskedWithKeysBetweenFrames) {
   shape.lastFrame = 30;  // fewer frames than keys: keys fall between frames
   shape.drivenTargets = 10;
   const size_t bytes = 2'000'000;
-  SceneShape sized = hostsim::shapeOfSize(shape, bytes);
+  SceneShape sized = generator::shapeOfSize(shape, bytes);
   EXPECT_GT(sized.keysPerChannel, 31);
-  std::string text = hostsim::generateScene(sized);
+  std::string text = generator::generateScene(sized);
   EXPECT_GT(text.size(), bytes * 97 / 100);
   EXPECT_LT(text.size(), bytes * 103 / 100);
   hostsim::SceneRead read = hostsim::readSceneText(text);
-  ASSERT_TRUE(read.ok) << read.error.text();
   const hostsim::Item *object = named(read.scene, ItemKind::Object, "Object 20");
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->channels[hostsim::CH_SZ].keys.size(),
@@ -228,7 +230,7 @@ TEST(SceneGenerator, ShapesOutOfRangeAreRefused) {
   auto refused = [](void (*change)(SceneShape &)) {
     SceneShape shape = mixedShape();
     change(shape);
-    EXPECT_THROW(hostsim::generateScene(shape), std::invalid_argument);
+    EXPECT_THROW(generator::generateScene(shape), std::invalid_argument);
   };
   refused([](SceneShape &s) { s.minEvents = 0; });
   refused([](SceneShape &s) { s.maxEvents = 11; });

@@ -15,8 +15,8 @@
 #include <functional>
 #include <map>
 
-#include "hostsim/scene_file.h"
-#include "hostsim/scene_generator.h"
+#include "hostsim/files/scene_file.h"
+#include "tests/generator/scene_generator.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/scene_read_dump.h"
 
@@ -142,19 +142,19 @@ constexpr size_t kFamilySize = 60;
 class Reads {
  public:
   void single(const std::string &name, const std::string &text) {
-    hostsim::SceneRead read = hostsim::readSceneText(text);
-    std::string dump = testing_support::dumpSceneRead(read);
-    results[name] =
-        read.ok ? "ok " + testing_support::fnv1aHex(dump) : "error " + read.error.text();
+    bool read = false;
+    std::string dump = testing_support::dumpSceneText(text, read);
+    results[name] = read ? "ok " + testing_support::fnv1aHex(dump)
+                         : dump.substr(0, dump.size() - 1);  // "error " and its text
     dumps[name] = std::move(dump);
   }
   void family(const std::string &name, const std::vector<std::string> &texts) {
     std::string all;
     size_t errors = 0;
     for (const std::string &text : texts) {
-      hostsim::SceneRead read = hostsim::readSceneText(text);
-      if (!read.ok) ++errors;
-      all += testing_support::dumpSceneRead(read);
+      bool read = false;
+      all += testing_support::dumpSceneText(text, read);
+      if (!read) ++errors;
       all += "\n=====\n";
     }
     results[name] = std::to_string(texts.size()) + " reads, " + std::to_string(errors) +
@@ -197,8 +197,8 @@ void readVariants(Reads &reads, const std::string &name, const std::string &text
   reads.family(name + " odd numbers", odd);
 }
 
-hostsim::SceneShape generatedShape(uint64_t seed, int bones, int drivenTargets) {
-  hostsim::SceneShape shape;
+generator::SceneShape generatedShape(uint64_t seed, int bones, int drivenTargets) {
+  generator::SceneShape shape;
   shape.seed = seed;
   shape.objects = 3;
   shape.bonesPerObject = bones;
@@ -217,12 +217,12 @@ Reads everyRead() {
     readVariants(reads, path,
                  testing_support::readFile(std::string(VESTROW_SOURCE_DIR) + "/" + path));
   }
-  readVariants(reads, "generated with bones", hostsim::generateScene(generatedShape(3, 2, 3)));
-  readVariants(reads, "generated without bones", hostsim::generateScene(generatedShape(11, 0, 4)));
-  hostsim::SceneShape large = generatedShape(7, 0, 10);
+  readVariants(reads, "generated with bones", generator::generateScene(generatedShape(3, 2, 3)));
+  readVariants(reads, "generated without bones", generator::generateScene(generatedShape(11, 0, 4)));
+  generator::SceneShape large = generatedShape(7, 0, 10);
   large.objects = 60;
   reads.single("generated 300 kB without bones",
-               hostsim::generateScene(hostsim::shapeOfSize(large, 300'000)));
+               generator::generateScene(generator::shapeOfSize(large, 300'000)));
   return reads;
 }
 

@@ -1,8 +1,8 @@
 // The stand-in host's scene model and the item services it serves.
 #include <gtest/gtest.h>
 
-#include "hostsim/host_services.h"
-#include "hostsim/scene.h"
+#include "hostsim/link/host_services.h"
+#include "hostsim/scene/scene.h"
 
 namespace {
 

@@ -4,9 +4,10 @@
 
 #include <string>
 
-#include "hostsim/host_text.h"
-#include "hostsim/printable.h"
-#include "hostsim/text_file.h"
+#include "hostsim/text/host_text.h"
+#include "hostsim/text/printable.h"
+#include "hostsim/diagnostics.h"
+#include "hostsim/io/text_file.h"
 #include "tests/support/loaded_module.h"
 
 namespace {
@@ -62,22 +63,27 @@ TEST(TextFile, ReadsWithinItsLimitAndSaysWhyNot) {
   testing_support::ScratchDir dir;
   std::string path = dir.file("script.panel");
   testing_support::writeFile(path, "ok\n");
-  std::string content, error;
-  EXPECT_TRUE(hostsim::readTextFile(path, 3, "a panel script", content, error)) << error;
-  EXPECT_EQ(content, "ok\n");
-  EXPECT_FALSE(hostsim::readTextFile(path, 2, "a panel script", content, error));
-  EXPECT_EQ(error, "is larger than 2 bytes, the most a panel script may be");
-  EXPECT_EQ(content, "");
-  EXPECT_FALSE(hostsim::readTextFile(dir.path(), 100, "a scene file", content, error));
-  EXPECT_EQ(error, "is a directory, not a scene file");
-  EXPECT_FALSE(hostsim::readTextFile(dir.file("none"), 100, "a scene file", content, error));
-  EXPECT_EQ(error.rfind("cannot open: ", 0), 0u) << error;
+  EXPECT_EQ(hostsim::readTextFile(path, 3, "a panel script"), "ok\n");
+  // Why it does not read, placed at the path.
+  auto refusal = [](const std::string &file, size_t limit, const char *what) -> hostsim::Fault {
+    try {
+      hostsim::readTextFile(file, limit, what);
+    } catch (const hostsim::Fault &fault) {
+      return fault;
+    }
+    return hostsim::Fault("read");
+  };
+  EXPECT_EQ(refusal(path, 2, "a panel script").what(),
+            path + ": is larger than 2 bytes, the most a panel script may be");
+  EXPECT_EQ(refusal(dir.path(), 100, "a scene file").message(), "is a directory, not a scene file");
+  hostsim::Fault missing = refusal(dir.file("none"), 100, "a scene file");
+  EXPECT_EQ(missing.message().rfind("cannot open: ", 0), 0u) << missing.what();
+  EXPECT_EQ(missing.where(), dir.file("none"));
   testing_support::writeFile(path, "");
-  EXPECT_TRUE(hostsim::readTextFile(path, 100, "a scene file", content, error)) << error;
-  EXPECT_EQ(content, "");
+  EXPECT_EQ(hostsim::readTextFile(path, 100, "a scene file"), "");
 #ifndef _WIN32
-  EXPECT_FALSE(hostsim::readTextFile("/dev/zero", 1 << 20, "a panel script", content, error));
-  EXPECT_EQ(error, "is larger than 1 MB, the most a panel script may be");
+  EXPECT_EQ(refusal("/dev/zero", 1 << 20, "a panel script").message(),
+            "is larger than 1 MB, the most a panel script may be");
 #endif
 }
 

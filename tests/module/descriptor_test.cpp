@@ -1,7 +1,7 @@
 // The module file as the host first sees it: descriptor words and server table.
 #include <gtest/gtest.h>
 
-#include "hostsim/stored_block.h"
+#include "hostsim/files/stored_block.h"
 #include "tests/support/loaded_module.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/instance_fields.h"
+#include "tests/module/support/same_instance.h"
 #include "tests/support/loaded_module.h"
 
 namespace {
@@ -195,8 +195,8 @@ void *HOST_CALL serveGlobal(const char *name, int32_t) {
 
 // ---- The plain form: the evaluation step by step, nothing kept, nothing shared.
 
-constexpr double kRadiansPerDegree = 0.017453292519888277;
-constexpr double kFullTurn = 6.28318530715978;
+constexpr double kModuleRadiansPerDegree = 0.017453292519888277;
+constexpr double kModuleFullTurn = 6.28318530715978;
 
 void plainLookUp(MotionEvent &event, const ItemInfo &info) {
   event.resolved = 1;
@@ -248,10 +248,10 @@ double plainChannel(int n, ChannelAssign word, double amplitude, const double ow
   if (channel == 0 || channel == 7) return own[n % 3];
   if (channel <= 3) {
     double v = (world ? worldPosition : localPosition)[channel - 1];
-    return positionTarget ? amplitude * v : (amplitude * v) * kFullTurn / 360.0;
+    return positionTarget ? amplitude * v : (amplitude * v) * kModuleFullTurn / 360.0;
   }
   double v = (world ? worldRotation : localRotation)[channel - 4];
-  return positionTarget ? (amplitude * v) / kRadiansPerDegree : amplitude * v;
+  return positionTarget ? (amplitude * v) / kModuleRadiansPerDegree : amplitude * v;
 }
 
 void plainEvaluate(MotionInstance &m, const MotionAccess &access, const ItemInfo &info,

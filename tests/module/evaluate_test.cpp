@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/host_fixture.h"
+#include "tests/module/support/host_fixture.h"
 
 namespace {
 

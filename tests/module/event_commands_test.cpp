@@ -4,8 +4,8 @@
 #include <cstring>
 #include <map>
 
-#include "hostsim/state_lines.h"
-#include "tests/support/panel_fixture.h"
+#include "hostsim/link/state_lines.h"
+#include "tests/module/support/panel_fixture.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ class EventCommands : public PanelTest {
   // The draw calls (field and mode) the toolkit saw from `mark` on.
   std::vector<std::string> drawsSince(size_t mark) {
     std::map<int, std::string> fields;
-    for (const std::string &field : hostsim::instanceControlFields()) {
+    for (const std::string &field : testing_support::instanceControlFields()) {
       if (hostsim::ToolkitControl *c =
-              toolkit->control(hostsim::instanceControl(instance, field))) {
+              toolkit->control(testing_support::instanceControl(instance, field))) {
         fields[c->index] = field;
       }
     }
@@ -43,24 +43,22 @@ class EventCommands : public PanelTest {
             const std::function<void(ToolkitPanel &)> &check = nullptr) {
     openPanel([&](ToolkitPanel &panel) {
       for (const std::string &action : actions) {
-        std::string error, rest;
+        SCOPED_TRACE(action);
         size_t space = action.find(' ');
         std::string verb = action.substr(0, space);
-        rest = space == std::string::npos ? "" : action.substr(space + 1);
-        bool done = false;
+        std::string rest = space == std::string::npos ? "" : action.substr(space + 1);
         if (verb == "set") {
           size_t equals = rest.find('=');
-          hostsim::ToolkitControl *c = toolkit->find(panel, rest.substr(0, equals), error);
-          done = c && toolkit->userSet(*c, rest.substr(equals + 1), error);
+          set(panel, rest.substr(0, equals), rest.substr(equals + 1));
         } else if (verb == "press") {
-          hostsim::ToolkitControl *c = toolkit->find(panel, rest, error);
-          done = c && toolkit->userPress(*c, error);
+          press(panel, rest);
         } else if (verb == "pick") {
-          done = toolkit->userPickItem(panel, rest, error);
+          user(panel).pickItem(rest);
         } else if (verb == "row") {
-          done = toolkit->userClickArea(panel, 0, 20 * (std::stoi(rest) + 1) + 5, error);
+          user(panel).clickArea(0, 20 * (std::stoi(rest) + 1) + 5);
+        } else {
+          ADD_FAILURE() << "no such action";
         }
-        EXPECT_TRUE(done) << action << ": " << error;
       }
       if (check) check(panel);
       return 1;
@@ -70,8 +68,8 @@ class EventCommands : public PanelTest {
 
 TEST_F(EventCommands, AddBuildsTheEventFromTheControls) {
   play({"set Item type = Bone", "pick Arm", "set Put frame = 30", "set Start frame = 70",
-        "set End frame = 12", "set Play rate = 0.25", "set xAmplitudeCtl = 2",
-        "set hAmplitudeCtl = -1.5", "set B assign = P", "press Add Event"});
+        "set End frame = 12", "set Play rate = 0.25", "set float field 1 = 2",  // X amplitude
+        "set float field 2 = -1.5", "set B assign = P", "press Add Event"});  // H amplitude
   ASSERT_EQ(instance->eventCount, 1);
   const MotionEvent &e = instance->events[0];
   EXPECT_EQ(e.itemType, ITEM_TYPE_BONE);
@@ -94,14 +92,14 @@ TEST_F(EventCommands, AddedEventsAreKeptInPutFrameOrderAndRedrawTheView) {
        [&](ToolkitPanel &panel) {
          mark = toolkit->ops.size();
          std::string error;
-         EXPECT_TRUE(toolkit->userPress(*toolkit->find(panel, "Add Event", error), error));
+         press(panel, "Add Event");
          EXPECT_EQ(drawsSince(mark), (std::vector<std::string>{"eventViewCtl 3"}));
        });
   EXPECT_EQ(putFrames(), (std::vector<int32_t>{10, 20, 30}));
 }
 
 TEST_F(EventCommands, WorldSwitchesSetTheWorldBitOfTheirGroup) {
-  play({"set posWorldCtl = on", "set X assign = Y", "set Y assign = (none)", "set Z assign = B",
+  play({"set toggle button 1 = on", "set X assign = Y", "set Y assign = (none)", "set Z assign = B",
         "set H assign = X", "press Add Event"});
   const MotionEvent &e = instance->events[0];
   EXPECT_EQ(std::vector<ChannelAssign>(e.assign, e.assign + 6),
@@ -117,7 +115,7 @@ TEST_F(EventCommands, ATenthEventIsTheLast) {
   play({"set Put frame = 5000"}, [&](ToolkitPanel &panel) {
     size_t mark = toolkit->ops.size();
     std::string error;
-    EXPECT_TRUE(toolkit->userPress(*toolkit->find(panel, "Add Event", error), error));
+    press(panel, "Add Event");
     EXPECT_TRUE(drawsSince(mark).empty());
   });
   EXPECT_EQ(0, std::memcmp(before.events, instance->events, sizeof before.events));
@@ -177,7 +175,7 @@ TEST_F(EventCommands, DelRemovesExactlyTheSelectedEvent) {
     play({}, [&](ToolkitPanel &panel) {
       size_t mark = toolkit->ops.size();
       std::string error;
-      EXPECT_TRUE(toolkit->userPress(*toolkit->find(panel, "Del Event", error), error));
+      press(panel, "Del Event");
       EXPECT_EQ(drawsSince(mark), (std::vector<std::string>{"eventViewCtl 1"}));
     });
     std::vector<int32_t> left;
@@ -199,8 +197,8 @@ TEST_F(EventCommands, DelAndEditWithoutASelectionDoNothing) {
     play({}, [&](ToolkitPanel &panel) {
       size_t mark = toolkit->ops.size();
       std::string error;
-      EXPECT_TRUE(toolkit->userPress(*toolkit->find(panel, "Del Event", error), error));
-      EXPECT_TRUE(toolkit->userPress(*toolkit->find(panel, "Edit Event", error), error));
+      press(panel, "Del Event");
+      press(panel, "Edit Event");
       size_t touched = 0;
       for (size_t i = mark; i < toolkit->ops.size(); ++i) {
         if (toolkit->ops[i].op != "eventCallback") ++touched;
@@ -232,7 +230,7 @@ TEST_F(EventCommands, EditLoadsTheSelectedEventIntoTheControls) {
   play({}, [&](ToolkitPanel &panel) {
     size_t mark = toolkit->ops.size();
     std::string error;
-    EXPECT_TRUE(toolkit->userPress(*toolkit->find(panel, "Edit Event", error), error));
+    press(panel, "Edit Event");
     const std::map<std::string, intptr_t> ints = {
         {"putFrameCtl", 42},       {"itemTypeCtl", ITEM_TYPE_CAMERA},
         {"cameraListCtl", camera}, {"startFrameCtl", 3},
@@ -279,7 +277,7 @@ TEST_F(EventCommands, EditOfAnItemTypeOutsideTheFourSetsNoListAndLeavesThemShown
     play({"pick Ball"}, [&](ToolkitPanel &panel) {
       size_t mark = toolkit->ops.size();
       std::string error;
-      EXPECT_TRUE(toolkit->userPress(*toolkit->find(panel, "Edit Event", error), error));
+      press(panel, "Edit Event");
       EXPECT_EQ(ctl("itemTypeCtl").intValue, itemType) << "the choice takes it unchanged";
       EXPECT_EQ(ctl("objectListCtl").intValue, static_cast<intptr_t>(ball));
       for (const char *list : {"boneListCtl", "cameraListCtl", "lightListCtl"}) {
@@ -292,8 +290,8 @@ TEST_F(EventCommands, EditOfAnItemTypeOutsideTheFourSetsNoListAndLeavesThemShown
       EXPECT_EQ(draws[0], "itemTypeCtl 3");
       EXPECT_EQ(draws[1], "putFrameCtl 3") << "no list erased or drawn";
       // Add then finds no list for the type and takes no source.
-      EXPECT_TRUE(toolkit->userSet(*toolkit->find(panel, "Put frame", error), "11", error));
-      EXPECT_TRUE(toolkit->userPress(*toolkit->find(panel, "Add Event", error), error));
+      set(panel, "Put frame", "11");
+      press(panel, "Add Event");
     });
     ASSERT_EQ(instance->eventCount, 2);
     EXPECT_EQ(instance->events[1].itemType, itemType);
@@ -320,7 +318,7 @@ TEST_F(EventCommands, TheItemTypeChoiceShowsItsListAndNothingElse) {
       SCOPED_TRACE(c.choice);
       size_t mark = toolkit->ops.size();
       std::string error;
-      EXPECT_TRUE(toolkit->userSet(*toolkit->find(panel, "Item type", error), c.choice, error));
+      set(panel, "Item type", c.choice);
       EXPECT_EQ(drawsSince(mark), c.draws);
       EXPECT_EQ(instance->selectedEvent, 0);
       EXPECT_EQ(instance->eventCount, 2);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/state_lines.h"
-#include "tests/support/panel_fixture.h"
+#include "hostsim/link/state_lines.h"
+#include "tests/module/support/panel_fixture.h"
 
 namespace {
 
@@ -76,11 +76,7 @@ class EventListFilePanel : public PanelTest {
   // Plays `script`; `drawn` receives the toolkit's operations made during the
   // play, and `areaX`, `areaY` where the event list's drawing area stood.
   int32_t playRecording(const std::string &text, std::vector<PanelOp> &drawn) {
-    std::string error;
-    std::optional<hostsim::PanelScript> script = hostsim::parsePanelScript(text, error);
-    EXPECT_TRUE(script) << error;
-    if (!script) return -1;
-    hostsim::PanelScriptPlayer player(*toolkit, *script);
+    hostsim::PanelScriptPlayer player(*toolkit, hostsim::parsePanelScript(text));
     int32_t result = openPanel([&](ToolkitPanel &panel) {
       areaX = ctl("eventViewCtl").areaX();
       areaY = ctl("eventViewCtl").areaY();
@@ -90,7 +86,7 @@ class EventListFilePanel : public PanelTest {
       drawn.assign(toolkit->ops.begin() + static_cast<ptrdiff_t>(mark), toolkit->ops.end());
       return closed;
     });
-    EXPECT_EQ(player.error(), "");
+    EXPECT_FALSE(player.fault()) << player.fault()->what();
     return result;
   }
 
@@ -129,10 +125,10 @@ class EventListFilePanel : public PanelTest {
 TEST_F(EventListFilePanel, SaveAndLoadButtonsAskTheRequesterAndTheScriptAnswers) {
   const std::string dir = scratch.path();
   EXPECT_EQ(playScript("set Item type = Bone\npick Arm\nset Put frame = 30\nset End frame = 60\n"
-                       "set X assign = X\nset posWorldCtl = on\npress Add Event\n"
+                       "set X assign = X\nset toggle button 1 = on\npress Add Event\n"
                        "set Item type = Object\npick Box\nset Put frame = 10\n"
-                       "set Play rate = 0.5\nset posWorldCtl = off\nset X assign = (none)\n"
-                       "set H assign = H\nset hAmplitudeCtl = -2\npress Add Event\n"
+                       "set Play rate = 0.5\nset toggle button 1 = off\nset X assign = (none)\n"
+                       "set H assign = H\nset float field 2 = -2\npress Add Event\n"
                        "click row 1\nfile " +
                        dir + "/walk.txt\npress Save\nok\n"),
             ACTIVATE_OK);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tests/support/panel_fixture.h"
+#include "tests/module/support/panel_fixture.h"
 
 namespace {
 
@@ -277,8 +277,7 @@ TEST_F(EventListView, ClicksSelectAndDeselectRowsBelowTheHeader) {
     instance->selectedEvent = c.selectedBefore;
     openPanel([&](ToolkitPanel &panel) {
       size_t mark = toolkit->ops.size();
-      std::string error;
-      EXPECT_TRUE(toolkit->userClickArea(panel, 0, c.y, error)) << error;
+      user(panel).clickArea(0, c.y);
       EXPECT_EQ(instance->selectedEvent, c.selectedAfter);
       std::vector<std::string> calls;
       for (size_t i = mark; i < toolkit->ops.size(); ++i) {

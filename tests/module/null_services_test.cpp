@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/state_lines.h"
-#include "tests/support/panel_fixture.h"
+#include "hostsim/link/state_lines.h"
+#include "tests/module/support/panel_fixture.h"
 
 namespace {
 

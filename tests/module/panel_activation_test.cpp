@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "tests/support/panel_fixture.h"
+#include "tests/module/support/panel_fixture.h"
 
 namespace {
 
@@ -78,7 +78,6 @@ TEST_F(PanelActivation, AControlThatCannotBeMadeAbandonsThePanelAndRestoresTheIn
     // The toolkit counts createControl calls over its life: a fresh one each time.
     toolkit.reset();  // withdraws its global first
     toolkit = std::make_unique<hostsim::PanelToolkit>(*host);
-    toolkit->echoViolations = false;
     toolkit->failCreateControlAt = failing;
     EXPECT_EQ(openPanel(nullptr), ACTIVATE_OK);
     EXPECT_TRUE(untouched()) << "the backup is written back, panel fields included";

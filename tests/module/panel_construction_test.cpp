@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "tests/support/panel_fixture.h"
+#include "tests/module/support/panel_fixture.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ class PanelConstruction : public PanelTest {
   // Creation index of each field, from the toolkit's records while open.
   std::map<int, std::string> fieldsByIndex() {
     std::map<int, std::string> names;
-    for (const std::string &field : hostsim::instanceControlFields()) {
+    for (const std::string &field : testing_support::instanceControlFields()) {
       names[ctl(field).index] = field;
     }
     return names;
@@ -131,6 +131,31 @@ TEST_F(PanelConstruction, CreatesEachControlWithItsKindLabelAndDescriptor) {
   }
 }
 
+// A script names controls by what the host sees: labels, row labels, and for
+// the unlabelled ones kind and place. These are the names the examples and
+// the README use; each reaches the control the module keeps in that field.
+TEST_F(PanelConstruction, TheNamesAScriptGivesReachTheControlsTheModuleMeans) {
+  const std::pair<const char *, const char *> names[] = {
+      {"Item type", "itemTypeCtl"},         {"Item list", "objectListCtl"},
+      {"Enable", "enableCtl"},              {"Put frame", "putFrameCtl"},
+      {"Start frame", "startFrameCtl"},     {"End frame", "endFrameCtl"},
+      {"Play rate", "playRateCtl"},         {"toggle button 1", "posWorldCtl"},
+      {"toggle button 2", "rotWorldCtl"},   {"X assign", "xAssignCtl"},
+      {"H assign", "hAssignCtl"},           {"B assign", "bAssignCtl"},
+      {"float field 1", "xAmplitudeCtl"},   {"float field 2", "hAmplitudeCtl"},
+      {"float field 3", "yAmplitudeCtl"},   {"float field 4", "pAmplitudeCtl"},
+      {"float field 6", "zAmplitudeCtl"},   {"float field 7", "bAmplitudeCtl"},
+      {"item list 2", "boneListCtl"},       {"#17", "xAmplitudeCtl"},
+      {"Add Event", "addEventCtl"},         {"Load", "loadCtl"},
+      {"area 1", "eventViewCtl"},
+  };
+  whileOpen([&](ToolkitPanel &panel) {
+    for (const auto &name : names) {
+      EXPECT_EQ(&user(panel).find(name.first), &ctl(name.second)) << name.first;
+    }
+  });
+}
+
 // Worked out from the placement steps for the toolkit's default geometry: the
 // first control at (15, 10); text 7 per character + 8 wide, rows 20 high; the
 // choice 229, lists 250, sliders 200, popups 124, floats 80, "Enable" 66 wide.
@@ -158,7 +183,7 @@ TEST_F(PanelConstruction, PlacesEveryControlWhereTheStepsLeadForTheDefaultGeomet
       {"eventViewCtl", {10, 255}},
   };
   whileOpen([&](ToolkitPanel &) {
-    ASSERT_EQ(places.size(), hostsim::instanceControlFields().size());
+    ASSERT_EQ(places.size(), testing_support::instanceControlFields().size());
     for (const auto &place : places) {
       const ToolkitControl &c = ctl(place.first);
       EXPECT_EQ(std::make_pair(c.x, c.y), place.second) << place.first;
@@ -377,12 +402,11 @@ TEST_F(PanelConstruction, ASelectionSurvivesOkAndReopening) {
 
 TEST_F(PanelConstruction, AHandleUsedAfterItsPanelClosedIsCaught) {
   EXPECT_EQ(playScript("ok\n"), ACTIVATE_OK);
+  testing_support::GatheredViolations violations;
   PanelValue value{VAL_INT, 0, 0.0};
   instance->enableCtl->getControlTag(instance->enableCtl, TAG_VALUE, &value);
-  ASSERT_EQ(toolkit->violations.size(), 1u);
-  EXPECT_NE(toolkit->violations[0].find("after its panel was destroyed"), std::string::npos)
-      << toolkit->violations[0];
-  toolkit->violations.clear();
+  EXPECT_EQ(violations.texts, std::vector<std::string>{"switch \"Enable\": getControlTag after "
+                                                       "its panel was destroyed"});
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The panel renders to a PNG picture: a smoke test, not a golden image.
-#include "hostsim/panel_render.h"
+#include "hostsim/panel/panel_render.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/support/panel_fixture.h"
+#include "tests/module/support/panel_fixture.h"
 #include "tests/support/png_image.h"
 
 #ifdef VESTROW_HAVE_CAIRO
@@ -18,18 +18,16 @@ using testing_support::ScratchDir;
 class PanelRender : public PanelTest {
  protected:
   // The panel as PNG with its first event, driven by Box under `name`, opened
-  // for editing; empty with `error` set when it did not render.
-  std::string renderWithSourceNamed(const std::string &name, std::string &error) {
+  // for editing.
+  std::string renderWithSourceNamed(const std::string &name) {
     scene.find(box)->name = name;
     storeEvents({event(10, box)});
     std::string png;
     openPanel([&](hostsim::ToolkitPanel &panel) {
-      std::string why;
-      hostsim::ToolkitControl *edit = toolkit->find(panel, "Edit Event", why);
-      EXPECT_TRUE(toolkit->userClickArea(panel, 0, 30, why)) << why;
-      EXPECT_TRUE(edit && toolkit->userPress(*edit, why)) << why;
+      user(panel).clickArea(0, 30);
+      press(panel, "Edit Event");
       EXPECT_EQ(toolkit->shownText(ctl("objectListCtl")), name);
-      if (!hostsim::renderPanelPng(*toolkit, panel, png, error)) png.clear();
+      png = hostsim::renderPanelPng(*toolkit, panel);
       return 0;
     });
     return png;
@@ -77,11 +75,10 @@ bool sameRows(const PngImage &a, const PngImage &b, int top, int bottom) {
 }
 
 TEST_F(PanelRender, NamesInTheHostsCodePageAreDrawnAndTheRestOfThePanelToo) {
-  std::string error;
-  std::string plain = renderWithSourceNamed("Baton", error);
-  ASSERT_FALSE(plain.empty()) << error;
-  std::string latin = renderWithSourceNamed("B\xe2ton", error);  // not UTF-8
-  ASSERT_FALSE(latin.empty()) << error;
+  std::string plain = renderWithSourceNamed("Baton");
+  ASSERT_FALSE(plain.empty());
+  std::string latin = renderWithSourceNamed("B\xe2ton");  // not UTF-8
+  ASSERT_FALSE(latin.empty());
   PngImage a = testing_support::decodePng(plain);
   PngImage b = testing_support::decodePng(latin);
   ASSERT_TRUE(a.ok() && b.ok());
@@ -91,10 +88,14 @@ TEST_F(PanelRender, NamesInTheHostsCodePageAreDrawnAndTheRestOfThePanelToo) {
 }
 
 TEST_F(PanelRender, APanelTooLargeForAPictureIsAnError) {
-  std::string png, error, expected;
+  std::string error, expected;
   openPanel([&](hostsim::ToolkitPanel &panel) {
     panel.setHeight = 40000;
-    EXPECT_FALSE(hostsim::renderPanelPng(*toolkit, panel, png, error));
+    try {
+      hostsim::renderPanelPng(*toolkit, panel);
+    } catch (const hostsim::Fault &fault) {
+      error = fault.what();
+    }
     expected = "the panel is " + std::to_string(hostsim::windowWidth(panel)) +
                " x 40066 pixels, more than a picture holds (32767 a side)";
     return 0;

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/panel_fixture.h"
+#include "tests/module/support/panel_fixture.h"
 
 namespace {
 
@@ -32,8 +32,10 @@ constexpr uint32_t kSeed = 20240611;
 
 const char *const kAssignControls[] = {"X assign", "Y assign", "Z assign",
                                        "H assign", "P assign", "B assign"};
-const char *const kAmplitudeFields[] = {"xAmplitudeCtl", "yAmplitudeCtl", "zAmplitudeCtl",
-                                        "hAmplitudeCtl", "pAmplitudeCtl", "bAmplitudeCtl"};
+// The amplitude fields and World switches have no labels: a script names them
+// by kind and place.
+const char *const kAmplitudeFields[] = {"float field 1", "float field 3", "float field 6",
+                                        "float field 2", "float field 4", "float field 7"};
 const char *const kAssignOptions[] = {"(none)", "X", "Y", "Z", "H", "P", "B"};
 const char *const kItemTypes[] = {"Object", "Bone", "Camera", "Light"};
 
@@ -125,18 +127,21 @@ class PanelSessionStress : public PanelTest {
   // with `closeResult` the result for the toolkit. `what` describes it.
   bool act(ToolkitPanel &panel, std::string &what, int32_t &closeResult, std::string &broken);
 
-  bool press(ToolkitPanel &panel, const std::string &name, std::string &broken) {
-    std::string error;
-    hostsim::ToolkitControl *c = toolkit->find(panel, name, error);
-    if (!c || !toolkit->userPress(*c, error)) broken = "press " + name + ": " + error;
+  // Does `action` as the user; false, with `broken` saying what, when the panel refused it.
+  bool tried(const std::string &what, const std::function<void()> &action, std::string &broken) {
+    try {
+      action();
+    } catch (const hostsim::Fault &fault) {
+      broken = what + ": " + fault.what();
+    }
     return broken.empty();
+  }
+  bool press(ToolkitPanel &panel, const std::string &name, std::string &broken) {
+    return tried("press " + name, [&] { PanelTest::press(panel, name); }, broken);
   }
   bool set(ToolkitPanel &panel, const std::string &name, const std::string &value,
            std::string &broken) {
-    std::string error;
-    hostsim::ToolkitControl *c = toolkit->find(panel, name, error);
-    if (!c || !toolkit->userSet(*c, value, error)) broken = "set " + name + ": " + error;
-    return broken.empty();
+    return tried("set " + name, [&] { PanelTest::set(panel, name, value); }, broken);
   }
   void answer(std::string &what) {
     uint32_t kind = below(8);
@@ -190,15 +195,14 @@ bool PanelSessionStress::act(ToolkitPanel &panel, std::string &what, int32_t &cl
     what = std::string(field) + " " + amplitude;
     set(panel, field, amplitude, broken);
   } else if (roll < 13) {
-    what = below(2) ? "posWorldCtl" : "rotWorldCtl";
+    what = below(2) ? "toggle button 1" : "toggle button 2";
     press(panel, what, broken);
   } else if (roll < 15) {
     uint32_t type = below(4);
     const std::string &item = names[type][below(static_cast<uint32_t>(names[type].size()))];
     what = std::string("item type ") + kItemTypes[type] + ", pick " + item;
     if (set(panel, "Item type", kItemTypes[type], broken)) {
-      std::string error;
-      if (!toolkit->userPickItem(panel, item, error)) broken = "pick " + item + ": " + error;
+      tried("pick " + item, [&] { user(panel).pickItem(item); }, broken);
     }
   } else if (roll < 21) {
     what = "Add Event";
@@ -238,9 +242,8 @@ bool PanelSessionStress::act(ToolkitPanel &panel, std::string &what, int32_t &cl
   } else if (roll < 30) {
     int32_t row = static_cast<int32_t>(below(12)) - 1;
     what = "click row " + std::to_string(row);
-    std::string error;
-    if (!toolkit->userClickArea(panel, 0, hostsim::kRowHeight * (row + 1) + 10, error)) {
-      broken = what + ": " + error;
+    if (!tried(what, [&] { user(panel).clickArea(0, hostsim::kRowHeight * (row + 1) + 10); },
+               broken)) {
       return true;
     }
     int32_t expected = before.selected;
@@ -249,8 +252,7 @@ bool PanelSessionStress::act(ToolkitPanel &panel, std::string &what, int32_t &cl
   } else if (roll < 31) {
     int32_t y = static_cast<int32_t>(below(260)) - 10;
     what = "click y " + std::to_string(y);
-    std::string error;
-    if (!toolkit->userClickArea(panel, 0, y, error)) broken = what + ": " + error;
+    tried(what, [&] { user(panel).clickArea(0, y); }, broken);
   } else if (roll < 33) {
     what = "Save";
     answer(what);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/state_lines.h"
+#include "hostsim/link/state_lines.h"
 #include "model/motion_instance.h"
-#include "tests/support/instance_fields.h"
+#include "tests/module/support/same_instance.h"
 #include "tests/support/loaded_module.h"
 
 namespace {

@@ -12,10 +12,12 @@ namespace testing_support {
 
 hostsim::LoadedModule &loadedModule() {
   static std::unique_ptr<hostsim::LoadedModule> module = [] {
-    std::string error;
-    auto opened = hostsim::LoadedModule::open(hostsim::moduleBesideExecutable(), error);
-    if (!opened) {
-      std::fprintf(stderr, "cannot open the module: %s\n", error.c_str());
+    std::unique_ptr<hostsim::LoadedModule> opened;
+    try {
+      opened = hostsim::LoadedModule::open(hostsim::moduleBesideExecutable());
+    } catch (const hostsim::Fault &fault) {
+      // Every test here needs the module: none can run without it.
+      std::fprintf(stderr, "cannot open the module: %s\n", fault.what());
       std::abort();
     }
     return opened;

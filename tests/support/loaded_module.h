@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/host_services.h"
-#include "hostsim/module_loader.h"
-#include "hostsim/scene.h"
+#include "hostsim/link/host_services.h"
+#include "hostsim/link/module_loader.h"
+#include "hostsim/scene/scene.h"
+#include "tests/support/violations.h"
 
 namespace testing_support {
 
@@ -28,6 +29,7 @@ class ModuleTest : public ::testing::Test {
   // A new instance from the activated handler, destroyed at the end of the test.
   void *createInstance();
 
+  FailOnViolation failOnViolation;
   hostsim::Scene scene;
   std::unique_ptr<hostsim::HostServices> host;
   HandlerTable handler{};

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #endif
 
-#include "hostsim/module_loader.h"
+#include "hostsim/link/module_loader.h"
 #include "tests/support/loaded_module.h"
 
 namespace testing_support {

@@ -69,8 +69,11 @@ void dumpEdits(const hostsim::SceneFile &file, const hostsim::Scene &scene, std:
       motion.values[0][c] = 0.1 * static_cast<double>(c);
       motion.values[1][c] = -1.0 / 3.0 + static_cast<double>(c);
     }
-    std::string error;
-    baked.bakeMotion(file.sections().front().id, motion, scene.framesPerSecond, error);
+    try {
+      baked.bakeMotion(file.sections().front().id, motion, scene.framesPerSecond);
+    } catch (const hostsim::Fault &) {
+      // A scene without a frame rate takes no keys: its text stays as read.
+    }
     out += "baked\n" + baked.write() + "\nend baked\n";
     hostsim::SceneFile added = file;
     added.addHandlerBlock(file.sections().back().id, "Added", {"1 2", "  three"});
@@ -90,11 +93,33 @@ void dumpEdits(const hostsim::SceneFile &file, const hostsim::Scene &scene, std:
 
 std::string dumpSceneRead(const hostsim::SceneRead &read) {
   std::string out;
-  if (!read.ok) return "error " + read.error.text() + "\n";
   dumpScene(read.scene, out);
   dumpFile(read.file, out);
   dumpEdits(read.file, read.scene, out);
   return out;
+}
+
+hostsim::Fault sceneTextFault(const std::string &text) {
+  try {
+    hostsim::readSceneText(text);
+  } catch (const hostsim::Fault &fault) {
+    return fault;
+  }
+  return hostsim::Fault("");
+}
+
+std::string sceneTextFaultText(const std::string &text) { return sceneTextFault(text).what(); }
+
+std::string dumpSceneText(const std::string &text, bool &read) {
+  hostsim::SceneRead scene;
+  try {
+    scene = hostsim::readSceneText(text);
+  } catch (const hostsim::Fault &fault) {
+    read = false;
+    return "error " + std::string(fault.what()) + "\n";
+  }
+  read = true;
+  return dumpSceneRead(scene);
 }
 
 std::string fnv1aHex(std::string_view text) {

@@ -8,11 +8,18 @@
 #include <string>
 #include <string_view>
 
-#include "hostsim/scene_file.h"
+#include "hostsim/diagnostics.h"
+#include "hostsim/files/scene_file.h"
 
 namespace testing_support {
 
 std::string dumpSceneRead(const hostsim::SceneRead &read);
+
+// The fault reading `text` throws, "" when it reads; the dump of the read or
+// "error " and the fault's text.
+hostsim::Fault sceneTextFault(const std::string &text);
+std::string sceneTextFaultText(const std::string &text);
+std::string dumpSceneText(const std::string &text, bool &read);
 
 // 64-bit FNV-1a of `text`, as 16 hex digits.
 std::string fnv1aHex(std::string_view text);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/module_loader.h"
-#include "module/handler.h"
+#include "hostsim/link/module_loader.h"
+#include "hostsim/stand_in_host.h"
 #include "tests/support/loaded_module.h"
 #include "tools/activity.h"
 
@@ -102,10 +102,13 @@ TEST(CommandLine, InputsThatNeverEndAreRefusedAtTheirLimit) {
 
 TEST(CommandLine, VersionNamesTheToolAndTheModulesDescription) {
   std::string module = hostsim::moduleBesideExecutable();
+  hostsim::Host host;
+  ASSERT_EQ(host.activateHandler(testing_support::loadedModule()), ACTIVATE_OK);
+  const std::string description = host.handler().description();
   CommandRun r = run({"--version", "--module", module});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.rfind("vestrow-host ", 0), 0u) << r.out;
-  EXPECT_NE(r.out.find("\nmodule " + module + ": " VESTROW_DESCRIPTION "\n"), std::string::npos)
+  EXPECT_NE(r.out.find("\nmodule " + module + ": " + description + "\n"), std::string::npos)
       << r.out;
   r = run({"--version", "--module", "/no/such/vestrow.p"});
   EXPECT_EQ(r.status, 1);

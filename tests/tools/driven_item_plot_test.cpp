@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "hostsim/angle_units.h"
+#include "hostsim/scene/angle_units.h"
 #include "tests/support/loaded_module.h"
 #include "tools/channel_plot.h"
 #include "tools/plot_labels.h"

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hostsim/scene_file.h"
-#include "hostsim/stored_block.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/files/stored_block.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
 #include "tools/inspect_json.h"
@@ -21,11 +21,8 @@ using testing_support::readFile;
 const std::string kExample = VESTROW_SOURCE_DIR "/examples/arm-follow.lws";
 const std::string kGolden = VESTROW_SOURCE_DIR "/tests/data/json/";
 
-hostsim::SceneRead readScene(const std::string &text) {
-  hostsim::SceneRead read = hostsim::readSceneText(text);
-  EXPECT_TRUE(read.ok) << read.error.text();
-  return read;
-}
+// A text that does not read throws, which fails the test.
+hostsim::SceneRead readScene(const std::string &text) { return hostsim::readSceneText(text); }
 
 std::string inspectDocument(const hostsim::SceneRead &read) {
   std::vector<tools::InstanceBlock> blocks =

@@ -235,7 +235,7 @@ TEST(PlotChart, ADrawingThatFailsIsAnError) {
     try {
       draw();
       ADD_FAILURE() << what << ": no error";
-    } catch (const tools::CommandError &e) {
+    } catch (const hostsim::Fault &e) {
       EXPECT_EQ(std::string(e.what()).rfind("drawing the chart failed: ", 0), 0u) << e.what();
     }
   };

@@ -6,14 +6,14 @@
 #include <cmath>
 #include <optional>
 
-#include "hostsim/motion.h"
-#include "hostsim/scene_file.h"
-#include "hostsim/stored_block.h"
-#include "model/motion_instance.h"
+#include "hostsim/evaluation/motion.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/files/stored_block.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
 #include "tools/bake.h"
 #include "tools/bake_scene.h"
+#include "tools/commands.h"
 #include "tools/frame_range.h"
 #include "tools/inspect_report.h"
 #include "tools/panel_session.h"
@@ -75,7 +75,7 @@ TEST(SceneSession, ASourceMissingFromTheSceneKeepsItsName) {
   EXPECT_EQ(blockOf(session.file()), lines);
 }
 
-TEST(Bake, TheBakedScenePlaysTheModulesMotionWithoutIt) {
+TEST(BakeExample, PlaysTheModulesMotionWithoutIt) {
   ScratchDir dir;
   tools::SceneSession session(kExample, {});
   tools::FrameRange range = tools::sceneFrameRange(session.scene());
@@ -88,7 +88,6 @@ TEST(Bake, TheBakedScenePlaysTheModulesMotionWithoutIt) {
   std::string baked = session.file().write();
 
   hostsim::SceneRead read = hostsim::readSceneText(baked);
-  ASSERT_TRUE(read.ok) << read.error.text();
   EXPECT_TRUE(read.file.handlerBlocks().empty());
   ItemId follower = plan.items[0].item;
   for (long long f = 0; f < range.count(); ++f) {
@@ -107,7 +106,7 @@ TEST(Bake, TheBakedScenePlaysTheModulesMotionWithoutIt) {
   EXPECT_EQ(baked.substr(baked.find("AddCamera")), original.substr(original.find("AddCamera")));
 }
 
-TEST(Bake, FollowsTheBoneTenFramesLateThenTurnsFromItsPositionBackwards) {
+TEST(BakeExample, FollowsTheBoneTenFramesLateThenTurnsFromItsPositionBackwards) {
   tools::SceneSession session(kExample, {});
   tools::BakePlan plan = tools::planBake(session, tools::sceneFrameRange(session.scene()));
   tools::BakeRecorder recorder(plan);
@@ -136,7 +135,6 @@ TEST(PanelScriptExample, BuildsTheExamplesEventListFromScratch) {
   std::string script = testing_support::readFile(VESTROW_SOURCE_DIR "/examples/arm-follow.panel");
   tools::PanelOutcome outcome =
       tools::playPanel(session, session.findItem("Follower"), script, "arm-follow.panel", "");
-  EXPECT_TRUE(outcome.ok);
   tools::SceneSession original(kExample, {});
   EXPECT_EQ(outcome.blockLines, blockOf(original.file()));
 }
@@ -175,7 +173,6 @@ TEST(PanelSession, OpensOnTheSceneEvaluatedAtItsFrame) {
 
 TEST(InspectExample, IsClean) {
   hostsim::SceneRead read = hostsim::readSceneFile(kExample);
-  ASSERT_TRUE(read.ok);
   std::vector<tools::InstanceBlock> blocks;
   for (const hostsim::HandlerBlock &block : read.file.handlerBlocks()) {
     blocks.push_back({block.item, block.slot, 0, block.lines});
@@ -209,15 +206,16 @@ TEST(FrameRanges, ReadOrSayWhy) {
       {" 1:3", 0, 0, 0, "frames must be whole numbers"},
   };
   for (const Case &c : cases) {
-    std::string error;
-    std::optional<tools::FrameRange> range = tools::parseFrameRange(c.text, error);
-    EXPECT_EQ(range.has_value(), c.error == nullptr) << c.text << ": " << error;
-    if (range) {
-      EXPECT_EQ(range->first, c.first) << c.text;
-      EXPECT_EQ(range->last, c.last) << c.text;
-      EXPECT_EQ(range->step, c.step) << c.text;
-    } else if (c.error) {
-      EXPECT_NE(error.find(c.error), std::string::npos) << c.text << ": " << error;
+    try {
+      tools::FrameRange range = tools::parseFrameRange(c.text);
+      EXPECT_EQ(c.error, nullptr) << c.text << " reads";
+      EXPECT_EQ(range.first, c.first) << c.text;
+      EXPECT_EQ(range.last, c.last) << c.text;
+      EXPECT_EQ(range.step, c.step) << c.text;
+    } catch (const tools::UsageError &e) {
+      ASSERT_NE(c.error, nullptr) << c.text << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos)
+          << c.text << ": " << e.what();
     }
   }
 }
@@ -293,11 +291,18 @@ TEST(Command, AnEventAddedWithoutASourceNamesNoneInTheSavedScene) {
   std::vector<std::string> block = blockOf(reloaded.file());
   ASSERT_EQ(block.size(), 10u);
   EXPECT_EQ(block[2], "") << "the new event has no source, and the scene names none";
+  EXPECT_EQ(hostsim::readStoredBlock(block).events[0].putFrame, 5);
+  // Loaded again, the event reads its source channels from no item.
   ItemId follower = reloaded.findItem("Follower");
+  reloaded.host().services.clearCalls();
   reloaded.host().motion.finalMotion(follower, 10 / reloaded.scene().framesPerSecond);
-  const auto *instance = static_cast<const MotionInstance *>(reloaded.instanceOf(follower));
-  EXPECT_EQ(instance->events[0].putFrame, 5);
-  EXPECT_EQ(instance->events[0].itemId, 0u) << "nothing drives it once loaded again";
+  size_t reads = 0;
+  for (const hostsim::HostCall &call : reloaded.host().services.calls) {
+    if (call.op != "param") continue;
+    ++reads;
+    EXPECT_EQ(call.item, 0u) << "nothing drives it once loaded again";
+  }
+  EXPECT_EQ(reads, 6u);
 }
 
 TEST(Command, InspectStrictFailsOnWarnings) {

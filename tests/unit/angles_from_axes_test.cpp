@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <random>
+
+#include "hostsim/scene/world_angles.h"
 
 namespace {
 
@@ -175,6 +178,28 @@ TEST(AnglesFromAxes, ScaledAxesGiveTheSameAngles) {
   double k = 1.0 / (1 << 30);
   Vec hpb = anglesOf({scaled(axes.right, k), scaled(axes.up, k), scaled(axes.forward, k)});
   EXPECT_EQ(hpb[0], 0.0);
+}
+
+// The stand-in host reads world angles with its own code (plots show the
+// source channels the module reads): on the same axes, scaled or at the
+// poles, both give the same bits.
+TEST(AnglesFromAxes, TheStandInHostReadsTheSameAnglesBitForBit) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> turn(-kPi, kPi), pitch(-kPi / 2, kPi / 2);
+  std::uniform_real_distribution<double> scale(0.01, 100.0), nearPole(-3e-6, 3e-6);
+  for (int k = 0; k < 5000; ++k) {
+    double p = k % 5 == 0 ? kPi / 2 + nearPole(random) : pitch(random);
+    Axes axes = axesOf(turn(random), p, turn(random));
+    if (k % 3 == 0) {
+      axes = {scaled(axes.right, scale(random)), scaled(axes.up, scale(random)),
+              scaled(axes.forward, scale(random))};
+    }
+    Vec module = anglesOf(axes);
+    Vec host = hostsim::headingPitchBank(axes.right, axes.up, axes.forward);
+    ASSERT_EQ(std::memcmp(module.data(), host.data(), sizeof module), 0)
+        << k << ": " << module[0] << " " << module[1] << " " << module[2] << " against "
+        << host[0] << " " << host[1] << " " << host[2];
+  }
 }
 
 }  // namespace

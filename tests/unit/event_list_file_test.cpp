@@ -12,14 +12,21 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/host_services.h"
+#include "hostsim/link/host_services.h"
 #include "model/motion_instance.h"
 #include "module/handler.h"
-#include "module/host_services.h"
-#include "tests/support/instance_fields.h"
+#include "motion/evaluate.h"
+#include "panel/event_list_buttons.h"
+#include "services/module_services.h"
+#include "tests/module/support/same_instance.h"
 #include "tests/support/loaded_module.h"
 
 namespace {
+
+using vestrow::activateHandler;
+using vestrow::handler::create;
+using vestrow::handler::destroy;
+using vestrow::handler::evaluate;
 
 using testing_support::asWritten;
 using testing_support::readFile;

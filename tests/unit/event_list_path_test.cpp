@@ -1,5 +1,5 @@
 // The event-list path derived from the full name the file requester chose.
-#include "persist/event_list_path.h"
+#include "panel/event_list_path.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "model/motion_instance.h"
+#include "model/sort_events.h"
 
 namespace {
 

@@ -1,0 +1,69 @@
+// One way for the stand-in host to report a fault.
+//
+// Errors. Whatever cannot be done (a file that does not read, a scene line
+// that makes no sense, a module file that is no module, a script step the
+// panel refuses) is thrown as a Fault: what went wrong, and where ("line 12",
+// a path, a control). A caller that knows more of the where adds it on the way
+// out (within()); the command prints the fault as one line. A plain optional
+// or a null pointer stays where "not found" is an answer, not a fault.
+//
+// Violations. A module that breaks the host interface (uses a panel or a
+// control after destroyPanel, calls a panel function outside its panel, hands
+// back a handle the host never gave out, calls a service outside the call that
+// lends it) is no error of the user's: the host answers as harmlessly as it can,
+// goes on, and reports a Violation through one channel. The test fixtures make
+// every violation fail the test; the command shows each as a warning.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace hostsim {
+
+class Fault : public std::runtime_error {
+ public:
+  // `where` may be empty: then the text is `what` alone.
+  explicit Fault(std::string what, std::string where = {});
+
+  const std::string &message() const { return what_; }
+  const std::string &where() const { return where_; }
+  // The same fault, placed within `outer`: "OUTER: WHERE: WHAT".
+  Fault within(const std::string &outer) const;
+
+ private:
+  std::string what_;
+  std::string where_;
+};
+
+// "WHERE: WHAT", or WHAT alone.
+std::string faultText(const std::string &what, const std::string &where);
+
+struct Violation {
+  std::string what;   // "getControlTag after its panel was destroyed"
+  std::string where;  // "button \"Go\" of panel 0"
+  std::string text() const { return faultText(what, where); }
+};
+
+using ViolationHandler = std::function<void(const Violation &)>;
+
+// Reports a violation to the handler in charge: the innermost live
+// ViolationScope, else the default, which prints it as a warning on standard
+// error.
+void reportViolation(Violation violation);
+
+// Puts `handler` in charge of violations until the scope ends; scopes nest.
+class ViolationScope {
+ public:
+  explicit ViolationScope(ViolationHandler handler);
+  ~ViolationScope();
+  ViolationScope(const ViolationScope &) = delete;
+  ViolationScope &operator=(const ViolationScope &) = delete;
+
+ private:
+  ViolationHandler handler_;
+  ViolationScope *outer_;
+  friend void reportViolation(Violation violation);
+};
+
+}  // namespace hostsim

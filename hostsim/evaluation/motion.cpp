@@ -1,0 +1,279 @@
+#include "hostsim/evaluation/motion.h"
+
+#include <cstring>
+
+#include "hostsim/evaluation/target_access.h"
+
+namespace hostsim {
+
+LocalMotion keyedMotion(const Scene &scene, ItemId id, double time_s) {
+  LocalMotion motion;
+  const Item *item = scene.find(id);
+  if (!item) return motion;
+  for (int i = 0; i < 3; ++i) {
+    motion.position[i] = item->channels[CH_X + i].valueAt(time_s);
+    motion.rotation[i] = item->channels[CH_H + i].valueAt(time_s);
+    motion.scale[i] = item->channels[CH_SX + i].valueAt(time_s);
+  }
+  return motion;
+}
+
+Motion::Motion(Scene &scene, HostServices &services) : scene_(scene), services_(services) {
+  services_.setParamSource([this](ItemId item, int32_t code, double time_s, double out[3]) {
+    param(item, code, time_s, out);
+  });
+}
+
+Motion::~Motion() {
+  Scene &scene = scene_;
+  services_.setParamSource([&scene](ItemId item, int32_t code, double time_s, double out[3]) {
+    keyedParam(scene, item, code, time_s, out);
+  });
+}
+
+size_t Motion::TimeKeyHash::operator()(const TimeKey &key) const {
+  uint64_t h =
+      (key.timeBits ^ (static_cast<uint64_t>(key.item) << 32 | key.item)) * 0x9e3779b97f4a7c15ull;
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+Motion::Evaluation::Evaluation(Motion &motion) : motion_(motion) {
+  if (motion_.evaluations_++ == 0) motion_.knownItemCount_ = motion_.scene_.items().size();
+}
+
+Motion::Evaluation::~Evaluation() {
+  if (--motion_.evaluations_ == 0) motion_.known_.clear();
+}
+
+// ---- the outermost call ----
+
+template <typename Question>
+auto Motion::answer(Question question) -> decltype(question()) {
+  Evaluation evaluation(*this);
+  if (answering_) return question();
+  // Should anything throw out of a handler's call, the next call starts clean.
+  struct Reset {
+    Motion &motion;
+    ~Reset() {
+      motion.answering_ = false;
+      motion.abandoning_ = false;
+      motion.running_.clear();
+      motion.tasks_.clear();
+      motion.abandoned_.clear();
+      motion.inProgress_.clear();
+    }
+  } reset{*this};
+  answering_ = true;
+  for (;;) {
+    auto result = question();
+    if (!abandoning_) return result;
+    queueAbandonedRuns(false);
+    workTasks();
+  }
+}
+
+void Motion::queueAbandonedRuns(bool fromTask) {
+  // Outermost first, so the question that went too deep is worked first; the
+  // run a task started is that task, already queued.
+  for (size_t i = fromTask ? 1 : 0; i < abandoned_.size(); ++i) tasks_.push_back(abandoned_[i]);
+  tasks_.push_back(tooDeep_);
+  abandoned_.clear();
+  abandoning_ = false;
+}
+
+void Motion::workTasks() {
+  while (!tasks_.empty()) {
+    Run task = tasks_.back();
+    runHandlers(task.item, task.time_s);
+    if (abandoning_) {
+      queueAbandonedRuns(true);
+      continue;
+    }
+    tasks_.pop_back();
+  }
+}
+
+// ---- answers within the evaluation ----
+
+Motion::Known &Motion::known(ItemId item, double time_s) {
+  uint64_t bits;
+  std::memcpy(&bits, &time_s, sizeof bits);
+  return known_[TimeKey{item, bits}];
+}
+
+const LocalMotion &Motion::keyed(Known &entry, ItemId item, double time_s) {
+  if (!entry.hasKeyed) {
+    entry.keyed = keyedMotion(scene_, item, time_s);
+    entry.hasKeyed = true;
+  }
+  return entry.keyed;
+}
+
+void Motion::noticeNewItems() {
+  if (knownItemCount_ == scene_.items().size()) return;
+  known_.clear();
+  ++cleared_;
+  knownItemCount_ = scene_.items().size();
+}
+
+LocalMotion Motion::finalOf(ItemId id, double time_s, bool *found) {
+  if (abandoning_) {
+    if (found) *found = false;
+    return LocalMotion{};
+  }
+  return finalOf(known(id, time_s), scene_.find(id), id, time_s, found);
+}
+
+LocalMotion Motion::finalOf(Known &entry, const Item *item, ItemId id, double time_s, bool *found) {
+  if (found) *found = false;
+  if (abandoning_) return LocalMotion{};
+  if (entry.hasFinal) {
+    if (found) *found = true;
+    return entry.final;
+  }
+  if (!item || item->handlers.empty()) {
+    if (found) *found = true;
+    return keyed(entry, id, time_s);
+  }
+  if (inProgress_.count(id) != 0) return keyed(entry, id, time_s);
+  if (running_.size() >= nativeDepth_) {
+    abandoning_ = true;
+    abandoned_ = running_;
+    tooDeep_ = {id, time_s};
+    inProgress_.insert(id);
+    return LocalMotion{};
+  }
+  LocalMotion motion = runHandlers(id, time_s);
+  if (found) *found = !abandoning_;
+  return motion;
+}
+
+LocalMotion Motion::runHandlers(ItemId id, double time_s) {
+  LocalMotion step = keyed(known(id, time_s), id, time_s);
+  const Item *item = scene_.find(id);
+  if (!item) return step;
+  // A handler may add items to the scene; take the list as it stands now.
+  std::vector<AttachedHandler> handlers = item->handlers;
+  running_.push_back({id, time_s});
+  inProgress_.insert(id);
+  for (const AttachedHandler &handler : handlers) {
+    if (!handler.table || !handler.table->evaluate) continue;
+    TargetAccess target(scene_, services_, id, time_s, step);
+    handler.table->evaluate(handler.instance, target.access());
+    noticeNewItems();
+  }
+  running_.pop_back();
+  // An abandoned run stays in progress: it waits as a task.
+  if (abandoning_) return step;
+  inProgress_.erase(id);
+  // Looked up again: the handlers' questions may have added entries or, with
+  // new items, forgotten them all.
+  Known &entry = known(id, time_s);
+  entry.final = step;
+  entry.hasFinal = true;
+  return step;
+}
+
+Transform Motion::worldOf(ItemId id, double time_s, bool *found) {
+  if (found) *found = false;
+  if (abandoning_) return Transform::identity();
+  // The chain from the item up to its root, cut where an item repeats, or up to
+  // the first item whose world transform is known.
+  struct Link {
+    ItemId id;
+    const Item *item;
+    Known *known;
+  };
+  const uint64_t walk = ++walks_;
+  std::vector<Link> chain;
+  Transform result;
+  bool loop = false;
+  for (const Item *item = scene_.find(id); item;) {
+    Known &entry = known(item->id, time_s);
+    if (entry.hasWorld) {
+      result = entry.world;
+      break;
+    }
+    if (entry.walk == walk) {
+      loop = true;
+      break;
+    }
+    entry.walk = walk;
+    chain.push_back({item->id, item, &entry});
+    ItemId parent = parentOf(*item);
+    item = parent != 0 ? scene_.find(parent) : nullptr;
+  }
+  // In a parent loop every item's transform depends on where the walk began,
+  // and a cut answer on who asked: neither is kept.
+  bool keep = !loop;
+  // Handlers run on the way may add items, after which the links' items and
+  // entries are looked up again.
+  const uint64_t cleared = cleared_;
+  auto refresh = [&](Link &link) {
+    if (cleared_ != cleared) link = {link.id, scene_.find(link.id), &known(link.id, time_s)};
+  };
+  for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+    refresh(*at);
+    bool isFinal = false;
+    LocalMotion local = finalOf(*at->known, at->item, at->id, time_s, &isFinal);
+    refresh(*at);
+    result =
+        result * Transform::local(local.position, local.rotation, local.scale, at->item->pivot);
+    keep = keep && isFinal;
+    if (keep) {
+      at->known->world = result;
+      at->known->hasWorld = true;
+    }
+  }
+  if (found) *found = keep && !abandoning_;
+  return result;
+}
+
+void Motion::paramOf(ItemId id, int32_t code, double time_s, double out[3]) {
+  Vec3 value{0, 0, 0};
+  switch (abandoning_ ? 0 : code) {
+    case PARAM_POSITION:
+      value = finalOf(id, time_s).position;
+      break;
+    case PARAM_ROTATION:
+      value = finalOf(id, time_s).rotation;
+      break;
+    case PARAM_WORLD_POSITION: {
+      ItemId parent = parentOf(scene_, id);
+      Transform parentWorld = parent != 0 ? worldOf(parent, time_s) : Transform::identity();
+      value = parentWorld.apply(finalOf(id, time_s).position);
+      break;
+    }
+    case PARAM_RIGHT:
+      value = worldOf(id, time_s).column(0);
+      break;
+    case PARAM_UP:
+      value = worldOf(id, time_s).column(1);
+      break;
+    case PARAM_FORWARD:
+      value = worldOf(id, time_s).column(2);
+      break;
+    default:
+      break;
+  }
+  for (int i = 0; i < 3; ++i) out[i] = value[i];
+}
+
+// ---- public calls ----
+
+LocalMotion Motion::finalMotion(ItemId id, double time_s) {
+  return answer([&] { return finalOf(id, time_s); });
+}
+
+Transform Motion::world(ItemId id, double time_s) {
+  return answer([&] { return worldOf(id, time_s); });
+}
+
+void Motion::param(ItemId id, int32_t code, double time_s, double out[3]) {
+  answer([&] {
+    paramOf(id, code, time_s, out);
+    return 0;
+  });
+}
+
+}  // namespace hostsim

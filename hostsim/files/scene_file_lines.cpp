@@ -1,0 +1,124 @@
+#include "hostsim/files/scene_file_lines.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "hostsim/diagnostics.h"
+
+namespace hostsim {
+
+namespace {
+
+bool isRefusedByte(unsigned char c) {
+  return (c < 0x20 && c != '\t') || c == 0x7f;
+}
+
+// Whether any of the eight bytes in `word` is below a space (a tab and a line
+// feed too) or is 0x7f.
+bool mayHoldRefusedByte(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  uint64_t below = (word - kOnes * 0x20) & ~word & kHighs;
+  uint64_t del = word ^ (kOnes * 0x7f);
+  uint64_t isDel = (del - kOnes) & ~del & kHighs;
+  return (below | isDel) != 0;
+}
+
+std::string lineTooLong(size_t maxLine) {
+  return "line longer than " + std::to_string(maxLine) + " bytes";
+}
+
+// A refused byte at `column` (1-based) of a line; past the longest line, the
+// line's length is its first fault.
+std::string refusedByte(unsigned char c, size_t column, size_t maxLine) {
+  if (column > maxLine + 1) return lineTooLong(maxLine);
+  if (c == '\r') return "carriage return without a line feed at column " + std::to_string(column);
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02x", c);
+  return std::string("binary byte ") + hex + " at column " + std::to_string(column) +
+         ": not a scene file's text";
+}
+
+// Why a text is not a scene file's lines, and on which (0-based).
+struct LineFault {
+  size_t line = 0;
+  std::string message;
+};
+
+}  // namespace
+
+void SceneLines::assign(std::string text, size_t maxLine) {
+  text_ = std::move(text);
+  starts_.clear();
+  const char *data = text_.data();
+  size_t n = text_.size();
+  size_t lineStart = 0;
+  // A byte below a space or 0x7f at k: a line's end, a tab, or a fault.
+  auto atControl = [&](size_t k) -> std::optional<LineFault> {
+    unsigned char c = static_cast<unsigned char>(data[k]);
+    if (c == '\n') {
+      size_t contentEnd = k > lineStart && data[k - 1] == '\r' ? k - 1 : k;
+      if (contentEnd - lineStart > maxLine) return LineFault{starts_.size(), lineTooLong(maxLine)};
+      starts_.push_back(lineStart);
+      lineStart = k + 1;
+      return std::nullopt;
+    }
+    if (!isRefusedByte(c) || (c == '\r' && k + 1 < n && data[k + 1] == '\n')) return std::nullopt;
+    return LineFault{starts_.size(), refusedByte(c, k - lineStart + 1, maxLine)};
+  };
+  // Eight bytes at a time, a byte at a time only in a word that may hold one.
+  std::optional<LineFault> fault;
+  size_t i = 0;
+  for (; i + 8 <= n && !fault; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, data + i, sizeof word);
+    if (!mayHoldRefusedByte(word)) continue;
+    for (size_t k = i; k < i + 8 && !fault; ++k) {
+      unsigned char c = static_cast<unsigned char>(data[k]);
+      if (c < 0x20 || c == 0x7f) fault = atControl(k);
+    }
+  }
+  for (; i < n && !fault; ++i) {
+    unsigned char c = static_cast<unsigned char>(data[i]);
+    if (c < 0x20 || c == 0x7f) fault = atControl(i);
+  }
+  if (!fault && lineStart < n) {
+    if (n - lineStart > maxLine) {
+      fault = LineFault{starts_.size(), lineTooLong(maxLine)};
+    } else {
+      starts_.push_back(lineStart);
+    }
+  }
+  if (fault) {
+    starts_.assign(1, 0);
+    throw Fault(std::move(fault->message), "line " + std::to_string(fault->line + 1));
+  }
+  starts_.push_back(n);
+  starts_.shrink_to_fit();
+}
+
+std::string_view SceneLines::end(size_t i) const {
+  size_t content = (*this)[i].size();
+  return std::string_view(text_).substr(starts_[i] + content,
+                                        starts_[i + 1] - starts_[i] - content);
+}
+
+std::string_view SceneLines::span(size_t first, size_t last) const {
+  return std::string_view(text_).substr(starts_[first], starts_[last] - starts_[first]);
+}
+
+void splitWords(std::string_view line, std::vector<std::string_view> &words) {
+  words.clear();
+  size_t i = 0;
+  size_t n = line.size();
+  while (i < n) {
+    while (i < n && isWordSpace(line[i])) ++i;
+    size_t start = i;
+    while (i < n && !isWordSpace(line[i])) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+}
+
+}  // namespace hostsim

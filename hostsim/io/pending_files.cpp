@@ -1,0 +1,89 @@
+#include "hostsim/io/pending_files.h"
+
+#include <atomic>
+#include <csignal>
+#include <mutex>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace hostsim {
+
+namespace {
+
+// A handler may run at any moment: it reads the slots through lock-free
+// atomics and calls only what is safe in a signal handler.
+struct Slot {
+  std::atomic<const char *> path{nullptr};
+  std::atomic<int> fd{-1};
+};
+constexpr int kSlots = 64;
+Slot slots[kSlots];
+
+extern "C" void removePendingFiles(int signal) {
+  for (Slot &slot : slots) {
+    const char *path = slot.path.load();
+    if (path == nullptr) continue;
+#ifdef _WIN32
+    int fd = slot.fd.load();
+    if (fd >= 0) _close(fd);
+    _unlink(path);
+#else
+    unlink(path);
+#endif
+  }
+#ifdef _WIN32
+  std::signal(signal, SIG_DFL);
+#endif
+  // The handler was installed to reset itself: raised again, the signal takes
+  // its default course once this returns.
+  std::raise(signal);
+}
+
+void installHandlers() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+#ifdef _WIN32
+    for (int signal : {SIGINT, SIGBREAK}) {
+      void (*previous)(int) = std::signal(signal, removePendingFiles);
+      if (previous != SIG_DFL && previous != SIG_ERR) std::signal(signal, previous);
+    }
+#else
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction previous = {};
+      if (sigaction(signal, nullptr, &previous) != 0) continue;
+      if ((previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL) continue;
+      struct sigaction action = {};
+      action.sa_handler = removePendingFiles;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = SA_RESETHAND;
+      sigaction(signal, &action, nullptr);
+    }
+#endif
+  });
+}
+
+}  // namespace
+
+int rememberPendingFile(const char *path, int fd) {
+  installHandlers();
+  for (int s = 0; s < kSlots; ++s) {
+    const char *empty = nullptr;
+    if (slots[s].path.compare_exchange_strong(empty, path)) {
+      slots[s].fd.store(fd);
+      return s;
+    }
+  }
+  return -1;
+}
+
+void forgetPendingFile(int slot) {
+  if (slot < 0 || slot >= kSlots) return;
+  slots[slot].fd.store(-1);
+  slots[slot].path.store(nullptr);
+}
+
+}  // namespace hostsim

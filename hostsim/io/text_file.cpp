@@ -1,0 +1,45 @@
+#include "hostsim/io/text_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "hostsim/diagnostics.h"
+
+namespace hostsim {
+
+std::string byteSize(size_t bytes) {
+  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+  if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KB";
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+std::string readTextFile(const std::string &path, size_t limit, const char *what) {
+  auto fail = [&](const std::string &why) { return Fault(why, path); };
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw fail("is a directory, not " + std::string(what));
+  const std::string tooLarge = "is larger than " + byteSize(limit) + ", the most " + what + " may be";
+  auto size = std::filesystem::file_size(path, ec);  // for a regular file: known up front
+  if (!ec && size > limit) throw fail(tooLarge);
+  errno = 0;
+  std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) throw fail(std::string("cannot open: ") + (errno ? std::strerror(errno) : "unknown error"));
+  // One buffer of the file's size: a scene file keeps it as its text.
+  std::string content;
+  if (!ec) content.reserve(static_cast<size_t>(size));
+  char buffer[64 * 1024];
+  for (;;) {
+    size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+    if (content.size() + n > limit) throw fail(tooLarge);
+    content.append(buffer, n);
+    if (n < sizeof buffer) break;
+  }
+  if (std::ferror(file.get())) {
+    throw fail(std::string("cannot read: ") + (errno ? std::strerror(errno) : "read error"));
+  }
+  return content;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,176 @@
+// Channel evaluation: the value of a keyed channel at any time, inside the
+// keys by the shape of each span, outside them by the pre and post behaviours.
+#include <algorithm>
+#include <cmath>
+
+#include "hostsim/scene/scene.h"
+
+namespace hostsim {
+
+namespace {
+
+// Cubic Hermite blend of the span's end values and tangents at u in [0, 1].
+double hermite(double u, double v0, double v1, double out0, double in1) {
+  double u2 = u * u;
+  double u3 = u2 * u;
+  double h1 = 2 * u3 - 3 * u2 + 1;
+  double h2 = -2 * u3 + 3 * u2;
+  double h3 = u3 - 2 * u2 + u;
+  double h4 = u3 - u2;
+  return h1 * v0 + h2 * v1 + h3 * out0 + h4 * in1;
+}
+
+// One coordinate of a cubic Bezier curve at s in [0, 1].
+double bezier(double s, double p0, double p1, double p2, double p3) {
+  double r = 1 - s;
+  return r * r * r * p0 + 3 * r * r * s * p1 + 3 * r * s * s * p2 + s * s * s * p3;
+}
+
+// Slope of a 2D Bezier handle times the span it reaches into; a handle with
+// no time offset has no defined slope and counts as flat.
+double handleTangent(double dt, double dv, double span) {
+  return dt != 0 ? dv / dt * span : 0.0;
+}
+
+}  // namespace
+
+double Envelope::outTangent(size_t k) const {
+  size_t n = keys.size();
+  if (n < 2 || k >= n) return 0.0;
+  const Key &key = keys[k];
+  bool first = k == 0;
+  bool last = k + 1 == n;
+  // The span the tangent reaches into, and the neighbour values on each side.
+  double spanOut = last ? key.time_s - keys[k - 1].time_s : keys[k + 1].time_s - key.time_s;
+  double d0 = first ? 0.0 : key.value - keys[k - 1].value;
+  double d1 = last ? 0.0 : keys[k + 1].value - key.value;
+  switch (key.shape) {
+    case SHAPE_STEPPED: return 0.0;
+    case SHAPE_HERMITE:
+    case SHAPE_BEZIER_1D: return key.p[4];
+    case SHAPE_BEZIER_2D: return handleTangent(key.p[2], key.p[3], spanOut);
+    case SHAPE_LINEAR:
+      if (first) return d1;
+      if (last) return d0;
+      return spanOut / (keys[k + 1].time_s - keys[k - 1].time_s) * (d0 + d1);
+    default: {  // TCB
+      double t = key.p[0], c = key.p[1], b = key.p[2];
+      double a0 = (1 - t) * (1 + c) * (1 + b);
+      double b0 = (1 - t) * (1 - c) * (1 - b);
+      if (first) return b0 * d1;
+      if (last) return a0 * d0;
+      return spanOut / (keys[k + 1].time_s - keys[k - 1].time_s) * (a0 * d0 + b0 * d1);
+    }
+  }
+}
+
+double Envelope::inTangent(size_t k) const {
+  size_t n = keys.size();
+  if (n < 2 || k >= n) return 0.0;
+  const Key &key = keys[k];
+  bool first = k == 0;
+  bool last = k + 1 == n;
+  double spanIn = first ? keys[1].time_s - key.time_s : key.time_s - keys[k - 1].time_s;
+  double d0 = first ? 0.0 : key.value - keys[k - 1].value;
+  double d1 = last ? 0.0 : keys[k + 1].value - key.value;
+  switch (key.shape) {
+    case SHAPE_STEPPED: return 0.0;
+    case SHAPE_HERMITE:
+    case SHAPE_BEZIER_1D: return key.p[3];
+    case SHAPE_BEZIER_2D: return handleTangent(key.p[0], key.p[1], spanIn);
+    case SHAPE_LINEAR:
+      if (last) return d0;
+      if (first) return d1;
+      return spanIn / (keys[k + 1].time_s - keys[k - 1].time_s) * (d0 + d1);
+    default: {  // TCB
+      double t = key.p[0], c = key.p[1], b = key.p[2];
+      double a0 = (1 - t) * (1 - c) * (1 + b);
+      double b0 = (1 - t) * (1 + c) * (1 - b);
+      if (last) return a0 * d0;
+      if (first) return b0 * d1;
+      return spanIn / (keys[k + 1].time_s - keys[k - 1].time_s) * (a0 * d0 + b0 * d1);
+    }
+  }
+}
+
+double Envelope::valueAt(double t) const {
+  size_t n = keys.size();
+  if (n == 0) return 0.0;
+  if (n == 1) return keys[0].value;
+  const Key &firstKey = keys.front();
+  const Key &lastKey = keys.back();
+  double ts = firstKey.time_s;
+  double te = lastKey.time_s;
+  double length = te - ts;
+  double offset = 0.0;
+
+  if (t < ts || t > te) {
+    int behavior = t < ts ? pre : post;
+    switch (behavior) {
+      case BEHAVIOR_RESET: return 0.0;
+      case BEHAVIOR_LINEAR:
+        if (t < ts) return firstKey.value + (t - ts) * outTangent(0) / (keys[1].time_s - ts);
+        return lastKey.value + (t - te) * inTangent(n - 1) / (te - keys[n - 2].time_s);
+      case BEHAVIOR_REPEAT:
+      case BEHAVIOR_OSCILLATE:
+      case BEHAVIOR_OFFSET_REPEAT: {
+        if (!(length > 0)) return t < ts ? firstKey.value : lastKey.value;
+        double cycle = std::floor((t - ts) / length);
+        double mapped = std::clamp(t - cycle * length, ts, te);
+        if (behavior == BEHAVIOR_OSCILLATE && std::fmod(std::fabs(cycle), 2.0) == 1.0) {
+          mapped = ts + te - mapped;
+        }
+        if (behavior == BEHAVIOR_OFFSET_REPEAT) offset = cycle * (lastKey.value - firstKey.value);
+        t = mapped;
+        break;
+      }
+      default: return t < ts ? firstKey.value : lastKey.value;  // constant
+    }
+  }
+
+  // The span (k-1, k] holding t; at a key's own time, its value.
+  size_t k = static_cast<size_t>(
+      std::lower_bound(keys.begin(), keys.end(), t,
+                       [](const Key &key, double time) { return key.time_s < time; }) -
+      keys.begin());
+  if (k >= n) k = n - 1;
+  if (keys[k].time_s == t || k == 0) return keys[k].value + offset;
+  const Key &a = keys[k - 1];
+  const Key &b = keys[k];
+  double span = b.time_s - a.time_s;
+  double u = (t - a.time_s) / span;
+  double value;
+  switch (b.shape) {
+    case SHAPE_LINEAR: value = a.value + u * (b.value - a.value); break;
+    case SHAPE_STEPPED: value = a.value; break;
+    case SHAPE_BEZIER_2D: {
+      double x1, y1;
+      if (a.shape == SHAPE_BEZIER_2D) {
+        x1 = a.time_s + a.p[2];
+        y1 = a.value + a.p[3];
+      } else {
+        x1 = a.time_s + span / 3;
+        y1 = a.value + outTangent(k - 1) / 3;
+      }
+      double x2 = b.time_s + b.p[0];
+      double y2 = b.value + b.p[1];
+      // The curve's time runs from a's time to b's; bisection finds where it
+      // passes t. 60 halvings take the parameter below double resolution.
+      double lo = 0.0, hi = 1.0;
+      for (int i = 0; i < 60; ++i) {
+        double mid = 0.5 * (lo + hi);
+        if (bezier(mid, a.time_s, x1, x2, b.time_s) < t) {
+          lo = mid;
+        } else {
+          hi = mid;
+        }
+      }
+      value = bezier(0.5 * (lo + hi), a.value, y1, y2, b.value);
+      break;
+    }
+    default: value = hermite(u, a.value, b.value, outTangent(k - 1), inTangent(k)); break;
+  }
+  return value + offset;
+}
+
+}  // namespace hostsim

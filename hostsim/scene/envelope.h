@@ -1,0 +1,65 @@
+// A keyed channel: its keys, the shape of each span between them, and what it
+// does before the first key and after the last. Times in seconds.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace hostsim {
+
+// Shape of the span from the previous key into this one.
+enum KeyShape : int {
+  SHAPE_TCB = 0,
+  SHAPE_HERMITE = 1,
+  SHAPE_BEZIER_1D = 2,
+  SHAPE_LINEAR = 3,
+  SHAPE_STEPPED = 4,
+  SHAPE_BEZIER_2D = 5,
+};
+
+// What a channel does before its first key and after its last.
+enum Behavior : int {
+  BEHAVIOR_RESET = 0,
+  BEHAVIOR_CONSTANT = 1,
+  BEHAVIOR_REPEAT = 2,
+  BEHAVIOR_OSCILLATE = 3,
+  BEHAVIOR_OFFSET_REPEAT = 4,
+  BEHAVIOR_LINEAR = 5,
+};
+
+struct Key {
+  double time_s = 0;
+  double value = 0;
+  int shape = SHAPE_LINEAR;
+  // TCB, Hermite: tension, continuity, bias, incoming and outgoing tangent;
+  // 2D Bezier: incoming handle time and value offsets, outgoing ones.
+  std::array<double, 6> p{};
+};
+
+struct Envelope {
+  std::vector<Key> keys;  // ascending time
+  int pre = BEHAVIOR_CONSTANT;
+  int post = BEHAVIOR_CONSTANT;
+
+  // The channel's value at `t` seconds: no keys give 0, one key its value;
+  // before the first key and after the last as `pre` and `post` say, between
+  // keys by the shape of the span.
+  double valueAt(double t) const;
+  // Key k's incoming and outgoing tangents (slope times the span's length)
+  // as the spans beside it use them.
+  double inTangent(size_t k) const;
+  double outTangent(size_t k) const;
+  // A one-key envelope: a constant channel.
+  static Envelope constant(double value);
+
+ private:
+  // The value outside the keys, by the behaviour on that side.
+  double valueOutside(double t) const;
+  // The value at `t` within the keys, plus `offset` (a repeat's step).
+  double valueWithin(double t, double offset) const;
+  // The value at `t` in the span from key k - 1 into key k.
+  double spanValue(size_t k, double t) const;
+};
+
+}  // namespace hostsim
