@@ -109,32 +109,34 @@ void *HostServices::lookup(const char *name) {
 }
 
 ItemId HostServices::first(int32_t kind, ItemId parent) {
-  log({"first", parent, kind, 0, {}});
+  if (logCalls) log({"first", parent, kind, 0, {}});
   if (kind < HOST_OBJECT || kind > HOST_BONE) return 0;
-  return scene_.first(static_cast<ItemKind>(kind), parent);
+  uint32_t at = scene_.firstPosition(static_cast<ItemKind>(kind), parent, hintFor(parent));
+  return remember(at);
 }
 
 ItemId HostServices::next(ItemId item) {
-  log({"next", item, 0, 0, {}});
-  return scene_.next(item);
+  if (logCalls) log({"next", item, 0, 0, {}});
+  uint32_t at = scene_.positionOf(item, hintFor(item));
+  return at == ItemTable::kNone ? 0 : remember(scene_.nextPosition(at));
 }
 
 ItemId HostServices::parent(ItemId item) {
-  log({"parent", item, 0, 0, {}});
+  if (logCalls) log({"parent", item, 0, 0, {}});
   return parentOf(scene_, item);
 }
 
 const char *HostServices::name(ItemId item) {
-  log({"name", item, 0, 0, {}});
-  const Item *found = scene_.find(item);
-  return found ? found->name.c_str() : nullptr;
+  if (logCalls) log({"name", item, 0, 0, {}});
+  uint32_t at = scene_.positionOf(item, hintFor(item));
+  return at == ItemTable::kNone ? nullptr : scene_.items()[at].name.c_str();
 }
 
 void HostServices::param(ItemId item, int32_t code, double time, double out[3]) {
   // Logged before answering, so calls the answer causes (a source's own
   // handlers) come after it.
   size_t entry = calls.size();
-  log({"param", item, code, time, {}});
+  if (logCalls) log({"param", item, code, time, {}});
   out[0] = out[1] = out[2] = 0.0;
   if (scene_.find(item)) paramSource_(item, code, time, out);
   if (logCalls && entry < calls.size()) calls[entry].value = {out[0], out[1], out[2]};
