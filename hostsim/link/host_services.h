@@ -97,6 +97,8 @@ class HostServices {
   void log(HostCall call) {
     if (logCalls) calls.push_back(std::move(call));
   }
+  // Kept out of the item answers, which a module's walk calls millions of times.
+  [[gnu::cold, gnu::noinline]] void logItemCall(const char *op, ItemId item, int32_t code = 0);
 
   Scene &scene_;
   ItemInfo itemInfo_{};
