@@ -31,6 +31,7 @@ test: native win32
 bench: native
 	bash scripts/run-benchmarks
 	node bench/viewer_page.mjs
+	node bench/studio_load.mjs
 
 clean:
 	rm -rf build

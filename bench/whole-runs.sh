@@ -19,12 +19,12 @@ host=$build/vestrow-host
 repetitions=${REPETITIONS:-3}
 plot_seconds=${PLOT_SECONDS:-20}
 example=examples/arm-follow.lws
-for program in "$host" "$build/bake_scene"; do
+for program in "$host" "$build/bake_bench_scene"; do
   [ -x "$program" ] || { echo "whole-runs: no $program; build the native preset first" >&2; exit 1; }
 done
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/vestrow-whole-runs.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-"$build/bake_scene" 1000 10000 "$scratch/targets-1000.lws"
+"$build/bake_bench_scene" 1000 10000 "$scratch/targets-1000.lws"
 
 # Runs the command once under GNU time (stopped by SIGTERM after $1 seconds
 # when that is above 0) and prints "PEAK_KB SECONDS".

@@ -2,7 +2,8 @@
 # and carried inside vestrow-host, so that `vestrow-host view` needs no Node.
 # The npm packages come from web/package-lock.json through `npm ci`
 # (scripts/install-deps runs it; the build runs it again when the lock is newer
-# than what is installed). Sets VESTROW_VIEWER_SOURCE, the generated C++ file.
+# than what is installed). Sets VESTROW_VIEWER_SOURCE, the generated C++ file,
+# and VESTROW_STUDIO_SOURCE, the studio's page (only the native tool serves it).
 find_program(VESTROW_NODE node)
 find_program(VESTROW_NPM npm)
 if(NOT VESTROW_NODE OR NOT VESTROW_NPM)
@@ -19,7 +20,8 @@ add_custom_command(OUTPUT ${web_installed}
   VERBATIM)
 file(GLOB web_sources CONFIGURE_DEPENDS ${web_dir}/src/*)
 set(bundle_dir ${CMAKE_CURRENT_BINARY_DIR}/viewer)
-set(bundle_files ${bundle_dir}/viewer.js ${bundle_dir}/viewer.css ${bundle_dir}/page.html)
+set(bundle_files ${bundle_dir}/viewer.js ${bundle_dir}/viewer.css ${bundle_dir}/page.html
+                 ${bundle_dir}/studio.js ${bundle_dir}/studio.css ${bundle_dir}/studio.html)
 add_custom_command(OUTPUT ${bundle_files}
   COMMAND ${VESTROW_NODE} ${web_dir}/build.mjs ${bundle_dir}
   DEPENDS ${web_sources} ${web_installed} ${web_dir}/build.mjs
@@ -29,6 +31,13 @@ set(VESTROW_VIEWER_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/viewer_bundle.cpp)
 add_custom_command(OUTPUT ${VESTROW_VIEWER_SOURCE}
   COMMAND ${CMAKE_COMMAND} -DOUT=${VESTROW_VIEWER_SOURCE} "-DNAMES=kViewerScript|kViewerStyle|kViewerPage"
           "-DFILES=${bundle_dir}/viewer.js|${bundle_dir}/viewer.css|${bundle_dir}/page.html"
+          -P ${PROJECT_SOURCE_DIR}/cmake/embed.cmake
+  DEPENDS ${bundle_files} ${PROJECT_SOURCE_DIR}/cmake/embed.cmake
+  VERBATIM)
+set(VESTROW_STUDIO_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/studio_bundle.cpp)
+add_custom_command(OUTPUT ${VESTROW_STUDIO_SOURCE}
+  COMMAND ${CMAKE_COMMAND} -DOUT=${VESTROW_STUDIO_SOURCE} "-DNAMES=kStudioScript|kStudioStyle|kStudioPage"
+          "-DFILES=${bundle_dir}/studio.js|${bundle_dir}/studio.css|${bundle_dir}/studio.html"
           -P ${PROJECT_SOURCE_DIR}/cmake/embed.cmake
   DEPENDS ${bundle_files} ${PROJECT_SOURCE_DIR}/cmake/embed.cmake
   VERBATIM)

@@ -26,12 +26,11 @@ hostsim::Scene makeScene() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string text(reinterpret_cast<const char *>(data), size);
 
-  std::string error;
-  std::optional<tools::FrameRange> range = tools::parseFrameRange(text, error);
-  if (range) {
-    if (range->step < 1 || range->last < range->first || range->count() < 1) std::abort();
-  } else if (error.empty()) {
-    std::abort();
+  try {
+    tools::FrameRange range = tools::parseFrameRange(text);
+    if (range.step < 1 || range.last < range.first || range.count() < 1) std::abort();
+  } catch (const tools::UsageError &e) {
+    if (std::string(e.what()).empty()) std::abort();
   }
   try {
     for (int channel : tools::parseChannels(text)) {

@@ -1,9 +1,11 @@
-// Charts from fuzzed series and texts, drawn as PNG. The input gives the
-// title, a label and up to eight series of doubles (any bits: NaN, infinities,
-// the largest and the smallest), as a plot of any scene could. Every chart
-// must draw: chartPng throwing (cairo refusing a call) or giving no PNG aborts.
+// Charts from fuzzed series, bands and texts, drawn as PNG, SVG or PDF. The
+// input gives the title, up to eight series of doubles (any bits: NaN,
+// infinities, the largest and the smallest) on either axis, and up to four
+// bands, as a plot of any scene could. Every chart must draw: chartBytes
+// throwing (cairo refusing a call) or giving no file of its format aborts.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -47,13 +49,29 @@ struct Input {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Input in{data, size};
   tools::PlotChart chart;
+  const tools::ChartFormat formats[] = {tools::ChartFormat::Png, tools::ChartFormat::Svg,
+                                        tools::ChartFormat::Pdf};
+  const char *const starts[] = {"\x89PNG\r\n\x1a\n", "<?xml", "%PDF-"};
+  const size_t format = in.byte() % 3;
   chart.title = in.text();
-  chart.yLabel = in.text();
+  size_t bandCount = in.byte() % 5;
+  for (size_t b = 0; b < bandCount; ++b) {
+    tools::PlotBand band;
+    band.label = in.text();
+    band.shortLabel = in.text();
+    band.note = in.text();
+    band.from = in.number();
+    band.to = in.number();
+    chart.bands.push_back(band);
+  }
   size_t seriesCount = in.byte() % 9;
   for (size_t s = 0; s < seriesCount; ++s) {
     tools::PlotSeries series;
     series.label = in.text();
-    series.dashed = in.byte() & 1;
+    series.note = in.text();
+    uint8_t style = in.byte();
+    series.dashed = style & 1;
+    series.axis = style & 2 ? tools::PlotAxis::Degrees : tools::PlotAxis::Units;
     size_t points = in.byte() % 64;
     for (size_t k = 0; k < points; ++k) {
       series.x.push_back(in.number());
@@ -61,12 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     chart.series.push_back(series);
   }
-  std::string png;
+  std::string bytes;
   try {
-    png = tools::chartPng(chart);
-  } catch (const tools::CommandError &) {
+    bytes = tools::chartBytes(chart, formats[format]);
+  } catch (const hostsim::Fault &e) {
+    std::fprintf(stderr, "%s\n", e.what());
     check(false);
   }
-  check(png.rfind("\x89PNG\r\n\x1a\n", 0) == 0);
+  check(bytes.rfind(starts[format], 0) == 0);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "panel/channel_groups.h"
 #include "panel/event_commands.h"
 #include "panel/event_list_buttons.h"
 #include "panel/event_list_view.h"
@@ -98,6 +99,14 @@ class ControlBuilder {
   bool failed_ = false;
 };
 
+// A row of the panel that begins with a label and a frame or rate control.
+struct ChannelRow {
+  PanelControl *MotionInstance::*label;
+  const char *text;
+  PanelControl *MotionInstance::*first;
+  bool frameSlider;  // else a float field
+};
+
 }  // namespace
 
 void buildFixedLists(FixedLists &lists) {
@@ -144,44 +153,32 @@ bool createAndPlaceControls(MotionInstance *m, Panel *panel, const FixedLists &l
   placeRow(m->putFrameLabel, m->putFrameCtl, m->posWorldCtl, m->posAmplitudeLabel, m->rotWorldCtl,
            m->rotAmplitudeLabel);
 
-  m->startFrameLabel = make.text("Start frame");
-  if (make.failed()) return false;
-  placeBelow(m->putFrameLabel, m->startFrameLabel, kRowGap);
+  // Three rows, each a labelled frame or rate control, then one channel of
+  // each group: its assign popup and its amplitude field.
+  const ChannelRow rows[3] = {
+      {&MotionInstance::startFrameLabel, "Start frame", &MotionInstance::startFrameCtl, true},
+      {&MotionInstance::endFrameLabel, "End frame", &MotionInstance::endFrameCtl, true},
+      {&MotionInstance::playRateLabel, "Play rate", &MotionInstance::playRateCtl, false},
+  };
+  PanelControl *above = m->putFrameLabel;
+  for (int32_t k = 0; k < 3; ++k) {
+    PanelControl *&label = m->*rows[k].label;
+    label = make.text(rows[k].text);
+    if (make.failed()) return false;
+    placeBelow(above, label, kRowGap);
+    above = label;
 
-  m->startFrameCtl = make.frameSlider();
-  m->xAssignCtl = make.assignPopup("X assign");
-  m->xAmplitudeCtl = make.floatField();
-  m->hAssignCtl = make.assignPopup("H assign");
-  m->hAmplitudeCtl = make.floatField();
-  if (make.failed()) return false;
-  placeRow(m->startFrameLabel, m->startFrameCtl, m->xAssignCtl, m->xAmplitudeCtl, m->hAssignCtl,
-           m->hAmplitudeCtl);
-
-  m->endFrameLabel = make.text("End frame");
-  if (make.failed()) return false;
-  placeBelow(m->startFrameLabel, m->endFrameLabel, kRowGap);
-
-  m->endFrameCtl = make.frameSlider();
-  m->yAssignCtl = make.assignPopup("Y assign");
-  m->yAmplitudeCtl = make.floatField();
-  m->pAssignCtl = make.assignPopup("P assign");
-  m->pAmplitudeCtl = make.floatField();
-  if (make.failed()) return false;
-  placeRow(m->endFrameLabel, m->endFrameCtl, m->yAssignCtl, m->yAmplitudeCtl, m->pAssignCtl,
-           m->pAmplitudeCtl);
-
-  m->playRateLabel = make.text("Play rate");
-  if (make.failed()) return false;
-  placeBelow(m->endFrameLabel, m->playRateLabel, kRowGap);
-
-  m->playRateCtl = make.floatField();
-  m->zAssignCtl = make.assignPopup("Z assign");
-  m->zAmplitudeCtl = make.floatField();
-  m->bAssignCtl = make.assignPopup("B assign");
-  m->bAmplitudeCtl = make.floatField();
-  if (make.failed()) return false;
-  placeRow(m->playRateLabel, m->playRateCtl, m->zAssignCtl, m->zAmplitudeCtl, m->bAssignCtl,
-           m->bAmplitudeCtl);
+    PanelControl *&first = m->*rows[k].first;
+    first = rows[k].frameSlider ? make.frameSlider() : make.floatField();
+    for (const ChannelGroup &group : kChannelGroups) {
+      m->*group.assign[k] = make.assignPopup(group.assignLabels[k]);
+      m->*group.amplitude[k] = make.floatField();
+    }
+    if (make.failed()) return false;
+    const ChannelGroup &position = kChannelGroups[0], &rotation = kChannelGroups[1];
+    placeRow(label, first, m->*position.assign[k], m->*position.amplitude[k],
+             m->*rotation.assign[k], m->*rotation.amplitude[k]);
+  }
 
   m->eventListLabel = make.text("Event list");
   if (make.failed()) return false;
@@ -205,18 +202,17 @@ bool createAndPlaceControls(MotionInstance *m, Panel *panel, const FixedLists &l
   shiftX(m->playRateCtl, -7);
   stackOn(m->objectListCtl, m->boneListCtl, m->cameraListCtl, m->lightListCtl);
 
-  // The X, Y, Z channels under their "World" and "Amplitude" heads.
-  shiftX(m->xAssignCtl, 5);
-  alignRight(m->xAssignCtl, m->yAssignCtl, m->zAssignCtl, m->posWorldCtl);
-  shiftX(m->posWorldCtl, 6);
-  alignRight(m->xAmplitudeCtl, m->yAmplitudeCtl, m->zAmplitudeCtl, m->posAmplitudeLabel);
-
-  // The H, P, B channels likewise, with "Enable" at the right end of the item-list row.
-  shiftX(m->hAssignCtl, 5);
-  alignRight(m->hAssignCtl, m->pAssignCtl, m->bAssignCtl, m->rotWorldCtl);
-  shiftX(m->rotWorldCtl, 6);
-  alignRight(m->hAmplitudeCtl, m->pAmplitudeCtl, m->bAmplitudeCtl, m->rotAmplitudeLabel,
-             m->enableCtl);
+  // Each group's channels under their "World" and "Amplitude" heads; "Enable",
+  // at the right end of the item-list row, over the H, P, B amplitudes.
+  for (const ChannelGroup &group : kChannelGroups) {
+    PanelControl *world = m->*group.world;
+    PanelControl *over = group.overAmplitudes ? m->*group.overAmplitudes : nullptr;
+    shiftX(m->*group.assign[0], 5);
+    alignRight(m->*group.assign[0], m->*group.assign[1], m->*group.assign[2], world);
+    shiftX(world, 6);
+    alignRight(m->*group.amplitude[0], m->*group.amplitude[1], m->*group.amplitude[2],
+               m->*group.amplitudeLabel, over);
+  }
   shiftX(m->enableCtl, -6);
 
   // "Save" under the H popups, "Load" under the H amplitudes.
@@ -238,21 +234,15 @@ void loadDefaults(MotionInstance *m) {
   setIntTag(m->endFrameCtl, TAG_VALUE, static_cast<int32_t>(kFrameMax));
   setFloatTag(m->playRateCtl, TAG_VALUE, 1.0);
 
-  setIntTag(m->posWorldCtl, TAG_VALUE, 0);
-  setIntTag(m->xAssignCtl, TAG_VALUE, ASSIGN_NONE);
-  setIntTag(m->yAssignCtl, TAG_VALUE, ASSIGN_NONE);
-  setIntTag(m->zAssignCtl, TAG_VALUE, ASSIGN_NONE);
-  setFloatTag(m->xAmplitudeCtl, TAG_VALUE, 1.0);
-  setFloatTag(m->yAmplitudeCtl, TAG_VALUE, 1.0);
-  setFloatTag(m->zAmplitudeCtl, TAG_VALUE, 1.0);
-
-  setIntTag(m->rotWorldCtl, TAG_VALUE, 0);
-  setIntTag(m->hAssignCtl, TAG_VALUE, ASSIGN_NONE);
-  setIntTag(m->pAssignCtl, TAG_VALUE, ASSIGN_NONE);
-  setIntTag(m->bAssignCtl, TAG_VALUE, ASSIGN_NONE);
-  setFloatTag(m->hAmplitudeCtl, TAG_VALUE, 1.0);
-  setFloatTag(m->pAmplitudeCtl, TAG_VALUE, 1.0);
-  setFloatTag(m->bAmplitudeCtl, TAG_VALUE, 1.0);
+  for (const ChannelGroup &group : kChannelGroups) {
+    setIntTag(m->*group.world, TAG_VALUE, 0);
+    for (PanelControl *MotionInstance::*assign : group.assign) {
+      setIntTag(m->*assign, TAG_VALUE, ASSIGN_NONE);
+    }
+    for (PanelControl *MotionInstance::*amplitude : group.amplitude) {
+      setFloatTag(m->*amplitude, TAG_VALUE, 1.0);
+    }
+  }
 
   setIntTag(m->itemTypeCtl, TAG_VALUE, ITEM_TYPE_OBJECT);
   showItemList(m, ITEM_TYPE_OBJECT);

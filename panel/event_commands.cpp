@@ -5,6 +5,7 @@
 
 #include "model/motion_instance.h"
 #include "model/sort_events.h"
+#include "panel/channel_groups.h"
 #include "panel/controls.h"
 #include "panel/panel_values.h"
 #include "services/module_services.h"
@@ -70,20 +71,18 @@ void HOST_CALL addEvent(PanelControl *control, void *instance) {
   int32_t startFrame = getIntTag(m->startFrameCtl, TAG_VALUE);
   int32_t endFrame = getIntTag(m->endFrameCtl, TAG_VALUE);
   double playRate = getFloatTag(m->playRateCtl, TAG_VALUE);
-  int32_t posWorld = getIntTag(m->posWorldCtl, TAG_VALUE);
-  int32_t xAssign = getIntTag(m->xAssignCtl, TAG_VALUE);
-  int32_t yAssign = getIntTag(m->yAssignCtl, TAG_VALUE);
-  int32_t zAssign = getIntTag(m->zAssignCtl, TAG_VALUE);
-  double xAmplitude = getFloatTag(m->xAmplitudeCtl, TAG_VALUE);
-  double yAmplitude = getFloatTag(m->yAmplitudeCtl, TAG_VALUE);
-  double zAmplitude = getFloatTag(m->zAmplitudeCtl, TAG_VALUE);
-  int32_t rotWorld = getIntTag(m->rotWorldCtl, TAG_VALUE);
-  int32_t hAssign = getIntTag(m->hAssignCtl, TAG_VALUE);
-  int32_t pAssign = getIntTag(m->pAssignCtl, TAG_VALUE);
-  int32_t bAssign = getIntTag(m->bAssignCtl, TAG_VALUE);
-  double hAmplitude = getFloatTag(m->hAmplitudeCtl, TAG_VALUE);
-  double pAmplitude = getFloatTag(m->pAmplitudeCtl, TAG_VALUE);
-  double bAmplitude = getFloatTag(m->bAmplitudeCtl, TAG_VALUE);
+  // Per group: its World switch sets the world bit of all three channels.
+  ChannelAssign assign[CHANNEL_COUNT];
+  double amplitude[CHANNEL_COUNT];
+  for (const ChannelGroup &group : kChannelGroups) {
+    int32_t worldBit = getIntTag(m->*group.world, TAG_VALUE) > 0 ? ASSIGN_WORLD : 0;
+    for (int32_t k = 0; k < 3; ++k) {
+      assign[group.firstChannel + k] = getIntTag(m->*group.assign[k], TAG_VALUE) | worldBit;
+    }
+    for (int32_t k = 0; k < 3; ++k) {
+      amplitude[group.firstChannel + k] = getFloatTag(m->*group.amplitude[k], TAG_VALUE);
+    }
+  }
 
   MotionEvent &event = m->events[m->eventCount];
   event.itemType = itemType;
@@ -98,20 +97,10 @@ void HOST_CALL addEvent(PanelControl *control, void *instance) {
   event.startFrame = startFrame;
   event.endFrame = endFrame;
   event.playRate = playRate;
-  int32_t posBit = posWorld > 0 ? ASSIGN_WORLD : 0;
-  int32_t rotBit = rotWorld > 0 ? ASSIGN_WORLD : 0;
-  event.assign[0] = xAssign | posBit;
-  event.assign[1] = yAssign | posBit;
-  event.assign[2] = zAssign | posBit;
-  event.assign[3] = hAssign | rotBit;
-  event.assign[4] = pAssign | rotBit;
-  event.assign[5] = bAssign | rotBit;
-  event.amplitude[0] = xAmplitude;
-  event.amplitude[1] = yAmplitude;
-  event.amplitude[2] = zAmplitude;
-  event.amplitude[3] = hAmplitude;
-  event.amplitude[4] = pAmplitude;
-  event.amplitude[5] = bAmplitude;
+  for (int32_t channel = 0; channel < CHANNEL_COUNT; ++channel) {
+    event.assign[channel] = assign[channel];
+    event.amplitude[channel] = amplitude[channel];
+  }
 
   m->eventCount += 1;
   sortEvents(m);
@@ -153,7 +142,6 @@ void HOST_CALL editEvent(PanelControl *control, void *instance) {
   int32_t selected = selection(m);
   if (selected < 0) return;
   const MotionEvent &e = m->events[selected];
-  const int32_t channel = ASSIGN_CHANNEL_MASK;
 
   setIntTag(m->putFrameCtl, TAG_VALUE, e.putFrame);
   setIntTag(m->itemTypeCtl, TAG_VALUE, e.itemType);
@@ -163,30 +151,26 @@ void HOST_CALL editEvent(PanelControl *control, void *instance) {
   setIntTag(m->startFrameCtl, TAG_VALUE, e.startFrame);
   setIntTag(m->endFrameCtl, TAG_VALUE, e.endFrame);
   setFloatTag(m->playRateCtl, TAG_VALUE, e.playRate);
-  // Each group's World switch takes the bit of the group's first word only.
-  setIntTag(m->posWorldCtl, TAG_VALUE, (e.assign[0] & ASSIGN_WORLD) ? 1 : 0);
-  setIntTag(m->xAssignCtl, TAG_VALUE, e.assign[0] & channel);
-  setIntTag(m->yAssignCtl, TAG_VALUE, e.assign[1] & channel);
-  setIntTag(m->zAssignCtl, TAG_VALUE, e.assign[2] & channel);
-  setFloatTag(m->xAmplitudeCtl, TAG_VALUE, e.amplitude[0]);
-  setFloatTag(m->yAmplitudeCtl, TAG_VALUE, e.amplitude[1]);
-  setFloatTag(m->zAmplitudeCtl, TAG_VALUE, e.amplitude[2]);
-  setIntTag(m->rotWorldCtl, TAG_VALUE, (e.assign[3] & ASSIGN_WORLD) ? 1 : 0);
-  setIntTag(m->hAssignCtl, TAG_VALUE, e.assign[3] & channel);
-  setIntTag(m->pAssignCtl, TAG_VALUE, e.assign[4] & channel);
-  setIntTag(m->bAssignCtl, TAG_VALUE, e.assign[5] & channel);
-  setFloatTag(m->hAmplitudeCtl, TAG_VALUE, e.amplitude[3]);
-  setFloatTag(m->pAmplitudeCtl, TAG_VALUE, e.amplitude[4]);
-  setFloatTag(m->bAmplitudeCtl, TAG_VALUE, e.amplitude[5]);
+  for (const ChannelGroup &group : kChannelGroups) {
+    // The World switch takes the bit of the group's first word only.
+    const ChannelAssign *words = &e.assign[group.firstChannel];
+    setIntTag(m->*group.world, TAG_VALUE, (words[0] & ASSIGN_WORLD) ? 1 : 0);
+    for (int32_t k = 0; k < 3; ++k) {
+      setIntTag(m->*group.assign[k], TAG_VALUE, words[k] & ASSIGN_CHANNEL_MASK);
+    }
+    for (int32_t k = 0; k < 3; ++k) {
+      setFloatTag(m->*group.amplitude[k], TAG_VALUE, e.amplitude[group.firstChannel + k]);
+    }
+  }
 
   // Setting a value does not redraw.
   refresh(m->itemTypeCtl);
   showItemList(m, e.itemType);
-  PanelControl *changed[] = {
-      m->putFrameCtl,   m->startFrameCtl, m->endFrameCtl,   m->playRateCtl,   m->posWorldCtl,
-      m->xAssignCtl,    m->yAssignCtl,    m->zAssignCtl,    m->xAmplitudeCtl, m->yAmplitudeCtl,
-      m->zAmplitudeCtl, m->rotWorldCtl,   m->hAssignCtl,    m->pAssignCtl,    m->bAssignCtl,
-      m->hAmplitudeCtl, m->pAmplitudeCtl, m->bAmplitudeCtl,
-  };
+  PanelControl *changed[] = {m->putFrameCtl, m->startFrameCtl, m->endFrameCtl, m->playRateCtl};
   for (PanelControl *changedControl : changed) refresh(changedControl);
+  for (const ChannelGroup &group : kChannelGroups) {
+    refresh(m->*group.world);
+    for (PanelControl *MotionInstance::*assign : group.assign) refresh(m->*assign);
+    for (PanelControl *MotionInstance::*amplitude : group.amplitude) refresh(m->*amplitude);
+  }
 }

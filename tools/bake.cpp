@@ -49,7 +49,8 @@ void refuseUnstorable(const BakedItem &item, int frame, const hostsim::LocalMoti
 
 }  // namespace
 
-BakePlan planBake(SceneSession &session, const FrameRange &range) {
+BakePlan planBake(SceneSession &session, const FrameRange &range,
+                  const std::vector<ItemId> &items) {
   BakePlan plan;
   plan.range = range;
   plan.framesPerSecond = session.scene().framesPerSecond;
@@ -62,7 +63,7 @@ BakePlan planBake(SceneSession &session, const FrameRange &range) {
                          numberText(time) + " seconds, which a scene file cannot hold");
     }
   }
-  for (ItemId id : session.drivenItems()) {
+  for (ItemId id : items.empty() ? session.drivenItems() : items) {
     plan.items.push_back({id, session.scene().find(id)->name});
   }
   plan.blockFrames = framesPerBlock(plan.items.size());

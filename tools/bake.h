@@ -19,7 +19,7 @@ struct BakedItem {
   std::string name;
 };
 
-// What a bake covers: the session's driven items, in scene order.
+// What a bake covers: the session's driven items in scene order, or the items asked for.
 struct BakePlan {
   FrameRange range;
   double framesPerSecond = 30;
@@ -31,9 +31,11 @@ struct BakePlan {
   double time(long long index) const { return range.frame(index) / framesPerSecond; }
 };
 
-// The plan for baking `session` over `range`. Throws CommandError for a range
-// whose frames' times a scene file cannot hold (beyond any double).
-BakePlan planBake(SceneSession &session, const FrameRange &range);
+// The plan for baking `items` of `session` (empty: its driven items) over
+// `range`. Throws CommandError for a range whose frames' times a scene file
+// cannot hold (beyond any double).
+BakePlan planBake(SceneSession &session, const FrameRange &range,
+                  const std::vector<ItemId> &items = {});
 
 // The motion of frames [first, first + frames) of the range for every item.
 struct BakeBlock {

@@ -100,9 +100,10 @@ std::shared_ptr<const hostsim::BakedKeys> BakeSpool::keysOf(size_t item) const {
 void applyBake(SceneSession &session, const BakePlan &plan, const BakeSpool &spool) {
   hostsim::SceneFile &file = session.file();
   for (size_t i = 0; i < plan.items.size(); ++i) {
-    std::string error;
-    if (!file.bakeMotion(plan.items[i].item, spool.keysOf(i), plan.framesPerSecond, error)) {
-      throw CommandError("cannot bake \"" + plan.items[i].name + "\": " + error);
+    try {
+      file.bakeMotion(plan.items[i].item, spool.keysOf(i), plan.framesPerSecond);
+    } catch (const hostsim::Fault &fault) {
+      throw CommandError("cannot bake \"" + plan.items[i].name + "\": " + fault.what());
     }
   }
   const std::vector<hostsim::HandlerBlock> &blocks = file.handlerBlocks();

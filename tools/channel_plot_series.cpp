@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -27,45 +26,39 @@ void PlotSeriesBuilder::add(double x, double y) {
     current_ = span;
     span_ = Span();
   }
+  const Point point{x, y, added_++};
   if (!span_.any) {
     span_.any = true;
-    span_.firstX = x;
-    span_.firstY = y;
+    span_.first = point;
   }
-  span_.lastX = x;
-  span_.lastY = y;
+  span_.last = point;
   if (!std::isfinite(y)) {
-    if (!span_.broken) span_.breakX = x;
+    if (!span_.broken) span_.gap = point;
     span_.broken = true;
     return;
   }
-  if (!span_.finite || y < span_.lowY) {
-    span_.lowX = x;
-    span_.lowY = y;
-  }
-  if (!span_.finite || y > span_.highY) {
-    span_.highX = x;
-    span_.highY = y;
-  }
+  if (!span_.finite || y < span_.low.y) span_.low = point;
+  if (!span_.finite || y > span_.high.y) span_.high = point;
   span_.finite = true;
 }
 
 void PlotSeriesBuilder::close() {
   if (!span_.any) return;
-  std::vector<std::pair<double, double>> points;
-  if (std::isfinite(span_.firstY)) points.push_back({span_.firstX, span_.firstY});
+  std::vector<Point> points;
+  if (std::isfinite(span_.first.y)) points.push_back(span_.first);
   if (span_.finite) {
-    points.push_back({span_.lowX, span_.lowY});
-    points.push_back({span_.highX, span_.highY});
+    points.push_back(span_.low);
+    points.push_back(span_.high);
   }
-  if (std::isfinite(span_.lastY)) points.push_back({span_.lastX, span_.lastY});
-  if (span_.broken) points.push_back({span_.breakX, std::numeric_limits<double>::quiet_NaN()});
-  std::stable_sort(points.begin(), points.end(),
-                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  if (std::isfinite(span_.last.y)) points.push_back(span_.last);
+  if (span_.broken) points.push_back(span_.gap);
+  // In the order they came, which is also x order.
+  std::sort(points.begin(), points.end(),
+            [](const Point &a, const Point &b) { return a.order < b.order; });
   for (size_t i = 0; i < points.size(); ++i) {
-    if (i > 0 && points[i].first == points[i - 1].first) continue;  // one point, seen twice
-    kept_.x.push_back(points[i].first);
-    kept_.y.push_back(points[i].second);
+    if (i > 0 && points[i].order == points[i - 1].order) continue;  // one point, seen twice
+    kept_.x.push_back(points[i].x);
+    kept_.y.push_back(points[i].y);
   }
   span_ = Span();
 }

@@ -3,7 +3,8 @@
 // cut into equal spans, each keeping its first, lowest, highest and last point,
 // and a break where a value is not finite: drawn as a line, that is the same
 // picture at any resolution coarser than the spans, spikes included, in memory
-// that does not grow with the number of points.
+// that does not grow with the number of points. Points may share an x (a jump
+// drawn as a step); those kept stay in the order they came.
 #pragma once
 
 #include <cstddef>
@@ -21,13 +22,16 @@ class PlotSeriesBuilder {
   void finish(PlotSeries &series);
 
  private:
+  struct Point {
+    double x = 0, y = 0;
+    long long order = 0;  // the how-manieth point it came as
+  };
   struct Span {
     bool any = false;
-    double firstX = 0, firstY = 0, lastX = 0, lastY = 0;
-    double lowX = 0, lowY = 0, highX = 0, highY = 0;
+    Point first, last, low, high;
     bool finite = false;  // a finite point was seen
-    bool broken = false;  // a value that is not finite was seen, first at breakX
-    double breakX = 0;
+    bool broken = false;  // a value that is not finite was seen, first at `gap`
+    Point gap;
   };
   void close();
 
@@ -35,6 +39,7 @@ class PlotSeriesBuilder {
   size_t spans_;
   bool keepAll_;
   long long current_ = -1;
+  long long added_ = 0;
   Span span_;
   PlotSeries kept_;
 };

@@ -1,6 +1,7 @@
 // `vestrow-host bake SCENE`: every driven item's final motion over a frame range,
 // as CSV and as a scene that plays the same without the module.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -23,9 +24,20 @@ struct BakeOptions {
   std::string frames;
   std::string csv;
   std::string out;
+  std::vector<std::string> items;
   std::string module;
   bool progress = false;
 };
+
+// The items --items names, each once, in the order given.
+std::vector<ItemId> namedItems(const SceneSession &session, const std::vector<std::string> &names) {
+  std::vector<ItemId> items;
+  for (const std::string &name : names) {
+    ItemId id = session.findItem(name);
+    if (std::find(items.begin(), items.end(), id) == items.end()) items.push_back(id);
+  }
+  return items;
+}
 
 // A scratch folder for the scene's keys: beside the scene written, which needs
 // the room anyway, or the system's own for standard output and devices.
@@ -47,7 +59,7 @@ void runBake(const BakeOptions &options) {
     std::fprintf(stderr, "warning: %s\n", warning.c_str());
   }
   FrameRange range = chooseFrameRange(options.frames, session.scene());
-  BakePlan plan = planBake(session, range);
+  BakePlan plan = planBake(session, range, namedItems(session, options.items));
   ProgressShown progress = progressFor(options.progress, csvPath == "-" || options.out == "-");
 
   std::vector<BakeOutput *> outputs;
@@ -107,6 +119,10 @@ void addBakeCommand(CLI::App &app) {
   cmd->add_option("--out", options->out,
                   "write the scene with the driven items' motion keyed at every frame and the "
                   "module's blocks removed");
+  cmd->add_option("--items", options->items,
+                  "NAME,... the items to bake, driven or not, by name or hex id (default: those "
+                  "Vestrow drives)")
+      ->delimiter(',');
   cmd->add_option("--module", options->module,
                   "module file (default: vestrow.p beside this program)");
   cmd->add_flag("--progress", options->progress,

@@ -75,8 +75,8 @@ void runDemo(const DemoOptions &options) {
     ItemId follower = session.findItem("Follower");
     playPanel(session, follower, kDemoPanelScript, "demo script", dir + "panel.png");
     FrameRange range = sceneFrameRange(session.scene());
-    plotDrivenItem(session, follower, {0, 1, 2}, range, dir + "plot.png");
-    plotDrivenItem(session, follower, {3}, range, dir + "plot-heading.png");
+    plotDrivenItem(session, follower, {0, 1, 2}, range, {dir + "plot.png"});
+    plotDrivenItem(session, follower, {3}, range, {dir + "plot-heading.png"});
   }
   applyBake(session, plan, spool);
   hostsim::OutputFile baked(dir + "arm-follow-baked.lws");

@@ -7,6 +7,7 @@
 #include "hostsim/files/scene_file.h"
 #include "tools/activity.h"
 #include "tools/commands.h"
+#include "tools/inspect_json.h"
 #include "tools/inspect_report.h"
 
 namespace tools {
@@ -17,13 +18,19 @@ struct InspectOptions {
   std::string scene;
   std::string server = hostsim::kVestrowServerName;
   bool strict = false;
+  bool json = false;
 };
 
 int runInspect(const InspectOptions &options) {
   Activity inspecting("inspecting " + options.scene);
   hostsim::SceneRead read = hostsim::readSceneFile(options.scene);
-  InspectReport report = inspectScene(read.scene, instanceBlocks(read.file, options.server));
-  std::fputs(hostsim::printableLines(report.text).c_str(), stdout);
+  std::vector<InstanceBlock> blocks = instanceBlocks(read.file, options.server);
+  InspectReport report = inspectScene(read.scene, blocks);
+  if (options.json) {
+    std::fputs(inspectJson(read.scene, blocks, report).c_str(), stdout);
+  } else {
+    std::fputs(hostsim::printableLines(report.text).c_str(), stdout);
+  }
   return options.strict && !report.warnings.empty() ? 2 : 0;
 }
 
@@ -37,6 +44,8 @@ void addInspectCommand(CLI::App &app) {
   auto options = std::make_shared<InspectOptions>();
   cmd->add_option("SCENE", options->scene, "scene file")->required();
   cmd->add_flag("--strict", options->strict, "exit with status 2 when there is any warning");
+  cmd->add_flag("--json", options->json,
+                "write the instances, their events and the warnings as JSON (docs/json.md)");
   cmd->add_option(
       "--server", options->server,
       std::string("server name of the blocks (default ") + hostsim::kVestrowServerName + ")");

@@ -53,6 +53,7 @@ int runCommandLine(int argc, const char *const *argv) {
   VersionOptions version;
   addVersionOptions(app, version);
   addServersCommand(app);
+  addItemsCommand(app);
   addInspectCommand(app);
   addBakeCommand(app);
   addPlotCommand(app);
@@ -60,6 +61,9 @@ int runCommandLine(int argc, const char *const *argv) {
   addDemoCommand(app);
   addExportCommand(app);
   addViewCommand(app);
+#ifdef VESTROW_HAVE_STUDIO
+  addStudioCommand(app);
+#endif
   Activity::clear();
   try {
     app.parse(argc, argv);

@@ -34,11 +34,14 @@ extern const char *const kBuildsNote;
 void addServersCommand(CLI::App &app);
 void addPanelCommand(CLI::App &app);
 void addBakeCommand(CLI::App &app);
+void addItemsCommand(CLI::App &app);
 void addInspectCommand(CLI::App &app);
 void addPlotCommand(CLI::App &app);
 void addDemoCommand(CLI::App &app);
 void addExportCommand(CLI::App &app);
 void addViewCommand(CLI::App &app);
+// The native tool's alone: it serves a page over HTTP.
+void addStudioCommand(CLI::App &app);
 
 // `vestrow-host --version [--module FILE]`, and the check that anything else
 // names a sub-command. `options` must outlive the parse.

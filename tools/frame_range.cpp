@@ -10,30 +10,27 @@ namespace tools {
 
 namespace {
 
-// One frame number: false with `error` set for text that is none, or one
-// beyond the 32 bits a frame has.
-bool parseFrame(const std::string &text, int &out, std::string &error) {
+// One frame number; throws UsageError for text that is none, or one beyond
+// the 32 bits a frame has.
+int parseFrame(const std::string &text) {
   const char *first = text.c_str();
   const char *last = first + text.size();
   if (first != last && *first == '+') ++first;
   long long value = 0;
   auto [end, ec] = std::from_chars(first, last, value);
   if (first == last || end != last || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
-    error = "frames must be whole numbers, not \"" + text + "\"";
-    return false;
+    throw UsageError("frames must be whole numbers, not \"" + text + "\"");
   }
   if (ec == std::errc::result_out_of_range || value < INT_MIN || value > INT_MAX) {
-    error = "frame " + text + " is outside " + std::to_string(INT_MIN) + " to " +
-            std::to_string(INT_MAX);
-    return false;
+    throw UsageError("frame " + text + " is outside " + std::to_string(INT_MIN) + " to " +
+                     std::to_string(INT_MAX));
   }
-  out = static_cast<int>(value);
-  return true;
+  return static_cast<int>(value);
 }
 
 }  // namespace
 
-std::optional<FrameRange> parseFrameRange(const std::string &text, std::string &error) {
+FrameRange parseFrameRange(const std::string &text) {
   std::vector<std::string> parts;
   size_t start = 0;
   for (;;) {
@@ -43,21 +40,15 @@ std::optional<FrameRange> parseFrameRange(const std::string &text, std::string &
     start = colon + 1;
   }
   if (parts.size() < 2 || parts.size() > 3) {
-    error = "frames must be FIRST:LAST or FIRST:LAST:STEP, not \"" + text + "\"";
-    return std::nullopt;
+    throw UsageError("frames must be FIRST:LAST or FIRST:LAST:STEP, not \"" + text + "\"");
   }
   FrameRange range;
-  if (!parseFrame(parts[0], range.first, error) || !parseFrame(parts[1], range.last, error) ||
-      (parts.size() == 3 && !parseFrame(parts[2], range.step, error))) {
-    return std::nullopt;
-  }
-  if (range.step < 1) {
-    error = "the frame step must be 1 or more: \"" + text + "\"";
-    return std::nullopt;
-  }
+  range.first = parseFrame(parts[0]);
+  range.last = parseFrame(parts[1]);
+  if (parts.size() == 3) range.step = parseFrame(parts[2]);
+  if (range.step < 1) throw UsageError("the frame step must be 1 or more: \"" + text + "\"");
   if (range.last < range.first) {
-    error = "the last frame comes before the first: \"" + text + "\"";
-    return std::nullopt;
+    throw UsageError("the last frame comes before the first: \"" + text + "\"");
   }
   return range;
 }
@@ -71,11 +62,7 @@ FrameRange sceneFrameRange(const hostsim::Scene &scene) {
 }
 
 FrameRange chooseFrameRange(const std::string &option, const hostsim::Scene &scene) {
-  if (option.empty()) return sceneFrameRange(scene);
-  std::string error;
-  std::optional<FrameRange> range = parseFrameRange(option, error);
-  if (!range) throw UsageError(error);
-  return *range;
+  return option.empty() ? sceneFrameRange(scene) : parseFrameRange(option);
 }
 
 }  // namespace tools

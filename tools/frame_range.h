@@ -1,7 +1,6 @@
 // Frame ranges given on the command line: "A:B" or "A:B:STEP", ends included.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "hostsim/scene/scene.h"
@@ -16,12 +15,12 @@ struct FrameRange {
   int frame(long long index) const { return static_cast<int>(first + index * step); }
 };
 
-// The range in `text`, or nothing with `error` saying why.
-std::optional<FrameRange> parseFrameRange(const std::string &text, std::string &error);
+// The range in `text`; throws UsageError saying why when it is none.
+FrameRange parseFrameRange(const std::string &text);
 // The scene's own range: FirstFrame to LastFrame by FrameStep.
 FrameRange sceneFrameRange(const hostsim::Scene &scene);
 // The range a --frames option gives, or the scene's own when it is empty;
-// throws CommandError.
+// throws UsageError.
 FrameRange chooseFrameRange(const std::string &option, const hostsim::Scene &scene);
 
 }  // namespace tools

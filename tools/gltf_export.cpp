@@ -10,29 +10,15 @@
 
 #include "hostsim/text/host_text.h"
 #include "tools/commands.h"
+#include "tools/file_ending.h"
 #include "tools/gltf_frame.h"
+#include "tools/item_id.h"
 #include "tools/item_settings.h"
 #include "tools/tinygltf.h"
 
 namespace tools {
 
 namespace {
-
-bool endsWith(const std::string &text, const std::string &end) {
-  if (text.size() < end.size()) return false;
-  for (size_t i = 0; i < end.size(); ++i) {
-    char c = text[text.size() - end.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != end[i]) return false;
-  }
-  return true;
-}
-
-std::string hexId(ItemId id) {
-  char text[12];
-  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(id));
-  return text;
-}
 
 // Whether any frame's `width` numbers differ from the first frame's.
 bool changes(const std::vector<double> &values, size_t width) {
@@ -190,7 +176,7 @@ class ModelBuilder {
         node.rotation.assign(m.rotation.begin(), m.rotation.begin() + 4);
       if (!isDefault(m.scale.data(), 3, 1, 1))
         node.scale.assign(m.scale.begin(), m.scale.begin() + 3);
-      node.extras = extras({{"itemId", tinygltf::Value(hexId(item.id))},
+      node.extras = extras({{"itemId", tinygltf::Value(hexItemId(item.id))},
                             {"kind", tinygltf::Value(std::string(hostsim::kindName(item.kind)))}});
     }
     const hostsim::SceneFile *file = session_.hasFile() ? &session_.file() : nullptr;
@@ -213,7 +199,7 @@ class ModelBuilder {
     pivot.name = name + " (pivot)";
     hostsim::Vec3 offset = gltf::position({-item.pivot[0], -item.pivot[1], -item.pivot[2]});
     pivot.translation.assign(offset.begin(), offset.end());
-    pivot.extras = extras({{"pivotOf", tinygltf::Value(hexId(item.id))}});
+    pivot.extras = extras({{"pivotOf", tinygltf::Value(hexItemId(item.id))}});
     int pivotNode = addNode(std::move(pivot));
     model_.nodes[i].children.push_back(pivotNode);
     return pivotNode;
@@ -334,8 +320,8 @@ class ModelBuilder {
 }  // namespace
 
 GltfForm gltfFormOf(const std::string &path) {
-  if (endsWith(path, ".glb")) return GltfForm::Binary;
-  if (endsWith(path, ".gltf")) return GltfForm::Text;
+  if (hasEnding(path, ".glb")) return GltfForm::Binary;
+  if (hasEnding(path, ".gltf")) return GltfForm::Text;
   throw CommandError("the glTF file's name must end in .glb or .gltf: " + path);
 }
 

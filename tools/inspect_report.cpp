@@ -59,11 +59,12 @@ std::string channelText(const StoredEvent &e) {
 struct Context {
   const hostsim::Scene &scene;
   std::ostringstream out;
-  std::vector<std::string> warnings;
-  std::string instance;  // what the warnings are about, for the list
+  InspectReport report;
+  std::string instance;  // what the warnings are about, for the list; empty: the scene
   void warn(const std::string &what) {
     out << "  warning: " << what << "\n";
-    warnings.push_back(instance.empty() ? what : instance + ": " + what);
+    report.warnings.push_back(instance.empty() ? what : instance + ": " + what);
+    (instance.empty() ? report.sceneWarnings : report.blockWarnings.back()).push_back(what);
   }
 };
 
@@ -261,6 +262,7 @@ InspectReport inspectScene(const hostsim::Scene &scene, const std::vector<Instan
           << (stored.events.size() == 1 ? " event\n" : " events\n");
     if (!stored.events.empty()) eventTable(c, stored);
     c.instance = "\"" + name + "\" handler " + std::to_string(block.slot);
+    c.report.blockWarnings.emplace_back();
     eventWarnings(c, stored);
     c.instance.clear();
     if (stored.enable == 1) {
@@ -272,9 +274,10 @@ InspectReport inspectScene(const hostsim::Scene &scene, const std::vector<Instan
     c.out << "\n";
   }
   cycleWarnings(c, drivenBy);
-  const size_t count = c.warnings.size();
+  const size_t count = c.report.warnings.size();
   c.out << count << (count == 1 ? " warning\n" : " warnings\n");
-  return {c.out.str(), std::move(c.warnings)};
+  c.report.text = c.out.str();
+  return std::move(c.report);
 }
 
 std::vector<InstanceBlock> instanceBlocks(const hostsim::SceneFile &file,

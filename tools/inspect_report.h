@@ -21,6 +21,10 @@ struct InstanceBlock {
 struct InspectReport {
   std::string text;                   // tables and warnings, ready to print
   std::vector<std::string> warnings;  // each on one line, naming the item it is about
+  // The same warnings by where they belong: each block's own (in the order of
+  // the blocks, without the item's name), and those of the scene as a whole.
+  std::vector<std::vector<std::string>> blockWarnings;
+  std::vector<std::string> sceneWarnings;
 };
 
 InspectReport inspectScene(const hostsim::Scene &scene, const std::vector<InstanceBlock> &blocks);

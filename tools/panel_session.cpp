@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <optional>
 
+#include "hostsim/link/state_lines.h"
 #include "hostsim/panel/panel_render.h"
 #include "hostsim/panel/panel_script.h"
 #include "hostsim/panel/panel_toolkit.h"
 #include "hostsim/panel/panel_user.h"
+#include "hostsim/text/names.h"
 #include "hostsim/text/printable.h"
-#include "hostsim/link/state_lines.h"
 #include "tools/commands.h"
 #include "tools/progress.h"
 
@@ -38,12 +39,11 @@ void showScene(SceneSession &session, int frame) {
   host.services.logCalls = logCalls;
 }
 
-// Shows the scene at `frame`, then opens the settings panel of `item`'s
-// instance (made when it has none) with `user` playing it; the instance.
-// Throws CommandError when it does not open.
+}  // namespace
+
 void *openItemPanel(SceneSession &session, ItemId item, std::optional<int> frame,
                     const std::function<int32_t(hostsim::ToolkitPanel &)> &user,
-                    const std::function<void(hostsim::PanelToolkit &)> &prepare = {}) {
+                    const std::function<void(hostsim::PanelToolkit &)> &prepare) {
   const hostsim::ServerInfo *server = session.module().find(CLASS_ITEM_MOTION_INTERFACE);
   if (!server) throw CommandError(session.module().path() + " has no settings panel");
   showScene(session, frame.value_or(session.scene().firstFrame));
@@ -73,11 +73,7 @@ void *openItemPanel(SceneSession &session, ItemId item, std::optional<int> frame
   return instance;
 }
 
-std::string trim(const std::string &text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+namespace {
 
 // What a control takes from a script, in a few words.
 std::string whatItTakes(hostsim::PanelToolkit &toolkit, const hostsim::ToolkitControl &c) {
@@ -85,7 +81,8 @@ std::string whatItTakes(hostsim::PanelToolkit &toolkit, const hostsim::ToolkitCo
     case hostsim::ControlKind::Choice:
     case hostsim::ControlKind::Popup: {
       std::string options;
-      for (const std::string &text : c.texts) options += (options.empty() ? "" : ", ") + trim(text);
+      for (const std::string &text : c.texts)
+        options += (options.empty() ? "" : ", ") + hostsim::trimmed(text);
       return "set: " + options;
     }
     case hostsim::ControlKind::ItemList: {

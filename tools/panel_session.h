@@ -1,10 +1,12 @@
 // Plays a panel script on one item's settings panel inside a scene session.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "hostsim/panel/panel_toolkit.h"
 #include "tools/scene_session.h"
 
 namespace tools {
@@ -24,6 +26,15 @@ struct PanelOutcome {
 PanelOutcome playPanel(SceneSession &session, ItemId item, const std::string &scriptText,
                        const std::string &scriptName, const std::string &png,
                        std::optional<int> frame = std::nullopt);
+
+// Shows the scene at `frame`, then opens the settings panel of `item`'s
+// instance (made when it has none) as a host does: the module's own
+// activateInterface, with `user` playing the open panel (its result is OK or
+// Cancel) and `prepare` given the toolkit before the panel opens. The
+// instance. Throws CommandError when the panel does not open.
+void *openItemPanel(SceneSession &session, ItemId item, std::optional<int> frame,
+                    const std::function<int32_t(hostsim::ToolkitPanel &)> &user,
+                    const std::function<void(hostsim::PanelToolkit &)> &prepare = {});
 
 // Shows the scene at `frame` as playPanel does, opens `item`'s settings panel
 // and lists, one line each, every control a script can operate: its creation

@@ -5,16 +5,6 @@
 
 namespace tools {
 
-std::vector<hostsim::StoredEvent> storedEvents(SceneSession &session, ItemId item) {
-  std::vector<hostsim::StoredEvent> events;
-  for (const hostsim::HandlerBlock &block : session.file().handlerBlocks()) {
-    if (block.item != item || block.serverName != session.serverName()) continue;
-    hostsim::StoredBlock stored = hostsim::readStoredBlock(block.lines);
-    events.insert(events.end(), stored.events.begin(), stored.events.end());
-  }
-  return events;
-}
-
 std::set<SourceChannel> sourceChannels(const hostsim::Scene &scene,
                                        const std::vector<hostsim::StoredEvent> &events,
                                        const std::vector<int> &channels) {

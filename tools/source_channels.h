@@ -13,9 +13,6 @@
 
 namespace tools {
 
-// The events stored for `item`, in all its blocks of the module.
-std::vector<hostsim::StoredEvent> storedEvents(SceneSession &session, ItemId item);
-
 // (source item, source channel 0 to 5, world) read by `events` for any of the
 // target `channels` (0 to 5), sources that resolve only.
 using SourceChannel = std::tuple<ItemId, int, bool>;

@@ -11,8 +11,10 @@
 #include "hostsim/text/host_text.h"
 #include "hostsim/files/stored_block.h"
 #include "tools/base64.h"
+#include "tools/event_json.h"
 #include "tools/gltf_frame.h"
 #include "tools/inspect_report.h"
+#include "tools/item_id.h"
 #include "tools/item_settings.h"
 #include "tools/source_channels.h"
 
@@ -23,12 +25,6 @@ namespace {
 using nlohmann::json;
 
 const char *const kChannelNames[] = {"X", "Y", "Z", "H", "P", "B"};
-
-std::string hexId(ItemId id) {
-  char text[12];
-  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(id));
-  return text;
-}
 
 std::vector<std::string> utf8(const std::vector<std::string> &lines) {
   std::vector<std::string> out;
@@ -89,7 +85,7 @@ class DataBuilder {
       }
       ItemId parent = hostsim::parentOf(session_.scene(), item.id);
       json entry = {{"name", hostsim::hostTextToUtf8(item.name)},
-                    {"id", hexId(item.id)},
+                    {"id", hexItemId(item.id)},
                     {"kind", hostsim::kindName(item.kind)},
                     {"parent", parent == 0 ? json(nullptr) : itemIndex(parent)},
                     {"node", asset_.itemNodes[i]},
@@ -102,33 +98,9 @@ class DataBuilder {
   }
 
   json event(const hostsim::StoredEvent &e, size_t index) {
-    hostsim::Coverage cover = hostsim::coverageOf(e);
     ItemId source = hostsim::resolveSource(session_.scene(), e);
-    json assign = json::array();
-    for (int n = 0; n < 6; ++n) {
-      int channel = hostsim::sourceChannel(e.assign[n]);
-      if (channel == 0) continue;
-      assign.push_back({{"target", kChannelNames[n]},
-                        {"source", channel <= 6 ? json(kChannelNames[channel - 1]) : json(nullptr)},
-                        {"world", hostsim::readsWorld(e.assign[n])},
-                        {"amplitude", e.amplitude[n]}});
-    }
-    const char *const kinds[] = {"object", "bone", "camera", "light"};
-    return {{"number", index + 1},
-            {"source", hostsim::hostTextToUtf8(e.sourceName)},
-            {"sourceKind",
-             hostsim::knownItemType(e.itemType) ? json(kinds[e.itemType]) : json(nullptr)},
-            {"sourceItem", source == 0 ? json(nullptr) : itemIndex(source)},
-            {"put", e.putFrame},
-            {"start", e.startFrame},
-            {"end", e.endFrame},
-            {"rate", e.playRate},
-            {"from", cover.from},
-            {"to", cover.never || cover.endless ? json(nullptr) : json(cover.to)},
-            {"endless", cover.endless && !cover.never},
-            {"never", cover.never},
-            {"whyNever", cover.never ? cover.whyNever : ""},
-            {"assign", assign}};
+    return json(storedEventJson(e, index + 1, "sourceItem",
+                                source == 0 ? json(nullptr) : itemIndex(source)));
   }
 
   // The number of the event that drives at each frame of the range (0: none):

@@ -10,8 +10,6 @@ extern const std::string kViewerScript;
 extern const std::string kViewerStyle;
 extern const std::string kViewerPage;
 
-namespace {
-
 std::string htmlEscaped(const std::string &text) {
   std::string out;
   for (char c : text) {
@@ -35,6 +33,8 @@ std::string htmlEscaped(const std::string &text) {
   return out;
 }
 
+namespace {
+
 // JSON inside a script element: '<' stands only inside strings there, where
 // \u003c says the same, so no "</script" or "<!--" can end the element early.
 std::string scriptSafeJson(const std::string &json) {
@@ -52,29 +52,32 @@ std::string scriptSafeJson(const std::string &json) {
 
 }  // namespace
 
-std::string viewerPage(const std::string &title, const ViewerData &data, const std::string &glb) {
-  // Each mark stands once in the page's template; what is put in its place is
-  // never searched again.
-  const std::pair<const char *, std::string> parts[] = {
-      {"@TITLE@", htmlEscaped(title)},
-      {"@STYLE@", kViewerStyle},
-      {"@DATA@", scriptSafeJson(data.scene)},
-      {"@GLTF@", base64(glb)},
-      {"@SCRIPT@", kViewerScript},
-      {"@SERIES@", scriptSafeJson(data.series)},
-  };
-  std::string page;
+std::string filledTemplate(const std::string &page,
+                           const std::vector<std::pair<const char *, std::string>> &parts) {
+  // What is put in a mark's place is never searched again.
+  std::string filled;
   size_t at = 0;
   for (const auto &[mark, content] : parts) {
-    size_t found = kViewerPage.find(mark, at);
+    size_t found = page.find(mark, at);
     if (found == std::string::npos)
       throw std::logic_error(std::string("page template lacks ") + mark);
-    page.append(kViewerPage, at, found - at);
-    page += content;
+    filled.append(page, at, found - at);
+    filled += content;
     at = found + std::string(mark).size();
   }
-  page.append(kViewerPage, at, std::string::npos);
-  return page;
+  filled.append(page, at, std::string::npos);
+  return filled;
+}
+
+std::string viewerPage(const std::string &title, const ViewerData &data, const std::string &glb) {
+  return filledTemplate(kViewerPage, {
+                                         {"@TITLE@", htmlEscaped(title)},
+                                         {"@STYLE@", kViewerStyle},
+                                         {"@DATA@", scriptSafeJson(data.scene)},
+                                         {"@GLTF@", base64(glb)},
+                                         {"@SCRIPT@", kViewerScript},
+                                         {"@SERIES@", scriptSafeJson(data.series)},
+                                     });
 }
 
 }  // namespace tools

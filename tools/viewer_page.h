@@ -4,10 +4,18 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/viewer_data.h"
 
 namespace tools {
+
+// `page` with each mark (standing once in it, in this order) replaced by its content.
+std::string filledTemplate(const std::string &page,
+                           const std::vector<std::pair<const char *, std::string>> &parts);
+// Text as HTML shows it: & < > " escaped.
+std::string htmlEscaped(const std::string &text);
 
 // `data` as viewerData gives it; `glb` a binary glTF.
 std::string viewerPage(const std::string &title, const ViewerData &data, const std::string &glb);

@@ -1,6 +1,7 @@
 // Bundles the viewer page into OUT_DIR: viewer.js (three.js, uPlot and the
 // page's modules in one script), viewer.css and page.html, the template
-// vestrow-host fills. Run by the build: node build.mjs OUT_DIR
+// vestrow-host fills; and the studio's page the same way: studio.js,
+// studio.css, studio.html. Run by the build: node build.mjs OUT_DIR
 import * as esbuild from 'esbuild';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -14,7 +15,7 @@ if (!outDir) {
 }
 fs.mkdirSync(outDir, { recursive: true });
 await esbuild.build({
-  entryPoints: { viewer: path.join(here, 'src/main.js') },
+  entryPoints: { viewer: path.join(here, 'src/main.js'), studio: path.join(here, 'src/studio.js') },
   bundle: true,
   minify: true,
   format: 'iife',
@@ -23,12 +24,14 @@ await esbuild.build({
   outdir: outDir,
   logLevel: 'warning',
 });
-fs.copyFileSync(path.join(here, 'src/page.html'), path.join(outDir, 'page.html'));
+for (const page of ['page.html', 'studio.html']) fs.copyFileSync(path.join(here, 'src', page), path.join(outDir, page));
 
 // The script and style stand inside <script> and <style> elements of the page.
 const forbidden = [
   ['viewer.js', /<\/script|<!--/i],
   ['viewer.css', /<\/style/i],
+  ['studio.js', /<\/script|<!--/i],
+  ['studio.css', /<\/style/i],
 ];
 for (const [name, pattern] of forbidden) {
   const text = fs.readFileSync(path.join(outDir, name), 'utf8');

@@ -95,16 +95,14 @@ class SceneFile {
   // them, in the file's own layout: v2 keys have no shape of their own, so
   // there they are TCB keys through the same values. The block keeps the
   // channels it declares, and has at least position and rotation, which a
-  // bake drives. False (with `error`) for an item not in the file, frames and
+  // bake drives. Throws a Fault for an item not in the file, frames and
   // values that do not pair up, frames that do not increase, or values that
-  // are not finite.
-  bool bakeMotion(ItemId item, const BakedMotion &motion, double framesPerSecond,
-                  std::string &error);
+  // are not finite; the file is then as it was.
+  void bakeMotion(ItemId item, const BakedMotion &motion, double framesPerSecond);
   // The same for keys read as the file is written: `keys` must live until
   // then, with increasing frames and finite values, also in degrees for the
   // v1 and v2 layouts, which store angles so.
-  bool bakeMotion(ItemId item, std::shared_ptr<const BakedKeys> keys, double framesPerSecond,
-                  std::string &error);
+  void bakeMotion(ItemId item, std::shared_ptr<const BakedKeys> keys, double framesPerSecond);
 
   // The file's text with the edits applied; unedited, the text read.
   void write(TextSink &out) const;

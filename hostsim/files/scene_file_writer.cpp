@@ -8,9 +8,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "hostsim/diagnostics.h"
+#include "hostsim/files/scene_file.h"
 #include "hostsim/scene/angle_units.h"
 #include "hostsim/text/number_text.h"
-#include "hostsim/files/scene_file.h"
 
 namespace hostsim {
 
@@ -169,7 +170,7 @@ class SceneFile::LineWriter {
 
  private:
   void append(std::string_view text) {
-    // The end of the file's last line is an empty view with no bytes behind it.
+    // An empty view may carry no address at all, which memcpy must not see.
     if (text.empty()) return;
     if (used_ + text.size() > sizeof buffer_) {
       flush();
@@ -244,43 +245,32 @@ size_t SceneFile::addHandlerBlock(ItemId item, const std::string &serverName,
   return blocks_.size() - 1;
 }
 
-bool SceneFile::bakeMotion(ItemId item, const BakedMotion &motion, double framesPerSecond,
-                           std::string &error) {
+void SceneFile::bakeMotion(ItemId item, const BakedMotion &motion, double framesPerSecond) {
   if (motion.frames.size() != motion.values.size()) {
-    error = "baked motion needs one set of values per frame";
-    return false;
+    throw Fault("baked motion needs one set of values per frame");
   }
   if (!std::is_sorted(motion.frames.begin(), motion.frames.end()) ||
       std::adjacent_find(motion.frames.begin(), motion.frames.end()) != motion.frames.end()) {
-    error = "baked frames must increase";
-    return false;
+    throw Fault("baked frames must increase");
   }
   for (const auto &values : motion.values) {
     for (int c = 0; c < ITEM_CHANNEL_COUNT; ++c) {
       double v = values[static_cast<size_t>(c)];
       bool degrees = version_ <= 2 && c >= CH_H && c <= CH_B;
       if (!std::isfinite(v) || (degrees && !std::isfinite(v * kDegreesPerRadian))) {
-        error = "baked values must be finite";
-        return false;
+        throw Fault("baked values must be finite");
       }
     }
   }
-  return bakeMotion(item, std::make_shared<MemoryKeys>(motion), framesPerSecond, error);
+  bakeMotion(item, std::make_shared<MemoryKeys>(motion), framesPerSecond);
 }
 
-bool SceneFile::bakeMotion(ItemId item, std::shared_ptr<const BakedKeys> keys,
-                           double framesPerSecond, std::string &error) {
+void SceneFile::bakeMotion(ItemId item, std::shared_ptr<const BakedKeys> keys,
+                           double framesPerSecond) {
   const ItemSection *where = section(item);
-  if (where == nullptr) {
-    error = "the item is not in the scene file";
-    return false;
-  }
-  if (!(framesPerSecond > 0)) {
-    error = "frames per second must be above 0";
-    return false;
-  }
+  if (where == nullptr) throw Fault("the item is not in the scene file");
+  if (!(framesPerSecond > 0)) throw Fault("frames per second must be above 0");
   baked_[static_cast<size_t>(where - sections_.data())] = {std::move(keys), framesPerSecond};
-  return true;
 }
 
 void SceneFile::writeMotion(LineWriter &out, const ItemSection &section, const BakedSection &baked,

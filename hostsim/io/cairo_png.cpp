@@ -1,6 +1,7 @@
 #include "hostsim/io/cairo_png.h"
 
 #ifdef VESTROW_HAVE_CAIRO
+#include "hostsim/diagnostics.h"
 
 namespace hostsim {
 
@@ -13,8 +14,8 @@ cairo_status_t appendBytes(void *closure, const unsigned char *data, unsigned in
 
 }  // namespace
 
-bool pngBytes(cairo_t *cr, cairo_surface_t *surface, std::string &bytes, std::string &why) {
-  bytes.clear();
+std::string pngBytes(cairo_t *cr, cairo_surface_t *surface, const std::string &what) {
+  std::string bytes;
   cairo_status_t status = cairo_status(cr);
   if (status == CAIRO_STATUS_SUCCESS) {
     cairo_surface_flush(surface);
@@ -23,10 +24,10 @@ bool pngBytes(cairo_t *cr, cairo_surface_t *surface, std::string &bytes, std::st
   if (status == CAIRO_STATUS_SUCCESS) {
     status = cairo_surface_write_to_png_stream(surface, appendBytes, &bytes);
   }
-  if (status == CAIRO_STATUS_SUCCESS) return true;
-  bytes.clear();
-  why = cairo_status_to_string(status);
-  return false;
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw Fault("drawing " + what + " failed: " + cairo_status_to_string(status));
+  }
+  return bytes;
 }
 
 }  // namespace hostsim

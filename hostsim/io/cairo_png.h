@@ -11,9 +11,9 @@
 
 namespace hostsim {
 
-// The PNG bytes of `surface` after drawing through `cr`; false with `why` set
-// to cairo's reason when any call of the drawing failed.
-bool pngBytes(cairo_t *cr, cairo_surface_t *surface, std::string &bytes, std::string &why);
+// The PNG bytes of `surface` after drawing through `cr`. When any call of the
+// drawing failed, throws a Fault "drawing WHAT failed: " and cairo's reason.
+std::string pngBytes(cairo_t *cr, cairo_surface_t *surface, const std::string &what);
 
 }  // namespace hostsim
 #endif

@@ -165,9 +165,14 @@ int32_t HostServices::fileRequest(const char *title, char *nameText, char *dirTe
                                   : ""};
   log({"fileRequest", 0, 0, 0, request.title});
   fileRequests.push_back(request);
-  if (fileAnswers.empty() || length <= 0) return 0;
-  FileAnswer answer = fileAnswers.front();
-  fileAnswers.pop_front();
+  if (length <= 0 || (fileAnswers.empty() && !fileRequester)) return 0;
+  FileAnswer answer;
+  if (!fileAnswers.empty()) {
+    answer = fileAnswers.front();
+    fileAnswers.pop_front();
+  } else {
+    answer.chosen = fileRequester(request, answer.path);
+  }
   if (!answer.chosen) return 0;
   size_t limit = static_cast<size_t>(length);
   if (answer.unterminated) {

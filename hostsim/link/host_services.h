@@ -74,7 +74,10 @@ class HostServices {
   bool logCalls = true;
   std::vector<MessageBox> messages;
   bool echoMessages = false;  // also print message boxes to stderr
-  std::deque<FileAnswer> fileAnswers;  // consumed one per request; empty: cancel
+  std::deque<FileAnswer> fileAnswers;  // consumed one per request; empty: the requester's turn
+  // Asked when no answer is queued, as a person at a file dialog is: true with
+  // the path chosen, false for cancel. Unset, such a request is cancelled.
+  std::function<bool(const FileRequestCall &request, std::string &path)> fileRequester;
   std::vector<FileRequestCall> fileRequests;
 
   void clearCalls() { calls.clear(); }

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "hostsim/text/host_text.h"
-
 #include "hostsim/io/cairo_png.h"
+#include "hostsim/panel/panel_geometry.h"
+#include "hostsim/text/host_text.h"
 
 namespace hostsim {
 
@@ -190,13 +190,8 @@ class Canvas : public DrawSink {
     text(paletteColour(code), s, x, y);
   }
 
-  // The picture as PNG bytes, or false with `error` set when any drawing call failed.
-  bool png(std::string &bytes, std::string &error) {
-    std::string why;
-    if (pngBytes(cr_, surface_, bytes, why)) return true;
-    error = "drawing the panel failed: " + why;
-    return false;
-  }
+  // The picture as PNG bytes; throws a Fault when any drawing call failed.
+  std::string png() { return pngBytes(cr_, surface_, "the panel"); }
 
  private:
   cairo_surface_t *surface_;
@@ -255,15 +250,13 @@ void drawControl(Canvas &c, PanelToolkit &toolkit, ToolkitControl &ctl) {
       }
       break;
     case ControlKind::Choice: {
-      int32_t sx = fx;
       c.box(kButtonBg, fx, y + 1, fw, h - 2);
       for (size_t i = 0; i < ctl.texts.size(); ++i) {
-        int32_t sw = textWidth(ctl.texts[i]) + 10;
+        PanelRect option = choiceOption(ctl, i);
         bool chosen = ctl.intValue == static_cast<intptr_t>(i);
-        if (chosen) c.box(kOnBg, sx, y + 1, sw, h - 2);
-        if (i > 0) c.line(kFieldBorder, sx, y + 1, sx, y + h - 2);
-        c.rowText(chosen ? kOnText : kInk, ctl.texts[i], sx + 5, y, h);
-        sx += sw;
+        if (chosen) c.box(kOnBg, option.x, y + 1, option.w, h - 2);
+        if (i > 0) c.line(kFieldBorder, option.x, y + 1, option.x, y + h - 2);
+        c.rowText(chosen ? kOnText : kInk, ctl.texts[i], option.x + 5, y, h);
       }
       c.frame(kFieldBorder, fx, y + 1, fw, h - 2);
       break;
@@ -273,11 +266,12 @@ void drawControl(Canvas &c, PanelToolkit &toolkit, ToolkitControl &ctl) {
       field(c, toolkit.shownText(ctl), fx, y, fw, false, true);
       break;
     case ControlKind::MiniSlider: {
-      int32_t numberWidth = 60;
-      field(c, std::to_string(ctl.intValue), fx, y, numberWidth, true, false);
+      PanelRect number = sliderField(ctl);
+      field(c, std::to_string(ctl.intValue), number.x, number.y, number.w, true, false);
       double lowest = static_cast<double>(ctl.desc.word[1]);
       double highest = static_cast<double>(ctl.desc.word[2]);
-      int32_t gx0 = fx + numberWidth + 10, gx1 = fx + fw - 8;
+      SliderGroove groove = sliderGroove(ctl);
+      int32_t gx0 = groove.x0, gx1 = groove.x1;
       int32_t gy = y + kRowHeight / 2;
       c.box(kGroove, gx0, gy - 1, gx1 - gx0, 3);
       double t = highest > lowest
@@ -288,9 +282,11 @@ void drawControl(Canvas &c, PanelToolkit &toolkit, ToolkitControl &ctl) {
       c.roundedBox(kButtonBg, kButtonBorder, kx - 4, y + 3, 9, kRowHeight - 6, 2);
       break;
     }
-    case ControlKind::Float:
-      field(c, fieldNumber(ctl.floatValue), fx + 7, y, fw - 10, true, false);
+    case ControlKind::Float: {
+      PanelRect number = floatField(ctl);
+      field(c, fieldNumber(ctl.floatValue), number.x, number.y, number.w, true, false);
       break;
+    }
     case ControlKind::Bool:
       c.box(kFieldBg, x + 4, y + 4, 12, 12);
       c.frame(kFieldBorder, x + 4, y + 4, 12, 12);
@@ -353,12 +349,12 @@ std::string renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel) {
   c.setOrigin(0, stripTop);
   c.line(0xb0b3b8, 0, 0, width - 1, 0);
   c.line(kLight, 0, 1, width - 1, 1);
-  raisedButton(c, "Cancel", width - 100, 9, 90, 24, false);
-  raisedButton(c, "OK", width - 200, 9, 90, 24, false);
+  c.setOrigin(0, 0);
+  for (auto [label, r] : {std::pair{"Cancel", cancelButton(panel)}, std::pair{"OK", okButton(panel)}}) {
+    raisedButton(c, label, r.x, r.y, r.w, r.h, false);
+  }
 
-  std::string png, why;
-  if (!c.png(png, why)) throw Fault(why);
-  return png;
+  return c.png();
 }
 
 #endif

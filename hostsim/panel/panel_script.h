@@ -92,9 +92,11 @@ class PanelScriptPlayer {
   // PNG files written, in order.
   const std::vector<std::string> &rendered() const { return rendered_; }
 
- private:
-  // Does one step; throws a Fault when the panel cannot take it.
+  // Does one step as play() does, on an open panel; throws a Fault when the
+  // panel cannot take it. Ok and cancel do nothing here: closing is the driver's.
   void step(ToolkitPanel &panel, const ScriptStep &s);
+
+ private:
   void render(ToolkitPanel &panel, const std::string &path);
 
   PanelToolkit &toolkit_;

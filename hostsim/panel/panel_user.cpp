@@ -6,29 +6,11 @@
 #include <cstdlib>
 
 #include "hostsim/diagnostics.h"
+#include "hostsim/text/names.h"
 
 namespace hostsim {
 
 namespace {
-
-// Case-insensitive comparison with blanks around either text ignored, so
-// "object" picks "   Object   ".
-std::string trimmed(const std::string &text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-bool sameWords(const std::string &a, const std::string &b) {
-  std::string x = trimmed(a), y = trimmed(b);
-  if (x.size() != y.size()) return false;
-  for (size_t i = 0; i < x.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(x[i])) !=
-        std::tolower(static_cast<unsigned char>(y[i])))
-      return false;
-  }
-  return true;
-}
 
 bool parseWhole(const std::string &text, long long &out) {
   std::string t = trimmed(text);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
-#include "hostsim/files/scene_file.h"
 #include "hostsim/files/handler_blocks.h"
+#include "hostsim/files/scene_file.h"
 #include "tests/support/loaded_module.h"
 
 namespace {
@@ -152,8 +154,7 @@ TEST(SceneFileWrite, EditsOnAFileWithoutAFinalLineEnd) {
   hostsim::BakedMotion motion;
   motion.frames = {0};
   motion.values = {{1, 2, 3, 0, 0, 0, 1, 1, 1}};
-  std::string error;
-  ASSERT_TRUE(read.file.bakeMotion(0x10000000u, motion, 30, error)) << error;
+  read.file.bakeMotion(0x10000000u, motion, 30);
   ASSERT_NE(read.file.addHandlerBlock(0x10000000u, "ZR_Vestrow", {"1 0"}), SIZE_MAX);
   hostsim::SceneRead back = hostsim::readSceneText(read.file.write());
   EXPECT_EQ(back.scene.items()[0].channels[hostsim::CH_Z].valueAt(5), 3.0);
@@ -199,9 +200,7 @@ TEST(SceneFileBake, BakedKeysReadBackInEveryLayout) {
       for (int c = 0; c < hostsim::ITEM_CHANNEL_COUNT; ++c) values[c] = std::sin(frame * 0.3 + c);
       motion.values.push_back(values);
     }
-    std::string error;
-    ASSERT_TRUE(read.file.bakeMotion(section.id, motion, read.scene.framesPerSecond, error))
-        << error;
+    read.file.bakeMotion(section.id, motion, read.scene.framesPerSecond);
     std::string written = read.file.write();
 
     hostsim::SceneRead back = hostsim::readSceneText(written);
@@ -250,9 +249,8 @@ TEST(SceneFileBake, ABlockOfFewChannelsGetsPositionAndRotation) {
     hostsim::BakedMotion motion;
     motion.frames = {0, 1};
     motion.values = {{1, 2, 3, 0.5, 0.25, -0.5, 1, 1, 1}, {1, 2, 3, 0.75, 0.5, -0.25, 1, 1, 1}};
-    std::string error;
     ItemId box = read.file.sections().front().id;
-    ASSERT_TRUE(read.file.bakeMotion(box, motion, 30, error)) << error;
+    read.file.bakeMotion(box, motion, 30);
     hostsim::SceneRead back = hostsim::readSceneText(read.file.write());
     EXPECT_EQ(back.file.sections().front().motionChannels, 6) << scene.what;
     for (size_t k = 0; k < motion.frames.size(); ++k) {
@@ -266,17 +264,36 @@ TEST(SceneFileBake, ABlockOfFewChannelsGetsPositionAndRotation) {
 }
 
 TEST(SceneFileBake, RefusesWhatCannotBeKeyed) {
-  hostsim::SceneRead read = hostsim::readSceneFile(testing_support::testScene("move_x.lws"));
-  std::string error;
-  hostsim::BakedMotion motion;
-  motion.frames = {1, 2};
-  motion.values.resize(1);
-  EXPECT_FALSE(read.file.bakeMotion(0x10000000u, motion, 30, error));
-  motion.values.resize(2);
-  EXPECT_FALSE(read.file.bakeMotion(0x10000099u, motion, 30, error));
-  motion.frames = {2, 2};
-  EXPECT_FALSE(read.file.bakeMotion(0x10000000u, motion, 30, error));
-  EXPECT_EQ(error, "baked frames must increase");
+  const double inf = std::numeric_limits<double>::infinity();
+  const ItemId box = 0x10000000u, absent = 0x10000099u;
+  struct Case {
+    const char *what;
+    ItemId item;
+    std::vector<int> frames;
+    std::vector<double> xs;  // one X value per frame, the other channels 0
+    double framesPerSecond;
+    const char *fault;
+  } cases[] = {
+      {"short values", box, {1, 2}, {0}, 30, "baked motion needs one set of values per frame"},
+      {"an item not in the file", absent, {1, 2}, {0, 0}, 30, "the item is not in the scene file"},
+      {"a frame twice", box, {2, 2}, {0, 0}, 30, "baked frames must increase"},
+      {"a value not finite", box, {1, 2}, {0, inf}, 30, "baked values must be finite"},
+      {"no frame rate", box, {1, 2}, {0, 0}, 0, "frames per second must be above 0"},
+  };
+  for (const Case &c : cases) {
+    hostsim::SceneRead read = hostsim::readSceneFile(testing_support::testScene("move_x.lws"));
+    const std::string before = read.file.write();
+    hostsim::BakedMotion motion;
+    motion.frames = c.frames;
+    for (double x : c.xs) motion.values.push_back({x, 0, 0, 0, 0, 0, 1, 1, 1});
+    try {
+      read.file.bakeMotion(c.item, motion, c.framesPerSecond);
+      ADD_FAILURE() << c.what << ": baked";
+    } catch (const hostsim::Fault &fault) {
+      EXPECT_STREQ(fault.what(), c.fault) << c.what;
+    }
+    EXPECT_EQ(read.file.write(), before) << c.what;
+  }
 }
 
 }  // namespace

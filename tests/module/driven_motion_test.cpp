@@ -19,7 +19,7 @@ void expectNear(const Vec3 &got, const Vec3 &expected, double tolerance = 1e-12)
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], expected[i], tolerance) << "component " << i;
 }
 
-class SceneMotion : public testing_support::HostTest {
+class DrivenMotion : public testing_support::HostTest {
  protected:
   ItemId add(ItemKind kind, const std::string &name, ItemId parent = 0, ItemId object = 0) {
     return host.scene.add(kind, name, parent, object);
@@ -39,7 +39,7 @@ class SceneMotion : public testing_support::HostTest {
   }
 };
 
-TEST_F(SceneMotion, ATargetFollowsABoneThreeLevelsDeepFrameByFrame) {
+TEST_F(DrivenMotion, ATargetFollowsABoneThreeLevelsDeepFrameByFrame) {
   ItemId rig = add(ItemKind::Object, "Rig");
   ramp(rig, hostsim::CH_X, 0, 6);
   ramp(rig, hostsim::CH_H, 0, 1.0);
@@ -73,7 +73,7 @@ TEST_F(SceneMotion, ATargetFollowsABoneThreeLevelsDeepFrameByFrame) {
   EXPECT_EQ(event.itemId, hand);
 }
 
-TEST_F(SceneMotion, HandlersRunInSlotOrderAndSourcesAnswerTheirFinalMotion) {
+TEST_F(DrivenMotion, HandlersRunInSlotOrderAndSourcesAnswerTheirFinalMotion) {
   ItemId leader = add(ItemKind::Object, "Leader");
   set(leader, hostsim::CH_X, {7, 8, 9});
   ItemId relay = add(ItemKind::Object, "Relay");
@@ -95,7 +95,7 @@ TEST_F(SceneMotion, HandlersRunInSlotOrderAndSourcesAnswerTheirFinalMotion) {
   EXPECT_EQ(param(target, PARAM_WORLD_POSITION, 3), (Vec3{7, 5, -3}));
 }
 
-TEST_F(SceneMotion, ACycleIsCutAtTheItemBeingEvaluated) {
+TEST_F(DrivenMotion, ACycleIsCutAtTheItemBeingEvaluated) {
   ItemId a = add(ItemKind::Object, "A");
   set(a, hostsim::CH_X, {1, 0, 0});
   ItemId b = add(ItemKind::Object, "B");
@@ -117,7 +117,7 @@ size_t runsOf(const std::vector<hostsim::HostCall> &calls, ItemId item) {
   return writes / 2;
 }
 
-TEST_F(SceneMotion, EachItemIsWorkedOutOncePerEvaluationWhoeverAsks) {
+TEST_F(DrivenMotion, EachItemIsWorkedOutOncePerEvaluationWhoeverAsks) {
   ItemId lead = add(ItemKind::Object, "Lead");
   ramp(lead, hostsim::CH_X, 0, 60);
   // Eight followers, each taking the one before's X at half its time, so that
@@ -173,7 +173,7 @@ std::vector<hostsim::LocalMotion> motionOfEveryItem(hostsim::Host &host) {
   return motion;
 }
 
-TEST_F(SceneMotion, ShallowNativeStacksAnswerAsDeepOnesDo) {
+TEST_F(DrivenMotion, ShallowNativeStacksAnswerAsDeepOnesDo) {
   // Cycles of three and of one, play rates that ask for ever new times, a chain
   // whose items hang from driven parents, and a bone of a driven object.
   ItemId a = add(ItemKind::Object, "A");
@@ -216,7 +216,7 @@ TEST_F(SceneMotion, ShallowNativeStacksAnswerAsDeepOnesDo) {
   }
 }
 
-TEST_F(SceneMotion, ChainsOfAnyDepthNeedNoDeepStack) {
+TEST_F(DrivenMotion, ChainsOfAnyDepthNeedNoDeepStack) {
   // 100,000 items each hanging from the one before, each 1 along X from its
   // parent; the root is keyed X = frame. (Items are all added before any is
   // looked up: a lookup after an addition indexes the scene again.)
@@ -247,7 +247,7 @@ TEST_F(SceneMotion, ChainsOfAnyDepthNeedNoDeepStack) {
   EXPECT_FALSE(host.motion.busy());
 }
 
-TEST_F(SceneMotion, TheTargetsAccessLogsWhatItAnswersAndTakes) {
+TEST_F(DrivenMotion, TheTargetsAccessLogsWhatItAnswersAndTakes) {
   ItemId source = add(ItemKind::Object, "Source");
   set(source, hostsim::CH_X, {4, 5, 6});
   ItemId target = add(ItemKind::Object, "Target");

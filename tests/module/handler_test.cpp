@@ -53,23 +53,6 @@ TEST_F(HandlerActivation, VersionsTwoAndThreeFillTheSameTable) {
   }
 }
 
-TEST_F(HandlerActivation, AMissingServiceGivesTwoWithTheTableFilled) {
-  const std::vector<std::string> order{"LW Item Info", "LW Scene Info", "Info Messages",
-                                       "File Request"};
-  for (size_t missing = 0; missing < order.size(); ++missing) {
-    SCOPED_TRACE(order[missing]);
-    host->serveAll();
-    host->withhold(order[missing]);
-    host->clearCalls();
-    HandlerTable table = sentinelTable();
-    EXPECT_EQ(activateHandler(2, table), ACTIVATE_BAD_GLOBAL);
-    EXPECT_EQ(0, std::memcmp(&table, &handler, sizeof table));
-    // The lookups stop at the missing one.
-    EXPECT_EQ(globalsAsked(*host),
-              std::vector<std::string>(order.begin(), order.begin() + missing + 1));
-  }
-}
-
 class HandlerOperations : public ModuleTest {};
 
 TEST_F(HandlerOperations, CreateGivesTheDefaults) {

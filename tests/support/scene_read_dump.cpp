@@ -69,8 +69,11 @@ void dumpEdits(const hostsim::SceneFile &file, const hostsim::Scene &scene, std:
       motion.values[0][c] = 0.1 * static_cast<double>(c);
       motion.values[1][c] = -1.0 / 3.0 + static_cast<double>(c);
     }
-    std::string error;
-    baked.bakeMotion(file.sections().front().id, motion, scene.framesPerSecond, error);
+    try {
+      baked.bakeMotion(file.sections().front().id, motion, scene.framesPerSecond);
+    } catch (const hostsim::Fault &) {
+      // A scene without a frame rate takes no keys: its text stays as read.
+    }
     out += "baked\n" + baked.write() + "\nend baked\n";
     hostsim::SceneFile added = file;
     added.addHandlerBlock(file.sections().back().id, "Added", {"1 2", "  three"});

@@ -60,6 +60,36 @@ TEST(BakeCommand, WithoutAnOutputTheCsvGoesToStandardOutput) {
   EXPECT_EQ(run.errors, "baked 1 item over frames 0 to 200 (201 frames at 30 fps)\n  Follower\n");
 }
 
+TEST(BakeCommand, ItemsNamedAreBakedDrivenOrNot) {
+  ScratchDir dir;
+  // The follower's motion baked into keys: the baked scene has no driven item.
+  std::string baked = dir.file("baked.lws");
+  CommandRun original = testing_support::runHostApart("bake " + shellQuoted(kExample) +
+                                                      " --csv - --out " + shellQuoted(baked));
+  ASSERT_EQ(original.status, 0) << original.errors;
+  CommandRun none = testing_support::runHostApart("bake " + shellQuoted(baked));
+  EXPECT_EQ(lineCount(none.output), 1u) << "the header alone";
+  // Named, its keys give the rows the module gave.
+  CommandRun named =
+      testing_support::runHostApart("bake " + shellQuoted(baked) + " --items Follower");
+  ASSERT_EQ(named.status, 0) << named.errors;
+  EXPECT_EQ(named.output, original.output);
+  // In the order given, each once, by name or by id.
+  CommandRun two = testing_support::runHostApart("bake " + shellQuoted(kExample) +
+                                                 " --frames 0:1 --items 40010000,Follower,Lower");
+  ASSERT_EQ(two.status, 0) << two.errors;
+  std::vector<std::string> items;
+  for (size_t at = two.output.find('\n') + 1; at < two.output.size();
+       at = two.output.find('\n', at) + 1) {
+    size_t item = two.output.find(',', two.output.find(',', at) + 1) + 1;
+    items.push_back(two.output.substr(item, two.output.find(',', item) - item));
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{"Lower", "Follower", "Lower", "Follower"}));
+  CommandRun unknown = runHost("bake " + shellQuoted(kExample) + " --items Lower,Nobody");
+  EXPECT_EQ(unknown.status >> 8, 1);
+  EXPECT_EQ(unknown.output, "vestrow-host: the scene has no item named \"Nobody\"\n");
+}
+
 TEST(BakeCommand, AFullDeviceFailsAndStaysADevice) {
   ScratchDir dir;
   std::string full = testing_support::fullDevice(dir.path());

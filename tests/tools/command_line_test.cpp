@@ -36,6 +36,13 @@ CommandRun run(const std::vector<std::string> &arguments) {
   return {status, out, err};
 }
 
+// Only the native tool serves the studio.
+#ifdef VESTROW_HAVE_STUDIO
+const char *const kStudio = ", studio";
+#else
+const char *const kStudio = "";
+#endif
+
 TEST(CommandLine, EveryFailureIsOneLineWithItsStatus) {
   ScratchDir dir;
   const struct {
@@ -45,8 +52,9 @@ TEST(CommandLine, EveryFailureIsOneLineWithItsStatus) {
   } cases[] = {
       {{},
        2,
-       "a sub-command is required: servers, inspect, bake, plot, panel, demo, export, view "
-       "(see vestrow-host --help)"},
+       std::string("a sub-command is required: servers, items, inspect, bake, plot, panel, demo, "
+                   "export, view") +
+           kStudio + " (see vestrow-host --help)"},
       {{"bake"}, 2, "SCENE is required (see vestrow-host bake --help)"},
       {{"bake", kExample, "--frob"},
        2,

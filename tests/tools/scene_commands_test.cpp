@@ -13,6 +13,7 @@
 #include "tests/support/run_host.h"
 #include "tools/bake.h"
 #include "tools/bake_scene.h"
+#include "tools/commands.h"
 #include "tools/frame_range.h"
 #include "tools/inspect_report.h"
 #include "tools/panel_session.h"
@@ -74,7 +75,7 @@ TEST(SceneSession, ASourceMissingFromTheSceneKeepsItsName) {
   EXPECT_EQ(blockOf(session.file()), lines);
 }
 
-TEST(Bake, TheBakedScenePlaysTheModulesMotionWithoutIt) {
+TEST(BakeExample, PlaysTheModulesMotionWithoutIt) {
   ScratchDir dir;
   tools::SceneSession session(kExample, {});
   tools::FrameRange range = tools::sceneFrameRange(session.scene());
@@ -105,7 +106,7 @@ TEST(Bake, TheBakedScenePlaysTheModulesMotionWithoutIt) {
   EXPECT_EQ(baked.substr(baked.find("AddCamera")), original.substr(original.find("AddCamera")));
 }
 
-TEST(Bake, FollowsTheBoneTenFramesLateThenTurnsFromItsPositionBackwards) {
+TEST(BakeExample, FollowsTheBoneTenFramesLateThenTurnsFromItsPositionBackwards) {
   tools::SceneSession session(kExample, {});
   tools::BakePlan plan = tools::planBake(session, tools::sceneFrameRange(session.scene()));
   tools::BakeRecorder recorder(plan);
@@ -205,15 +206,16 @@ TEST(FrameRanges, ReadOrSayWhy) {
       {" 1:3", 0, 0, 0, "frames must be whole numbers"},
   };
   for (const Case &c : cases) {
-    std::string error;
-    std::optional<tools::FrameRange> range = tools::parseFrameRange(c.text, error);
-    EXPECT_EQ(range.has_value(), c.error == nullptr) << c.text << ": " << error;
-    if (range) {
-      EXPECT_EQ(range->first, c.first) << c.text;
-      EXPECT_EQ(range->last, c.last) << c.text;
-      EXPECT_EQ(range->step, c.step) << c.text;
-    } else if (c.error) {
-      EXPECT_NE(error.find(c.error), std::string::npos) << c.text << ": " << error;
+    try {
+      tools::FrameRange range = tools::parseFrameRange(c.text);
+      EXPECT_EQ(c.error, nullptr) << c.text << " reads";
+      EXPECT_EQ(range.first, c.first) << c.text;
+      EXPECT_EQ(range.last, c.last) << c.text;
+      EXPECT_EQ(range.step, c.step) << c.text;
+    } catch (const tools::UsageError &e) {
+      ASSERT_NE(c.error, nullptr) << c.text << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos)
+          << c.text << ": " << e.what();
     }
   }
 }

@@ -1,8 +1,11 @@
-// What activation stores, seen from inside the module.
+// What the handler's activation asks of the host and stores, seen from inside
+// the module: the services in their order, each stored as it arrives, up to
+// the first the host does not have.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "hostsim/link/state_lines.h"
 #include "model/motion_instance.h"
@@ -25,9 +28,11 @@ SceneInfo fakeSceneInfo;
 Messages fakeMessages;
 int32_t HOST_CALL fakeFileRequest(const char *, char *, char *, char *, int32_t) { return 0; }
 std::string withheld;
+std::vector<std::string> asked;
 
 void *HOST_CALL fakeGlobal(const char *name, int32_t) {
   std::string key = name;
+  asked.push_back(key);
   if (key == withheld) return nullptr;
   if (key == GLOBAL_ITEM_INFO) return &fakeItemInfo;
   if (key == GLOBAL_SCENE_INFO) return &fakeSceneInfo;
@@ -36,10 +41,10 @@ void *HOST_CALL fakeGlobal(const char *name, int32_t) {
   return nullptr;
 }
 
-TEST(HandlerActivation, StoresEachServiceAsItArrivesAndStopsAtTheFirstMissing) {
-  const char *order[] = {GLOBAL_ITEM_INFO, GLOBAL_SCENE_INFO, GLOBAL_MESSAGES,
-                         GLOBAL_FILE_REQUEST};
-  for (int missing = 0; missing < 4; ++missing) {
+TEST(ActivationServices, EachIsAskedAndStoredInTurnUntilTheFirstMissing) {
+  const std::vector<std::string> order{GLOBAL_ITEM_INFO, GLOBAL_SCENE_INFO, GLOBAL_MESSAGES,
+                                       GLOBAL_FILE_REQUEST};
+  for (size_t missing = 0; missing < order.size(); ++missing) {
     SCOPED_TRACE(order[missing]);
     // Marks what a previous activation left, to see which stores happened.
     ItemInfo staleItemInfo;
@@ -51,10 +56,16 @@ TEST(HandlerActivation, StoresEachServiceAsItArrivesAndStopsAtTheFirstMissing) {
     hostFileRequest = nullptr;
 
     withheld = order[missing];
+    asked.clear();
     HandlerTable table{};
     EXPECT_EQ(activateHandler(2, fakeGlobal, &table), ACTIVATE_BAD_GLOBAL);
+    // The table is filled all the same; the lookups stop at the missing one.
     EXPECT_EQ(table.create, create);
     EXPECT_EQ(table.listUsedItems, listUsedItems);
+    for (size_t slot = 0; slot < sizeof table / sizeof(void *); ++slot) {
+      EXPECT_NE(reinterpret_cast<void **>(&table)[slot], nullptr) << "slot " << slot + 1;
+    }
+    EXPECT_EQ(asked, std::vector<std::string>(order.begin(), order.begin() + missing + 1));
 
     EXPECT_EQ(hostItemInfo, missing > 0 ? &fakeItemInfo : nullptr);
     EXPECT_EQ(hostSceneInfo, missing > 1 ? &fakeSceneInfo : missing == 1 ? nullptr : &staleSceneInfo);
@@ -62,8 +73,10 @@ TEST(HandlerActivation, StoresEachServiceAsItArrivesAndStopsAtTheFirstMissing) {
     EXPECT_EQ(hostFileRequest, nullptr);
   }
   withheld.clear();
+  asked.clear();
   HandlerTable table{};
   EXPECT_EQ(activateHandler(3, fakeGlobal, &table), ACTIVATE_OK);
+  EXPECT_EQ(asked, order);
   EXPECT_EQ(hostFileRequest, fakeFileRequest);
 }
 
@@ -75,7 +88,7 @@ void HOST_CALL countSetParam(int32_t, const double[3]) {
   ++setParamCalls;
 }
 
-TEST(HandlerActivation, WithoutAnyActivationTheOperationsUseNoService) {
+TEST(ActivationServices, WithoutAnyActivationTheOperationsUseNoService) {
   hostItemInfo = nullptr;
   hostSceneInfo = nullptr;
   hostMessages = nullptr;

@@ -1,6 +1,7 @@
 // The page's data, the one place it is read. `vestrow-host view` embeds it in
-// the page; a server can hand the same documents and glTF to viewerModel()
-// and model.attachSeries().
+// the page (loadEmbedded); `vestrow-host studio` serves it as one live
+// document, { version, scene, series, gltf (base64) }, anew after every edit
+// (liveModel).
 //
 // Two documents (format 1), as tools/viewer_data.cpp writes them. The scene,
 // enough to draw the first frame:
@@ -145,4 +146,14 @@ export function loadEmbedded(doc = globalThis.document) {
     else read();
   });
   return { model, series };
+}
+
+// The model of a live document the studio serves: the scene, its series and
+// its glTF at once.
+export function liveModel(live) {
+  const bytes = base64Bytes(live.gltf);
+  const model = viewerModel(live.scene, bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength));
+  model.attachSeries(live.series);
+  model.version = live.version;
+  return model;
 }

@@ -129,6 +129,22 @@ function niceStep(span) {
   return 10 * power;
 }
 
+// Every animated channel of a parsed glTF: the node it moves (its index and
+// object in `nodes`), what it moves, its samples.
+async function animationTracks(gltf, nodes) {
+  const tracks = [];
+  for (const animation of gltf.parser.json.animations ?? []) {
+    const accessors = await Promise.all(
+      animation.channels.map((channel) => gltf.parser.getDependency('accessor', animation.samplers[channel.sampler].output)),
+    );
+    animation.channels.forEach((channel, i) => {
+      const node = channel.target.node;
+      tracks.push({ node, object: nodes[node], path: channel.target.path, values: accessors[i].array });
+    });
+  }
+  return tracks;
+}
+
 export class SceneView {
   constructor(container, model) {
     this.container = container;
@@ -160,19 +176,11 @@ export class SceneView {
     gltf.parser.associations.forEach((mapping, object) => {
       if (object.isObject3D && mapping.nodes !== undefined) nodes[mapping.nodes] = object;
     });
+    this.nodes = nodes;
     this.root = gltf.scene;
     this.scene.add(this.root);
     this.itemObjects = this.model.items.map((item) => nodes[item.node]);
-    this.tracks = [];
-    const json = gltf.parser.json;
-    for (const animation of json.animations ?? []) {
-      const accessors = await Promise.all(
-        animation.channels.map((channel) => gltf.parser.getDependency('accessor', animation.samplers[channel.sampler].output)),
-      );
-      animation.channels.forEach((channel, i) => {
-        this.tracks.push({ object: nodes[channel.target.node], path: channel.target.path, values: accessors[i].array });
-      });
-    }
+    this.tracks = await animationTracks(gltf, nodes);
     // The host's lights are not this page's lighting.
     this.root.traverse((object) => {
       if (object.isLight) object.visible = false;
@@ -232,6 +240,27 @@ export class SceneView {
       }
       object.add(parts.length ? drawing([...axes, ...parts], material) : new THREE.LineSegments(plain.geometry, material));
     });
+  }
+
+  // A new model of the same scene: the same nodes, new motion and paths.
+  async setModel(model) {
+    this.model = model;
+    const gltf = await new GLTFLoader().parseAsync(model.gltf, '');
+    // The new file's nodes keep their places and rest poses: its samples pose ours.
+    const rest = [];
+    gltf.parser.associations.forEach((mapping, object) => {
+      if (object.isObject3D && mapping.nodes !== undefined) rest[mapping.nodes] = object;
+    });
+    rest.forEach((object, n) => {
+      const own = this.nodes[n];
+      if (!object || !own) return;
+      own.position.copy(object.position);
+      own.quaternion.copy(object.quaternion);
+      own.scale.copy(object.scale);
+    });
+    this.tracks = (await animationTracks(gltf, rest)).map((track) => ({ ...track, object: this.nodes[track.node] }));
+    if (model.hasSeries) this.addPaths();
+    this.requestRender();
   }
 
   // The paths, once the model has them.

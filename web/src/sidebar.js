@@ -54,6 +54,15 @@ export class Sidebar {
     container.append(this.heading, this.kind, this.table, this.driver, filter, this.list);
   }
 
+  // A new model of the same items: which are driven may have changed.
+  setModel(model) {
+    this.model = model;
+    model.items.forEach((item, index) => {
+      this.entries[index].classList.toggle('driven', item.driven);
+      this.entries[index].title = `${item.kind} ${item.id}${item.driven ? ', driven by Vestrow' : ''}`;
+    });
+  }
+
   filter(text) {
     const wanted = text.trim().toLowerCase();
     this.model.items.forEach((item, i) => {

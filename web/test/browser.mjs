@@ -34,9 +34,9 @@ export async function launch() {
   return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
 }
 
-// Opens `file` from disk; `problems` collects what would fail a test.
-export async function openPage(browser, file, { width = 1400, height = 900 } = {}) {
-  const page = await browser.newPage({ viewport: { width, height } });
+// What would fail a test on `page`: console errors, uncaught errors, and
+// requests for anything `own(url)` does not take as the page's own.
+export function watchProblems(page, own) {
   const problems = [];
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(`console: ${message.text()}`);
@@ -44,10 +44,15 @@ export async function openPage(browser, file, { width = 1400, height = 900 } = {
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('request', (request) => {
     const url = request.url();
-    if (!url.startsWith('data:') && !url.startsWith('blob:') && url !== `file://${path.resolve(file)}`) {
-      problems.push(`request: ${url}`);
-    }
+    if (!url.startsWith('data:') && !url.startsWith('blob:') && !own(url)) problems.push(`request: ${url}`);
   });
+  return problems;
+}
+
+// Opens `file` from disk; `problems` collects what would fail a test.
+export async function openPage(browser, file, { width = 1400, height = 900 } = {}) {
+  const page = await browser.newPage({ viewport: { width, height } });
+  const problems = watchProblems(page, (url) => url === `file://${path.resolve(file)}`);
   await page.goto(`file://${path.resolve(file)}`);
   await page.waitForFunction(() => window.vestrowViewer?.ready === true || document.querySelector('.failure'), null, {
     timeout: 60_000,

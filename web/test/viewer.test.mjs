@@ -8,56 +8,9 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { launch, openPage } from './browser.mjs';
 import { runHost, sceneCopy, scratchDir, sourceDir } from './support.mjs';
+import { csvRows, readout, sameValue, scrubTo, strips } from './viewer_page.mjs';
 
 const example = path.join(sourceDir, 'examples/arm-follow.lws');
-
-// The CSV's rows of one item, by frame.
-function csvRows(text, item) {
-  const [head, ...lines] = text.trim().split('\n');
-  const names = head.split(',');
-  const rows = new Map();
-  for (const line of lines) {
-    const fields = line.split(',');
-    const row = Object.fromEntries(names.map((n, i) => [n, fields[i]]));
-    if (row.item === item) rows.set(Number(row.frame), row);
-  }
-  return rows;
-}
-
-// The readout against the CSV: the same double where the CSV prints every
-// digit, else the same to the digits it prints.
-function sameValue(readout, csv) {
-  const a = Number(readout);
-  const b = Number(csv);
-  if (a === b) return true;
-  const digits = csv.replace(/^-/, '').replace(/e.*$/i, '').replace('.', '').replace(/^0+/, '').length;
-  return digits < 17 && Number(a.toPrecision(Math.max(digits, 10))) === b;
-}
-
-async function scrubTo(page, frame) {
-  await page.locator('#scrub').evaluate((slider, index) => {
-    slider.value = index;
-    slider.dispatchEvent(new Event('input', { bubbles: true }));
-  }, frame);
-  return page.locator('#frame-number').textContent();
-}
-
-async function readout(page) {
-  return page.$$eval('td.value', (cells) => Object.fromEntries(cells.map((c) => [c.dataset.channel, c.textContent])));
-}
-
-async function strips(page, item) {
-  return page.$$eval(`.lane[data-item="${item}"] .strip`, (all) =>
-    all.map((s) => ({
-      event: Number(s.dataset.event),
-      text: s.textContent,
-      from: s.dataset.from,
-      to: s.dataset.to,
-      never: s.classList.contains('never-strip'),
-      active: s.classList.contains('active'),
-    })),
-  );
-}
 
 describe('the viewer page of the example', () => {
   let browser;

@@ -2,7 +2,7 @@
 // figures (bench/bake-memory runs vestrow-host on it): TARGETS driven targets
 // among 100 objects with chains of 4 bones, keyed over FRAMES frames.
 //
-//   build/native/bake_scene TARGETS FRAMES OUT.lws
+//   build/native/bake_bench_scene TARGETS FRAMES OUT.lws
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -12,7 +12,7 @@
 
 int main(int argc, char **argv) {
   if (argc != 4 || std::atoi(argv[1]) < 1 || std::atoi(argv[2]) < 2) {
-    std::fprintf(stderr, "usage: bake_scene TARGETS FRAMES OUT.lws\n");
+    std::fprintf(stderr, "usage: bake_bench_scene TARGETS FRAMES OUT.lws\n");
     return 2;
   }
   try {
@@ -20,7 +20,7 @@ int main(int argc, char **argv) {
                                           std::atoi(argv[1]), std::atoi(argv[2]))));
     return 0;
   } catch (const std::exception &error) {
-    std::fprintf(stderr, "bake_scene: %s\n", error.what());
+    std::fprintf(stderr, "bake_bench_scene: %s\n", error.what());
     return 1;
   }
 }

@@ -1,0 +1,194 @@
+// The studio page of `vestrow-host studio`: the viewer, live. Its data come
+// from the studio's server; the selected item's settings panel opens over it
+// as the module draws it, operated with the pointer and the keyboard; after OK
+// the server evaluates the scene again and every view shows the new motion.
+// The page waits on the server for each change (a long poll), so a second
+// page that watches follows the one that edits. window.vestrowStudio lets
+// tests drive it.
+import './style.css';
+import './studio.css';
+import { liveModel } from './data.js';
+import { element, startViewer } from './viewer.js';
+import { StudioApi } from './studio_api.js';
+import { PanelWindow } from './studio_panel.js';
+import { askSavePath, confirmDrop, showScript } from './studio_dialogs.js';
+
+function button(parent, label, title, onClick) {
+  const b = element('button', 'studio-button', parent);
+  b.type = 'button';
+  b.textContent = label;
+  b.title = title;
+  b.addEventListener('click', onClick);
+  return b;
+}
+
+class Studio {
+  constructor(app, api) {
+    this.app = app;
+    this.api = api;
+    this.state = null;
+    this.modelVersion = 0;
+    this.stopped = false;
+  }
+
+  async start() {
+    this.role = await this.api.claim();
+    this.state = await this.api.get('/api/state');
+    const model = liveModel(await this.api.get('/api/model'));
+    this.modelVersion = model.version;
+    this.viewer = await startViewer(this.app, model, { onSelect: () => this.showSelection() });
+    this.panel = new PanelWindow(this.api, (answer) => this.panelClosed(answer));
+    this.addTools(this.viewer.header);
+    window.addEventListener('beforeunload', (event) => {
+      if (this.role === 'editor' && !this.stopped && (this.state.unsaved || this.state.panel)) {
+        event.preventDefault();
+        event.returnValue = '';
+      }
+    });
+    await this.apply(this.state);
+    this.follow();
+  }
+
+  addTools(header) {
+    const tools = element('span', 'studio-tools');
+    header.querySelector('.facts').after(tools);
+    this.openButton = button(tools, 'Open panel', 'Open the selected item\u2019s Vestrow settings panel at the current frame', () =>
+      this.openPanel(),
+    );
+    this.saveButton = button(tools, 'Save', 'Write the scene to its file', () => this.save(false));
+    this.saveAsButton = button(tools, 'Save as\u2026', 'Write the scene to a file you name', () => this.save(true));
+    this.scriptButton = button(tools, 'Copy as script', 'The last panel session as a panel script', () =>
+      showScript(this.panel.open ? this.panel.scriptText() : this.state.script || '# no panel has been closed yet\n'),
+    );
+    this.quitButton = button(tools, 'Quit', 'Stop the studio', () => this.quit());
+    this.status = element('span', 'studio-status', tools);
+    this.watchButton = button(tools, 'Edit here', 'Take over editing: no other page edits now', () => this.takeOver());
+    this.showSelection();
+  }
+
+  showSelection() {
+    if (!this.openButton) return;
+    const item = this.viewer.model.items[this.viewer.state.selected];
+    this.openButton.textContent = item ? `Open panel of ${item.name}` : 'Open panel';
+    this.openButton.disabled = !item || !this.editing() || Boolean(this.state?.panel);
+  }
+
+  editing() {
+    return this.role === 'editor' && !this.stopped;
+  }
+
+  // The server's state: the status line, the panel, and a new model when the motion changed.
+  async apply(state) {
+    // An answer that was on its way while a newer one came is old news.
+    if (this.state && state.version < this.state.version) return;
+    this.state = state;
+    if (state.closed || state.stopped) return this.showStopped();
+    if (state.role && state.role !== this.role) this.role = state.role === 'free' ? 'watcher' : state.role;
+    const where = state.savePath ? ` \u2192 ${state.savePath}` : '';
+    const role = this.role === 'editor' ? '' : ' \u00B7 watching: another page edits';
+    this.status.textContent = `${state.unsaved ? 'unsaved changes' : 'saved'}${where}${role}`;
+    this.status.title = state.notice ? `last: ${state.notice}` : '';
+    this.status.classList.toggle('unsaved', state.unsaved);
+    this.watchButton.hidden = this.role === 'editor' || state.role !== 'free';
+    const busy = !this.editing() || Boolean(state.panel);
+    this.saveButton.disabled = busy;
+    this.saveAsButton.disabled = busy;
+    this.quitButton.disabled = !this.editing();
+    this.panel.editing = this.editing();
+    if (state.panel) this.panel.show(state.panel);
+    else if (this.panel.open && !this.panel.busy) this.panel.hide();
+    if (state.modelVersion !== this.modelVersion) {
+      const model = liveModel(await this.api.get('/api/model'));
+      this.modelVersion = model.version;
+      await this.viewer.update(model);
+      this.app.dataset.modelVersion = model.version;
+    }
+    this.showSelection();
+  }
+
+  // Waits for each change the server makes, for as long as the studio runs.
+  async follow() {
+    while (!this.stopped) {
+      try {
+        await this.apply(await this.api.get(`/api/wait?since=${this.state.version}`));
+      } catch (error) {
+        if (this.stopped) return;
+        await new Promise((resolve) => setTimeout(resolve, 2000));
+        try {
+          await this.apply(await this.api.get('/api/state'));
+        } catch {
+          this.showStopped();
+        }
+      }
+    }
+  }
+
+  async openPanel() {
+    const index = this.viewer.state.selected;
+    if (index < 0) return;
+    this.openButton.disabled = true;
+    const frame = this.viewer.model.frameAt(this.viewer.state.index);
+    const { status, body } = await this.api.post('/api/panel/open', { item: index, frame });
+    if (status !== 200) {
+      this.status.textContent = `the panel did not open: ${body.error}`;
+      this.showSelection();
+      return;
+    }
+    await this.panel.follow(status, body);
+  }
+
+  async panelClosed() {
+    await this.apply(await this.api.get('/api/state'));
+  }
+
+  async save(namingFile) {
+    let body = {};
+    if (namingFile) {
+      const path = await askSavePath(this.state.savePath, this.state.workingFolder);
+      if (path === null) return;
+      body = { path };
+    }
+    const { status, body: answer } = await this.api.post('/api/save', body);
+    if (status !== 200) this.status.textContent = `not saved: ${answer.error}`;
+    await this.apply(await this.api.get('/api/state'));
+  }
+
+  async quit() {
+    let { status, body } = await this.api.post('/api/quit', {});
+    if (status === 409) {
+      const what = body.panelOpen ? 'A settings panel is open; quitting cancels it.' : 'The scene has changes that are not saved.';
+      if (!(await confirmDrop('Quit the studio?', `${what} Quit without saving?`, 'Quit without saving'))) return;
+      ({ status, body } = await this.api.post('/api/quit', { discard: true }));
+    }
+    if (status === 200) this.showStopped();
+  }
+
+  async takeOver() {
+    this.role = await this.api.claim();
+    await this.apply(await this.api.get('/api/state'));
+  }
+
+  showStopped() {
+    this.stopped = true;
+    this.panel?.hide();
+    if (document.querySelector('.studio-stopped')) return;
+    const shade = element('div', 'studio-shade studio-stopped', document.body);
+    element('p', null, shade, 'The studio has stopped. You can close this page.');
+  }
+}
+
+async function start() {
+  const app = document.getElementById('app');
+  const token = new URLSearchParams(location.search).get('token') ?? '';
+  try {
+    const studio = new Studio(app, new StudioApi(token));
+    await studio.start();
+    window.vestrowStudio = { studio, viewer: studio.viewer, panel: studio.panel, ready: true };
+  } catch (error) {
+    app.textContent = '';
+    element('p', 'failure', app).textContent = `The studio could not start: ${error.message}`;
+    throw error;
+  }
+}
+
+start();

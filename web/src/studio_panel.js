@@ -1,0 +1,213 @@
+// The module's settings panel in the page: the picture the stand-in host's
+// renderer draws, over the scene as a host's modal panel is. Every press of
+// the pointer is sent where it fell (picture pixels); the server's toolkit
+// finds what is there and does it. Its answer may ask the page to let the
+// person type into a number field, choose from a list, read the module's
+// boxes or answer a file request; what the person then does goes back as one
+// more action. A drag on a slider is a press where it started and one where it
+// ended. Pages that watch see the panel but cannot operate it.
+import { askFile, showBox, showScript } from './studio_dialogs.js';
+import { element } from './viewer.js';
+
+// The control a panel lists as standing at window point (x, y).
+function controlAt(panel, x, y) {
+  let found = null;
+  for (const c of panel.controls) {
+    const r = c.rect ?? c;
+    if (x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) found = c;
+  }
+  return found;
+}
+
+export class PanelWindow {
+  // `onClosed(answer)` when OK or Cancel closed the panel.
+  constructor(api, onClosed) {
+    this.api = api;
+    this.onClosed = onClosed;
+    this.panel = null;
+    this.busy = false;
+    this.editing = true;
+    this.shade = element('div', 'studio-shade panel-shade');
+    this.shade.hidden = true;
+    this.window = element('div', 'panel-window', this.shade);
+    this.window.tabIndex = -1;
+    this.caption = element('div', 'panel-caption', this.window);
+    this.picture = element('div', 'panel-picture', this.window);
+    this.image = element('img', null, this.picture);
+    this.image.alt = 'the settings panel';
+    this.image.draggable = false;
+    const foot = element('div', 'panel-foot', this.window);
+    this.note = element('span', 'panel-note', foot);
+    const script = element('button', null, foot, 'Script so far');
+    script.type = 'button';
+    script.title = 'The actions done in this panel, as a panel script';
+    script.addEventListener('click', () => showScript(this.scriptText()));
+    document.body.append(this.shade);
+    // Space and the arrows play the timeline: not while the panel is open.
+    this.window.addEventListener('keydown', (event) => event.stopPropagation());
+    this.image.addEventListener('pointerdown', (event) => this.press(event));
+    this.image.addEventListener('pointerup', (event) => this.release(event));
+    this.image.addEventListener('pointermove', (event) => this.hover(event));
+  }
+
+  get open() {
+    return !this.shade.hidden;
+  }
+
+  scriptText() {
+    return this.panel ? `# the panel of "${this.panel.item}", still open\n${this.panel.lines}` : '';
+  }
+
+  // Shows `panel` as the server drew it (newer pictures only).
+  show(panel) {
+    if (!panel) return this.hide();
+    if (this.panel && this.panel.item === panel.item && panel.version < this.panel.version && this.open) return;
+    this.panel = panel;
+    this.shade.hidden = false;
+    this.caption.textContent = `Settings panel of \u201C${panel.item}\u201D, opened at frame ${panel.frame}` +
+      (this.editing ? '' : ' \u2014 another page operates it; this one watches');
+    if (panel.png) this.image.src = `data:image/png;base64,${panel.png}`;
+    this.image.width = panel.width;
+    this.image.height = panel.height;
+    this.picture.style.width = `${panel.width}px`;
+    this.window.dataset.version = panel.version;
+    const lines = panel.lines.split('\n').filter(Boolean).length;
+    this.note.textContent = panel.pictureError || `${lines} action${lines === 1 ? '' : 's'} done`;
+    if (!this.window.contains(document.activeElement)) this.window.focus();
+  }
+
+  hide() {
+    this.dropOverlays();
+    this.shade.hidden = true;
+    this.panel = null;
+  }
+
+  point(event) {
+    const rect = this.image.getBoundingClientRect();
+    const scale = this.panel.width / rect.width;
+    return [Math.floor((event.clientX - rect.left) * scale), Math.floor((event.clientY - rect.top) * scale)];
+  }
+
+  hover(event) {
+    if (!this.panel) return;
+    const [x, y] = this.point(event);
+    const c = controlAt(this.panel, x, y);
+    this.image.title = c ? (c.name ? `${c.kind} \u201C${c.name}\u201D` : c.kind) : '';
+  }
+
+  press(event) {
+    if (!this.editing || !this.panel || event.button !== 0) return;
+    event.preventDefault();
+    this.image.setPointerCapture(event.pointerId);
+    this.down = this.point(event);
+  }
+
+  async release(event) {
+    if (!this.down) return;
+    const [x0, y0] = this.down;
+    const [x1] = this.point(event);
+    this.down = null;
+    const answer = await this.act({ type: 'click', x: x0, y: y0 });
+    // A drag that started on a slider moves it to where it ended.
+    if (answer?.hit === 'slider' && Math.abs(x1 - x0) >= 2) await this.act({ type: 'click', x: x1, y: y0 });
+  }
+
+  // Sends one action and follows what it asks; its answer.
+  async act(action) {
+    if (this.busy) return null;
+    this.busy = true;
+    this.dropOverlays();
+    try {
+      const { status, body } = await this.api.post('/api/panel/act', action);
+      return await this.follow(status, body);
+    } finally {
+      this.busy = false;
+    }
+  }
+
+  async follow(status, body) {
+    if (status !== 200) {
+      this.note.textContent = `not done: ${body.error}`;
+      this.window.dataset.refused = body.error;
+      return null;
+    }
+    delete this.window.dataset.refused;
+    if (body.closed) {
+      this.hide();
+      await this.onClosed(body);
+      return body;
+    }
+    if (body.panel) this.show(body.panel);
+    if (body.fileDialog) {
+      const path = await askFile(body.fileDialog);
+      const answer = await this.api.post('/api/file', path === null ? { cancel: true } : { path });
+      return this.follow(answer.status, answer.body);
+    }
+    for (const box of body.panel?.boxes ?? []) await showBox(box);
+    if (body.focus) this.editField(body.focus);
+    if (body.menu) this.openMenu(body.menu);
+    return body;
+  }
+
+  dropOverlays() {
+    for (const overlay of this.picture.querySelectorAll('.panel-overlay')) overlay.remove();
+  }
+
+  place(overlay, rect) {
+    overlay.style.left = `${rect.x}px`;
+    overlay.style.top = `${rect.y}px`;
+    overlay.style.width = `${rect.w}px`;
+  }
+
+  // A number field takes the keyboard: Enter, Tab or leaving it enters the
+  // text; Escape leaves it as it was.
+  editField(focus) {
+    const input = element('input', 'panel-overlay panel-field', this.picture);
+    input.type = 'text';
+    input.value = focus.text;
+    input.spellcheck = false;
+    input.dataset.name = focus.name;
+    this.place(input, focus.rect);
+    input.style.height = `${focus.rect.h}px`;
+    let done = false;
+    const enter = () => {
+      if (done) return;
+      done = true;
+      input.remove();
+      if (input.value.trim() !== '' && input.value !== focus.text) {
+        this.act({ type: 'type', x: focus.x, y: focus.y, text: input.value });
+      }
+    };
+    input.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter' || event.key === 'Tab') {
+        event.preventDefault();
+        enter();
+      } else if (event.key === 'Escape') {
+        done = true;
+        input.remove();
+      }
+    });
+    input.addEventListener('blur', enter);
+    input.focus();
+    input.select();
+  }
+
+  // A popup's or item list's entries, below it.
+  openMenu(menu) {
+    const list = element('ul', 'panel-overlay panel-menu', this.picture);
+    list.dataset.name = menu.name;
+    this.place(list, { ...menu.rect, y: menu.rect.y + menu.rect.h });
+    menu.entries.forEach((text, option) => {
+      const entry = element('li', option === menu.chosen ? 'chosen' : '', list, text);
+      entry.dataset.option = option;
+      entry.addEventListener('pointerdown', (event) => event.stopPropagation());
+      entry.addEventListener('click', () => this.act({ type: 'choose', x: menu.x, y: menu.y, option }));
+    });
+    const away = (event) => {
+      if (list.contains(event.target)) return;
+      list.remove();
+      document.removeEventListener('pointerdown', away, true);
+    };
+    document.addEventListener('pointerdown', away, true);
+  }
+}
