@@ -58,9 +58,9 @@ double handleTangent(double dt, double dv, double span) {
   return dt != 0 ? dv / dt * span : 0.0;
 }
 
-}  // namespace
-
-double Envelope::outTangent(size_t k) const {
+// Key k's outgoing and incoming tangents, inline where the spans beside the
+// key use them (every TCB or Hermite span's value needs two).
+[[gnu::always_inline]] inline double outTangentOf(const std::vector<Key> &keys, size_t k) {
   size_t n = keys.size();
   if (n < 2 || k >= n) return 0.0;
   const Key &key = keys[k];
@@ -90,7 +90,7 @@ double Envelope::outTangent(size_t k) const {
   }
 }
 
-double Envelope::inTangent(size_t k) const {
+[[gnu::always_inline]] inline double inTangentOf(const std::vector<Key> &keys, size_t k) {
   size_t n = keys.size();
   if (n < 2 || k >= n) return 0.0;
   const Key &key = keys[k];
@@ -119,7 +119,13 @@ double Envelope::inTangent(size_t k) const {
   }
 }
 
-size_t Envelope::keyAtOrAfter(double t) const {
+}  // namespace
+
+double Envelope::outTangent(size_t k) const { return outTangentOf(keys, k); }
+
+double Envelope::inTangent(size_t k) const { return inTangentOf(keys, k); }
+
+[[gnu::always_inline]] inline size_t Envelope::keyAtOrAfter(double t) const {
   // k answers when the key before it is earlier than t and k itself is not:
   // with the keys in ascending time, the one index a binary search finds.
   const size_t n = keys.size();
@@ -153,8 +159,8 @@ double Envelope::valueAt(double t) const {
     switch (behavior) {
       case BEHAVIOR_RESET: return 0.0;
       case BEHAVIOR_LINEAR:
-        if (t < ts) return firstKey.value + (t - ts) * outTangent(0) / (keys[1].time_s - ts);
-        return lastKey.value + (t - te) * inTangent(n - 1) / (te - keys[n - 2].time_s);
+        if (t < ts) return firstKey.value + (t - ts) * outTangentOf(keys, 0) / (keys[1].time_s - ts);
+        return lastKey.value + (t - te) * inTangentOf(keys, n - 1) / (te - keys[n - 2].time_s);
       case BEHAVIOR_REPEAT:
       case BEHAVIOR_OSCILLATE:
       case BEHAVIOR_OFFSET_REPEAT: {
@@ -191,7 +197,7 @@ double Envelope::valueAt(double t) const {
         y1 = a.value + a.p[3];
       } else {
         x1 = a.time_s + span / 3;
-        y1 = a.value + outTangent(k - 1) / 3;
+        y1 = a.value + outTangentOf(keys, k - 1) / 3;
       }
       double x2 = b.time_s + b.p[0];
       double y2 = b.value + b.p[1];
@@ -201,7 +207,9 @@ double Envelope::valueAt(double t) const {
       value = bezier(s, a.value, y1, y2, b.value);
       break;
     }
-    default: value = hermite(u, a.value, b.value, outTangent(k - 1), inTangent(k)); break;
+    default:
+      value = hermite(u, a.value, b.value, outTangentOf(keys, k - 1), inTangentOf(keys, k));
+      break;
   }
   return value + offset;
 }
