@@ -1,14 +1,14 @@
 // What one evaluation has found out, by item and time: an entry per (item,
 // time) made on first use. Entries keep their addresses while more are made
-// (they live in a deque), and are found through an open-addressing index. Both
-// are kept from one evaluation to the next: forgetting everything is a new
-// generation of the index, with nothing freed or allocated, unless an
-// evaluation made so many entries that keeping them would hold on to memory.
+// (they live in blocks of kBlockEntries), and are found through an
+// open-addressing index. Both are kept from one evaluation to the next:
+// forgetting everything is a new generation of the index, with nothing freed
+// or allocated, up to the entries a large evaluation makes.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "host/host.h"
@@ -30,17 +30,23 @@ class TimedMemo {
         slot = {timeBits, item, static_cast<uint32_t>(used_), generation_};
         return make(item, timeBits);
       }
-      if (slot.item == item && slot.timeBits == timeBits) return entries_[slot.entry];
+      if (slot.item == item && slot.timeBits == timeBits) return entry(slot.entry);
     }
   }
 
-  // Forgets every entry.
+  // Forgets every entry. After an evaluation larger than usual, the memory
+  // past what a usual one needs goes back.
   void clear() {
-    if (used_ > kKeptEntries) {
-      *this = TimedMemo();
+    used_ = 0;
+    if (keys_.size() > kKeptEntries) {
+      blocks_.resize(kKeptEntries / kBlockEntries);
+      keys_.resize(kKeptEntries);
+      keys_.shrink_to_fit();
+    }
+    if (slots_.size() > 4 * kKeptEntries) {
+      slots_ = std::vector<Slot>();  // the next entry makes a small index
       return;
     }
-    used_ = 0;
     if (++generation_ == 0) {  // after 2^32 evaluations: no slot may look current
       for (Slot &slot : slots_) slot.generation = 0;
       generation_ = 1;
@@ -50,8 +56,10 @@ class TimedMemo {
   size_t size() const { return used_; }
 
  private:
-  // Entries an evaluation may make and still leave them allocated for the next.
-  static constexpr size_t kKeptEntries = 1 << 14;
+  // Entries kept allocated from one evaluation to the next: a parent chain
+  // 65,536 deep (about 16 MB of entries).
+  static constexpr size_t kKeptEntries = 1 << 16;
+  static constexpr size_t kBlockEntries = 256;
 
   struct Slot {
     uint64_t timeBits = 0;
@@ -69,15 +77,17 @@ class TimedMemo {
     return static_cast<size_t>(h >> shift_);
   }
 
+  Entry &entry(size_t e) { return blocks_[e / kBlockEntries][e % kBlockEntries]; }
+
   Entry &make(ItemId item, uint64_t timeBits) {
-    if (used_ == entries_.size()) {
-      entries_.emplace_back();
+    if (used_ == keys_.size()) {
+      if (used_ % kBlockEntries == 0) blocks_.push_back(std::make_unique<Entry[]>(kBlockEntries));
       keys_.push_back({item, timeBits});
     } else {
-      entries_[used_] = Entry{};
+      entry(used_) = Entry{};
       keys_[used_] = {item, timeBits};
     }
-    return entries_[used_++];
+    return entry(used_++);
   }
 
   // Twice the slots, the entries of this generation indexed again.
@@ -95,8 +105,8 @@ class TimedMemo {
     }
   }
 
-  std::deque<Entry> entries_;  // the first used_ are this evaluation's
-  std::vector<Key> keys_;      // by entry
+  std::vector<std::unique_ptr<Entry[]>> blocks_;  // the first used_ entries are this evaluation's
+  std::vector<Key> keys_;                         // by entry, as many as were ever made
   size_t used_ = 0;
   std::vector<Slot> slots_;  // a power of two of them, at most half in use
   size_t mask_ = 0;

@@ -36,7 +36,7 @@ TEST(TimedMemo, EntriesStayPutAsMoreAreMadeAndClearForgetsThem) {
   hostsim::TimedMemo<Entry> memo;
   for (int round = 0; round < 3; ++round) {
     // Enough entries to grow the index many times, and past what a clear keeps.
-    const int count = round == 1 ? 40'000 : 3'000;
+    const int count = round == 1 ? 70'000 : 3'000;
     std::vector<Entry *> made;
     for (int i = 0; i < count; ++i) {
       Entry &entry = memo.at(static_cast<ItemId>(i % 97 + 1), i / 97 / 30.0);
