@@ -68,8 +68,7 @@ ItemId Scene::addWithId(ItemId id, ItemKind kind, std::string name, ItemId paren
   item.parent = parent;
   item.boneObject = boneObject;
   items_.push_back(std::move(item));
-  ids_.push_back(id);
-  nextInWalk_.push_back(ItemTable::kNone);
+  slots_.push_back({id, ItemTable::kNone});
   boneWalkAt_.push_back(boneWalkOf(id));  // bones added before their object
   if (kind == ItemKind::Bone) {
     addToBoneWalk(boneObject, position);
@@ -83,7 +82,7 @@ void Scene::appendToWalk(Walk &walk, uint32_t position) {
   if (walk.first == ItemTable::kNone) {
     walk.first = position;
   } else {
-    nextInWalk_[walk.last] = position;
+    slots_[walk.last].next = position;
   }
   walk.last = position;
 }
@@ -111,13 +110,13 @@ std::vector<ItemId> Scene::findByName(ItemKind kind, const std::string &name) co
   std::vector<ItemId> found;
   auto visit = [&](uint32_t at) {
     for (; at != ItemTable::kNone; at = nextPosition(at)) {
-      if (items_[at].name == name) found.push_back(ids_[at]);
+      if (items_[at].name == name) found.push_back(slots_[at].id);
     }
   };
   if (kind == ItemKind::Bone) {
     for (uint32_t object = firstPosition(ItemKind::Object); object != ItemTable::kNone;
          object = nextPosition(object)) {
-      visit(firstPosition(ItemKind::Bone, ids_[object], object));
+      visit(firstPosition(ItemKind::Bone, slots_[object].id, object));
     }
   } else {
     visit(firstPosition(kind));

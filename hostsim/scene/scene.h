@@ -94,13 +94,15 @@ class Scene {
   // `hint` is where the caller last saw the id asked about: checked, and used
   // in place of a lookup when it holds.
   uint32_t positionOf(ItemId id, uint32_t hint = ItemTable::kNone) const {
-    if (hint < ids_.size() && ids_[hint] == id) return hint;
+    if (hint < slots_.size() && slots_[hint].id == id) return hint;
     return positions_.find(id);
   }
   uint32_t firstPosition(ItemKind kind, ItemId object = 0,
                          uint32_t objectHint = ItemTable::kNone) const;
-  uint32_t nextPosition(uint32_t position) const { return nextInWalk_[position]; }
-  ItemId idAt(uint32_t position) const { return position == ItemTable::kNone ? 0 : ids_[position]; }
+  uint32_t nextPosition(uint32_t position) const { return slots_[position].next; }
+  ItemId idAt(uint32_t position) const {
+    return position == ItemTable::kNone ? 0 : slots_[position].id;
+  }
 
   // Every item of a kind named `name`, in walk order (bones of every object).
   std::vector<ItemId> findByName(ItemKind kind, const std::string &name) const;
@@ -118,8 +120,13 @@ class Scene {
   std::array<uint32_t, 4> counts_{};
   std::unordered_map<ItemId, uint32_t> bonesPerObject_;
   ItemTable positions_;               // id to position in items_
-  std::vector<ItemId> ids_;           // by position
-  std::vector<uint32_t> nextInWalk_;  // by position: the next of the same walk
+  // By position: the item's id and the position of the next of its walk,
+  // side by side, as a walk reads them.
+  struct Slot {
+    ItemId id;
+    uint32_t next;
+  };
+  std::vector<Slot> slots_;
   std::array<Walk, 4> kinds_;         // by kind, bones excepted
   // Bone walks by their object's id (whether or not that is an item's), and
   // by the position of an item that has one. Walk 0 is that of bones that
