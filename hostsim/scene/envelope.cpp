@@ -121,9 +121,13 @@ double handleTangent(double dt, double dv, double span) {
 
 }  // namespace
 
-double Envelope::outTangent(size_t k) const { return outTangentOf(keys, k); }
+double Envelope::outTangent(size_t k) const {
+  return outTangentOf(keys, k);
+}
 
-double Envelope::inTangent(size_t k) const { return inTangentOf(keys, k); }
+double Envelope::inTangent(size_t k) const {
+  return inTangentOf(keys, k);
+}
 
 [[gnu::always_inline]] inline size_t Envelope::keyAtOrAfter(double t) const {
   // k answers when the key before it is earlier than t and k itself is not:
@@ -159,7 +163,8 @@ double Envelope::valueAt(double t) const {
     switch (behavior) {
       case BEHAVIOR_RESET: return 0.0;
       case BEHAVIOR_LINEAR:
-        if (t < ts) return firstKey.value + (t - ts) * outTangentOf(keys, 0) / (keys[1].time_s - ts);
+        if (t < ts)
+          return firstKey.value + (t - ts) * outTangentOf(keys, 0) / (keys[1].time_s - ts);
         return lastKey.value + (t - te) * inTangentOf(keys, n - 1) / (te - keys[n - 2].time_s);
       case BEHAVIOR_REPEAT:
       case BEHAVIOR_OSCILLATE:

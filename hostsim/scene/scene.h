@@ -119,7 +119,7 @@ class Scene {
   std::vector<Item> items_;
   std::array<uint32_t, 4> counts_{};
   std::unordered_map<ItemId, uint32_t> bonesPerObject_;
-  ItemTable positions_;               // id to position in items_
+  ItemTable positions_;  // id to position in items_
   // By position: the item's id and the position of the next of its walk,
   // side by side, as a walk reads them.
   struct Slot {
@@ -127,7 +127,7 @@ class Scene {
     uint32_t next;
   };
   std::vector<Slot> slots_;
-  std::array<Walk, 4> kinds_;         // by kind, bones excepted
+  std::array<Walk, 4> kinds_;  // by kind, bones excepted
   // Bone walks by their object's id (whether or not that is an item's), and
   // by the position of an item that has one. Walk 0 is that of bones that
   // belong to no object (id 0, which the table does not hold).

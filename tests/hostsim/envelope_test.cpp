@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <random>
 
-#include "hostsim/scene/scene.h"
 #include "hostsim/files/scene_file.h"
+#include "hostsim/scene/scene.h"
 #include "tests/support/loaded_module.h"
 
 namespace {
@@ -183,7 +183,9 @@ TEST(Envelope, TcbTangentsOfInteriorKeysMatchTheStoredOnes) {
 }
 
 // Bit for bit: a double's bytes, so that -0 and 0, and NaN payloads, differ.
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 double bezierCoordinate(double s, double p0, double p1, double p2, double p3) {
   double r = 1 - s;
@@ -227,8 +229,7 @@ TEST(Envelope, BezierSpansGiveThePlainBisectionsBits) {
     for (int k = 0; k < 8; ++k) times.push_back(t0 + length * (0.5 + 0.5 * unit(random)));
     for (double t : times) {
       if (!(t > a.time_s && t < b.time_s)) continue;
-      ASSERT_TRUE(sameBits(e.valueAt(t), plainBezierSpan(a, b, t)))
-          << "span " << n << " at " << t;
+      ASSERT_TRUE(sameBits(e.valueAt(t), plainBezierSpan(a, b, t))) << "span " << n << " at " << t;
       ++compared;
     }
   }
@@ -241,8 +242,8 @@ TEST(Envelope, BezierSpansGiveThePlainBisectionsBits) {
 TEST(Envelope, AnswersDoNotDependOnWhatWasAskedBefore) {
   std::mt19937_64 random(16);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  const int shapes[] = {hostsim::SHAPE_TCB,     hostsim::SHAPE_HERMITE, hostsim::SHAPE_BEZIER_1D,
-                        hostsim::SHAPE_LINEAR,  hostsim::SHAPE_STEPPED, hostsim::SHAPE_BEZIER_2D};
+  const int shapes[] = {hostsim::SHAPE_TCB,    hostsim::SHAPE_HERMITE, hostsim::SHAPE_BEZIER_1D,
+                        hostsim::SHAPE_LINEAR, hostsim::SHAPE_STEPPED, hostsim::SHAPE_BEZIER_2D};
   for (int n = 0; n < 300; ++n) {
     std::vector<Key> keys;
     double t = unit(random);
@@ -262,7 +263,8 @@ TEST(Envelope, AnswersDoNotDependOnWhatWasAskedBefore) {
     }
     for (double time : times) {
       Envelope fresh = e;
-      ASSERT_TRUE(sameBits(e.valueAt(time), fresh.valueAt(time))) << "envelope " << n << " at " << time;
+      ASSERT_TRUE(sameBits(e.valueAt(time), fresh.valueAt(time)))
+          << "envelope " << n << " at " << time;
     }
   }
 }

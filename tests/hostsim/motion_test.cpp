@@ -143,7 +143,8 @@ struct GrowingHandler {
     auto *self = static_cast<GrowingHandler *>(instance);
     ++self->runs;
     for (int k = 0; k < 300; ++k) self->host->scene.add(ItemKind::Object, "Extra");
-    auto *info = static_cast<const ItemInfo *>(self->host->services.globalFunc()(GLOBAL_ITEM_INFO, 0));
+    auto *info =
+        static_cast<const ItemInfo *>(self->host->services.globalFunc()(GLOBAL_ITEM_INFO, 0));
     double at[3];
     info->param(self->source, PARAM_WORLD_POSITION, access->time, at);
     at[0] += 1;
