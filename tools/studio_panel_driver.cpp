@@ -260,9 +260,14 @@ void StudioPanelDriver::perform(const std::string &line, const hostsim::ToolkitC
 }
 
 std::string StudioPanelDriver::scriptName(const hostsim::ToolkitControl &control) {
-  // Its label or its row's when it has one, else its number in the panel.
+  // Its label or its row's when it has one; else its kind and place ("toggle
+  // button 1"), as the examples name such controls; else its number ("#10").
   for (const auto &entry : hostsim::PanelUser(toolkit_, *panel_).namedControls()) {
-    if (entry.control == &control && !entry.names.empty()) return entry.names.front();
+    if (entry.control != &control || entry.names.empty()) continue;
+    const std::vector<std::string> &names = entry.names;
+    if (names.front() != hostsim::creationName(control)) return names.front();
+    std::string place = hostsim::kindPlaceName(control);
+    return std::find(names.begin(), names.end(), place) != names.end() ? place : names.front();
   }
   throw Refusal{409, std::string("this ") + hostsim::controlKindText(control.kind) +
                          " has no name a script can give it"};

@@ -127,7 +127,9 @@ describe('the studio on the example', () => {
     await press(page, 'Add Event');
     await clickControl(page, 'ok');
     await page.waitForFunction(() => document.getElementById('app').dataset.modelVersion === '2');
-    assert.equal(await page.locator('.panel-shade').isHidden(), true);
+    // The new model and the answer to OK, which closes the panel's window, come
+    // by separate requests: either may be shown first.
+    await page.locator('.panel-shade').waitFor({ state: 'hidden' });
 
     const lane = (await strips(page, 'Follower')).map(({ event, from, to }) => ({ event, from, to }));
     assert.deepEqual(lane, [
@@ -204,6 +206,24 @@ describe('the studio on the example', () => {
     assert.match(text, /\nok\n$/);
     assert.equal(text, fs.readFileSync(path.join(dir, 'recorded-2.panel'), 'utf8'));
     await page.locator('.studio-dialog button', { hasText: 'Close' }).click();
+    assert.deepEqual(problems, []);
+  });
+
+  test('Cancel closes the panel with the list as it was before it opened', async () => {
+    await openPanelOf(page, 'Follower');
+    // A control without a label of its own goes by its kind and place, as the example script names it.
+    await press(page, 'toggle button 1');
+    assert.equal(await page.evaluate(() => window.vestrowStudio.panel.panel.lines), 'press toggle button 1\n');
+    await clickRow(page, 0);
+    await press(page, 'Del Event');
+    await press(page, 'Del Event');
+    await clickControl(page, 'cancel');
+    await page.locator('.panel-shade').waitFor({ state: 'hidden' });
+    await settled(page);
+    assert.equal(await page.evaluate(() => document.getElementById('app').dataset.modelVersion), '3');
+    const froms = (await strips(page, 'Follower')).map((s) => Number(s.from));
+    assert.deepEqual(froms, [10, 25, 80, 100, 110, 120, 130, 140, 150, 160]);
+    assert.doesNotMatch(await page.locator('.studio-status').textContent(), /^saved/);
     assert.deepEqual(problems, []);
   });
 
