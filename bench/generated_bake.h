@@ -69,15 +69,10 @@ inline generator::SceneShape bakeBenchShape(int targets, int frames) {
 // the module's name walk: every object, and for a bone every bone of every
 // object, about 10^4 names per event.
 inline generator::SceneShape rigBakeShape(int targets, int frames) {
-  generator::SceneShape shape;
+  generator::SceneShape shape = bakeBenchShape(targets, frames);
   shape.seed = 15;
-  shape.objects = 100;
   shape.bonesPerObject = 100;
-  shape.keyedChannels = 6;
   shape.keysPerChannel = 3;
-  shape.firstFrame = 0;
-  shape.lastFrame = frames - 1;
-  shape.drivenTargets = targets;
   shape.minEvents = 1;
   shape.maxEvents = 1;
   return shape;

@@ -56,13 +56,23 @@ struct Rig {
   }
 };
 
-// The module's walk for a bone's name: every object, every bone of each.
-void BM_ItemInfo_BoneWalk(benchmark::State &state) {
+// Times `pass` (one walk, or one round of questions, returning how many calls
+// it made) over and over: the time per call (per_call), and the calls a pass.
+template <typename Pass>
+void timeCalls(benchmark::State &state, Pass pass) {
   Rig &rig = Rig::instance();
   rig.host.makeCurrent();
-  const ItemInfo *info = rig.info;
   int64_t calls = 0;
-  for (auto _ : state) {
+  for (auto _ : state) calls += pass(rig.info);
+  state.counters["calls"] = static_cast<double>(calls) / static_cast<double>(state.iterations());
+  state.counters["per_call"] = benchmark::Counter(
+      static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The module's walk for a bone's name: every object, every bone of each.
+void BM_ItemInfo_BoneWalk(benchmark::State &state) {
+  timeCalls(state, [](const ItemInfo *info) {
+    int64_t calls = 1;
     for (ItemId object = info->first(HOST_OBJECT, 0); object != 0; object = info->next(object)) {
       for (ItemId bone = info->first(HOST_BONE, object); bone != 0; bone = info->next(bone)) {
         benchmark::DoNotOptimize(info->name(bone));
@@ -70,51 +80,36 @@ void BM_ItemInfo_BoneWalk(benchmark::State &state) {
       }
       calls += 2;
     }
-    ++calls;
-  }
-  state.counters["calls"] = static_cast<double>(calls) / static_cast<double>(state.iterations());
-  state.counters["per_call"] = benchmark::Counter(
-      static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    return calls;
+  });
 }
 BENCHMARK(BM_ItemInfo_BoneWalk)->Unit(benchmark::kMicrosecond);
 
 // The walk for an object's name: first, then next and name of every object.
 void BM_ItemInfo_ObjectWalk(benchmark::State &state) {
-  Rig &rig = Rig::instance();
-  rig.host.makeCurrent();
-  const ItemInfo *info = rig.info;
-  int64_t calls = 0;
-  for (auto _ : state) {
+  timeCalls(state, [](const ItemInfo *info) {
+    int64_t calls = 1;
     for (ItemId object = info->first(HOST_OBJECT, 0); object != 0; object = info->next(object)) {
       benchmark::DoNotOptimize(info->name(object));
       calls += 2;
     }
-    ++calls;
-  }
-  state.counters["calls"] = static_cast<double>(calls) / static_cast<double>(state.iterations());
-  state.counters["per_call"] = benchmark::Counter(
-      static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    return calls;
+  });
 }
 BENCHMARK(BM_ItemInfo_ObjectWalk)->Unit(benchmark::kMicrosecond);
 
 // Names and parents of items asked in no order: each found by its id.
 void BM_ItemInfo_ByIdInNoOrder(benchmark::State &state) {
-  Rig &rig = Rig::instance();
-  rig.host.makeCurrent();
-  const ItemInfo *info = rig.info;
   std::vector<ItemId> ids;
-  for (const hostsim::Item &item : rig.scene.items()) ids.push_back(item.id);
+  for (const hostsim::Item &item : Rig::instance().scene.items()) ids.push_back(item.id);
   std::shuffle(ids.begin(), ids.end(), std::mt19937(15));
-  int64_t calls = 0;
-  for (auto _ : state) {
+  timeCalls(state, [&ids](const ItemInfo *info) {
     for (ItemId id : ids) {
       benchmark::DoNotOptimize(info->name(id));
       benchmark::DoNotOptimize(info->parent(id));
     }
-    calls += 2 * static_cast<int64_t>(ids.size());
-  }
-  state.counters["per_call"] = benchmark::Counter(
-      static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    return 2 * static_cast<int64_t>(ids.size());
+  });
 }
 BENCHMARK(BM_ItemInfo_ByIdInNoOrder)->Unit(benchmark::kMicrosecond);
 
