@@ -63,6 +63,21 @@ inline generator::SceneShape bakeBenchShape(int targets, int frames) {
   return shape;
 }
 
+// The 10,000-item bake's scene: one rig of 100 objects with chains of 100
+// bones, and `targets` driven targets with one event each, its source one of
+// the rig's objects or bones. The first frame finds every event's source by
+// the module's name walk: every object, and for a bone every bone of every
+// object, about 10^4 names per event.
+inline generator::SceneShape rigBakeShape(int targets, int frames) {
+  generator::SceneShape shape = bakeBenchShape(targets, frames);
+  shape.seed = 15;
+  shape.bonesPerObject = 100;
+  shape.keysPerChannel = 3;
+  shape.minEvents = 1;
+  shape.maxEvents = 1;
+  return shape;
+}
+
 // A scene written out and read back with its instances live.
 struct BakeScene {
   BakeScene(const generator::SceneShape &shape, const std::string &stem)

@@ -1,6 +1,6 @@
 #include "hostsim/evaluation/motion.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "hostsim/evaluation/target_access.h"
 
@@ -31,12 +31,6 @@ Motion::~Motion() {
   });
 }
 
-size_t Motion::TimeKeyHash::operator()(const TimeKey &key) const {
-  uint64_t h =
-      (key.timeBits ^ (static_cast<uint64_t>(key.item) << 32 | key.item)) * 0x9e3779b97f4a7c15ull;
-  return static_cast<size_t>(h ^ (h >> 29));
-}
-
 Motion::Evaluation::Evaluation(Motion &motion) : motion_(motion) {
   if (motion_.evaluations_++ == 0) motion_.knownItemCount_ = motion_.scene_.items().size();
 }
@@ -60,7 +54,9 @@ auto Motion::answer(Question question) -> decltype(question()) {
       motion.running_.clear();
       motion.tasks_.clear();
       motion.abandoned_.clear();
-      motion.inProgress_.clear();
+      motion.forgetInProgress();
+      motion.handlerCalls_.clear();
+      motion.links_.clear();
     }
   } reset{*this};
   answering_ = true;
@@ -95,10 +91,18 @@ void Motion::workTasks() {
 
 // ---- answers within the evaluation ----
 
-Motion::Known &Motion::known(ItemId item, double time_s) {
-  uint64_t bits;
-  std::memcpy(&bits, &time_s, sizeof bits);
-  return known_[TimeKey{item, bits}];
+void Motion::markInProgress(const Item *item, bool inProgress) {
+  size_t at = static_cast<size_t>(item - scene_.items().data());
+  if (at >= inProgress_.size()) inProgress_.resize(scene_.items().size(), 0);
+  if ((inProgress_[at] != 0) == inProgress) return;
+  inProgress_[at] = inProgress ? 1 : 0;
+  inProgressCount_ += inProgress ? 1 : static_cast<size_t>(-1);
+}
+
+void Motion::forgetInProgress() {
+  if (inProgressCount_ == 0) return;
+  std::fill(inProgress_.begin(), inProgress_.end(), 0);
+  inProgressCount_ = 0;
 }
 
 const LocalMotion &Motion::keyed(Known &entry, ItemId item, double time_s) {
@@ -135,12 +139,12 @@ LocalMotion Motion::finalOf(Known &entry, const Item *item, ItemId id, double ti
     if (found) *found = true;
     return keyed(entry, id, time_s);
   }
-  if (inProgress_.count(id) != 0) return keyed(entry, id, time_s);
+  if (inProgress(item)) return keyed(entry, id, time_s);
   if (running_.size() >= nativeDepth_) {
     abandoning_ = true;
     abandoned_ = running_;
     tooDeep_ = {id, time_s};
-    inProgress_.insert(id);
+    markInProgress(item, true);
     return LocalMotion{};
   }
   LocalMotion motion = runHandlers(id, time_s);
@@ -153,19 +157,25 @@ LocalMotion Motion::runHandlers(ItemId id, double time_s) {
   const Item *item = scene_.find(id);
   if (!item) return step;
   // A handler may add items to the scene; take the list as it stands now.
-  std::vector<AttachedHandler> handlers = item->handlers;
+  const size_t base = handlerCalls_.size();
+  for (const AttachedHandler &handler : item->handlers) {
+    handlerCalls_.push_back({handler.table, handler.instance});
+  }
+  const size_t end = handlerCalls_.size();
   running_.push_back({id, time_s});
-  inProgress_.insert(id);
-  for (const AttachedHandler &handler : handlers) {
+  markInProgress(item, true);
+  for (size_t h = base; h < end; ++h) {
+    const HandlerCall handler = handlerCalls_[h];
     if (!handler.table || !handler.table->evaluate) continue;
     TargetAccess target(scene_, services_, id, time_s, step);
     handler.table->evaluate(handler.instance, target.access());
     noticeNewItems();
   }
+  handlerCalls_.resize(base);
   running_.pop_back();
   // An abandoned run stays in progress: it waits as a task.
   if (abandoning_) return step;
-  inProgress_.erase(id);
+  markInProgress(scene_.find(id), false);
   // Looked up again: the handlers' questions may have added entries or, with
   // new items, forgotten them all.
   Known &entry = known(id, time_s);
@@ -178,14 +188,9 @@ Transform Motion::worldOf(ItemId id, double time_s, bool *found) {
   if (found) *found = false;
   if (abandoning_) return Transform::identity();
   // The chain from the item up to its root, cut where an item repeats, or up to
-  // the first item whose world transform is known.
-  struct Link {
-    ItemId id;
-    const Item *item;
-    Known *known;
-  };
+  // the first item whose world transform is known: links_ from `base` on.
   const uint64_t walk = ++walks_;
-  std::vector<Link> chain;
+  const size_t base = links_.size();
   Transform result;
   bool loop = false;
   for (const Item *item = scene_.find(id); item;) {
@@ -199,7 +204,7 @@ Transform Motion::worldOf(ItemId id, double time_s, bool *found) {
       break;
     }
     entry.walk = walk;
-    chain.push_back({item->id, item, &entry});
+    links_.push_back({item->id, item, &entry});
     ItemId parent = parentOf(*item);
     item = parent != 0 ? scene_.find(parent) : nullptr;
   }
@@ -209,22 +214,26 @@ Transform Motion::worldOf(ItemId id, double time_s, bool *found) {
   // Handlers run on the way may add items, after which the links' items and
   // entries are looked up again.
   const uint64_t cleared = cleared_;
-  auto refresh = [&](Link &link) {
+  auto refresh = [&](size_t l) {
+    Link &link = links_[l];
     if (cleared_ != cleared) link = {link.id, scene_.find(link.id), &known(link.id, time_s)};
   };
-  for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
-    refresh(*at);
+  for (size_t l = links_.size(); l-- > base;) {
+    refresh(l);
     bool isFinal = false;
-    LocalMotion local = finalOf(*at->known, at->item, at->id, time_s, &isFinal);
-    refresh(*at);
+    Link link = links_[l];
+    LocalMotion local = finalOf(*link.known, link.item, link.id, time_s, &isFinal);
+    refresh(l);
+    link = links_[l];
     result =
-        result * Transform::local(local.position, local.rotation, local.scale, at->item->pivot);
+        result * Transform::local(local.position, local.rotation, local.scale, link.item->pivot);
     keep = keep && isFinal;
     if (keep) {
-      at->known->world = result;
-      at->known->hasWorld = true;
+      link.known->world = result;
+      link.known->hasWorld = true;
     }
   }
+  links_.resize(base);
   if (found) *found = keep && !abandoning_;
   return result;
 }

@@ -51,10 +51,9 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "hostsim/evaluation/timed_memo.h"
 #include "hostsim/link/host_services.h"
 #include "hostsim/scene/scene.h"
 #include "hostsim/scene/transform.h"
@@ -115,7 +114,7 @@ class Motion {
   void setNativeDepth(size_t depth) { nativeDepth_ = depth < 1 ? 1 : depth; }
 
   // Whether any item is in progress: handlers running or waiting as tasks.
-  bool busy() const { return !inProgress_.empty(); }
+  bool busy() const { return inProgressCount_ != 0; }
 
  private:
   // A handler run: an item at a time.
@@ -133,15 +132,16 @@ class Motion {
     LocalMotion final;
     Transform world;
   };
-  struct TimeKey {
-    ItemId item;
-    uint64_t timeBits;  // the time's bit pattern: the same question, the same answer
-    bool operator==(const TimeKey &other) const {
-      return item == other.item && timeBits == other.timeBits;
-    }
+  // A handler of a run, as the item's list held it when the run began.
+  struct HandlerCall {
+    const HandlerTable *table;
+    void *instance;
   };
-  struct TimeKeyHash {
-    size_t operator()(const TimeKey &key) const;
+  // An item on a parent walk: its scene entry and what is known of it.
+  struct Link {
+    ItemId id;
+    const Item *item;
+    Known *known;
   };
 
   // Answers `question` at the outermost call: works off the tasks abandoned
@@ -159,7 +159,7 @@ class Motion {
   Transform worldOf(ItemId item, double time_s, bool *found = nullptr);
   void paramOf(ItemId item, int32_t code, double time_s, double out[3]);
 
-  Known &known(ItemId item, double time_s);
+  Known &known(ItemId item, double time_s) { return known_.at(item, time_s); }
   const LocalMotion &keyed(Known &entry, ItemId item, double time_s);
   // Forgets what was found once a handler has added items: a parent named
   // before it existed would now be found.
@@ -172,14 +172,27 @@ class Motion {
   size_t nativeDepth_ = kNativeDepth;
   std::vector<Run> running_;               // handler runs on the native stack, outermost first
   std::vector<Run> tasks_;                 // abandoned runs waiting, the next one last
-  std::unordered_set<ItemId> inProgress_;  // items of running_ and tasks_
   bool abandoning_ = false;
   std::vector<Run> abandoned_;  // running_ when a question went too deep
   Run tooDeep_{0, 0};           // that question
   uint64_t walks_ = 0;
   uint64_t cleared_ = 0;       // times noticeNewItems forgot everything
   size_t knownItemCount_ = 0;  // the scene's item count when `known_` was begun
-  std::unordered_map<TimeKey, Known, TimeKeyHash> known_;
+  TimedMemo<Known> known_;
+  // The items of running_ and tasks_: a mark by position in the scene.
+  std::vector<uint8_t> inProgress_;
+  size_t inProgressCount_ = 0;
+  bool inProgress(const Item *item) const {
+    size_t at = static_cast<size_t>(item - scene_.items().data());
+    return at < inProgress_.size() && inProgress_[at] != 0;
+  }
+  void markInProgress(const Item *item, bool inProgress);
+  void forgetInProgress();
+  // Stacks that nested calls share, each call using what lies above where it
+  // began (so nothing is allocated once they have grown): the handler lists of
+  // the runs, and the links of the parent walks.
+  std::vector<HandlerCall> handlerCalls_;
+  std::vector<Link> links_;
 };
 
 }  // namespace hostsim

@@ -46,12 +46,14 @@ void TargetAccess::getParam(int32_t code, double time_s, double out[3]) {
   if (code == PARAM_POSITION) answer = values.position;
   if (code == PARAM_ROTATION) answer = values.rotation;
   for (int i = 0; i < 3; ++i) out[i] = answer[i];
-  services_.record({"getParam", access_.item, code, time_s, {}, answer});
+  if (services_.logCalls) services_.record({"getParam", access_.item, code, time_s, {}, answer});
 }
 
 void TargetAccess::setParam(int32_t code, const double value[3]) {
   Vec3 written{value[0], value[1], value[2]};
-  services_.record({"setParam", access_.item, code, access_.time, {}, written});
+  if (services_.logCalls) {
+    services_.record({"setParam", access_.item, code, access_.time, {}, written});
+  }
   if (code == PARAM_POSITION) step_.position = written;
   if (code == PARAM_ROTATION) step_.rotation = written;
 }

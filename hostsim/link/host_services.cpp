@@ -16,13 +16,14 @@ HostServices *currentHost = nullptr;
 void *HOST_CALL globalTrampoline(const char *name, int32_t) {
   return currentHost ? currentHost->lookup(name) : nullptr;
 }
+[[gnu::cold, gnu::noinline]] HostServices *noHost(const char *service) {
+  reportViolation({std::string(service) + " with no host to serve it", "the host's services"});
+  return nullptr;
+}
 // The host whose record a module calls into, or null after reporting that
 // there is none (the records outlived every host).
-HostServices *host(const char *service) {
-  if (!currentHost) {
-    reportViolation({std::string(service) + " with no host to serve it", "the host's services"});
-  }
-  return currentHost;
+inline HostServices *host(const char *service) {
+  return currentHost ? currentHost : noHost(service);
 }
 
 ItemId HOST_CALL firstTrampoline(int32_t kind, ItemId parent) {
@@ -108,33 +109,39 @@ void *HostServices::lookup(const char *name) {
   return found->second;
 }
 
+void HostServices::logItemCall(const char *op, ItemId item, int32_t code) {
+  log({op, item, code, 0, {}});
+}
+
 ItemId HostServices::first(int32_t kind, ItemId parent) {
-  log({"first", parent, kind, 0, {}});
+  if (logCalls) logItemCall("first", parent, kind);
   if (kind < HOST_OBJECT || kind > HOST_BONE) return 0;
-  return scene_.first(static_cast<ItemKind>(kind), parent);
+  uint32_t at = scene_.firstPosition(static_cast<ItemKind>(kind), parent, hintFor(parent));
+  return remember(at);
 }
 
 ItemId HostServices::next(ItemId item) {
-  log({"next", item, 0, 0, {}});
-  return scene_.next(item);
+  if (logCalls) logItemCall("next", item);
+  uint32_t at = scene_.positionOf(item, hintFor(item));
+  return at == ItemTable::kNone ? 0 : remember(scene_.nextPosition(at));
 }
 
 ItemId HostServices::parent(ItemId item) {
-  log({"parent", item, 0, 0, {}});
+  if (logCalls) logItemCall("parent", item);
   return parentOf(scene_, item);
 }
 
 const char *HostServices::name(ItemId item) {
-  log({"name", item, 0, 0, {}});
-  const Item *found = scene_.find(item);
-  return found ? found->name.c_str() : nullptr;
+  if (logCalls) logItemCall("name", item);
+  uint32_t at = scene_.positionOf(item, hintFor(item));
+  return at == ItemTable::kNone ? nullptr : scene_.items()[at].name.c_str();
 }
 
 void HostServices::param(ItemId item, int32_t code, double time, double out[3]) {
   // Logged before answering, so calls the answer causes (a source's own
   // handlers) come after it.
   size_t entry = calls.size();
-  log({"param", item, code, time, {}});
+  if (logCalls) log({"param", item, code, time, {}});
   out[0] = out[1] = out[2] = 0.0;
   if (scene_.find(item)) paramSource_(item, code, time, out);
   if (logCalls && entry < calls.size()) calls[entry].value = {out[0], out[1], out[2]};

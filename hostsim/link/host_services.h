@@ -3,6 +3,7 @@
 // registered (the panel toolkit). Every call a module makes is logged.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -99,6 +100,8 @@ class HostServices {
   void log(HostCall call) {
     if (logCalls) calls.push_back(std::move(call));
   }
+  // Kept out of the item answers, which a module's walk calls millions of times.
+  [[gnu::cold, gnu::noinline]] void logItemCall(const char *op, ItemId item, int32_t code = 0);
 
   Scene &scene_;
   ItemInfo itemInfo_{};
@@ -108,6 +111,18 @@ class HostServices {
   std::set<std::string> withheld_;
   ParamSource paramSource_;
   HostServices *previous_ = nullptr;
+  // Where the items first and next last answered stand in the scene, one for
+  // each kind by the top digit of its id: a module walking a kind (next, name,
+  // next, ...), or an object's bones between one object and the next, is
+  // answered without a lookup by id.
+  std::array<uint32_t, 4> walkHints_{ItemTable::kNone, ItemTable::kNone, ItemTable::kNone,
+                                     ItemTable::kNone};
+  uint32_t hintFor(ItemId item) const { return walkHints_[(item >> 28) & 3]; }
+  ItemId remember(uint32_t position) {
+    ItemId item = scene_.idAt(position);
+    if (item != 0) walkHints_[(item >> 28) & 3] = position;
+    return item;
+  }
 };
 
 // The item's own keyed values, without handlers: local position and rotation;

@@ -26,15 +26,41 @@ double bezier(double s, double p0, double p1, double p2, double p3) {
   return r * r * r * p0 + 3 * r * r * s * p1 + 3 * r * s * s * p2 + s * s * s * p3;
 }
 
+// Where the Bezier curve from x0 to x3 passes x: 60 halvings of [0, 1], each
+// keeping the half where the curve's x, as bezier() works it out, crosses x.
+// Two halvings are taken at a time: the second's midpoint is one of two, the
+// middles of the first's halves, and both are worked out beside the first's
+// (they do not wait on its comparison), so every comparison is the one a
+// halving at a time makes, on the same number, at less than half the wait.
+double bisectBezier(double x, double x0, double x1, double x2, double x3) {
+  double lo = 0.0, hi = 1.0;
+  for (int i = 0; i < 60; i += 2) {
+    double mid = 0.5 * (lo + hi);
+    double lowMid = 0.5 * (lo + mid);
+    double highMid = 0.5 * (mid + hi);
+    bool below = bezier(mid, x0, x1, x2, x3) < x;
+    bool lowBelow = bezier(lowMid, x0, x1, x2, x3) < x;
+    bool highBelow = bezier(highMid, x0, x1, x2, x3) < x;
+    if (below) {
+      lo = highBelow ? highMid : mid;
+      hi = highBelow ? hi : highMid;
+    } else {
+      lo = lowBelow ? lowMid : lo;
+      hi = lowBelow ? mid : lowMid;
+    }
+  }
+  return 0.5 * (lo + hi);
+}
+
 // Slope of a 2D Bezier handle times the span it reaches into; a handle with
 // no time offset has no defined slope and counts as flat.
 double handleTangent(double dt, double dv, double span) {
   return dt != 0 ? dv / dt * span : 0.0;
 }
 
-}  // namespace
-
-double Envelope::outTangent(size_t k) const {
+// Key k's outgoing and incoming tangents, inline where the spans beside the
+// key use them (every TCB or Hermite span's value needs two).
+[[gnu::always_inline]] inline double outTangentOf(const std::vector<Key> &keys, size_t k) {
   size_t n = keys.size();
   if (n < 2 || k >= n) return 0.0;
   const Key &key = keys[k];
@@ -64,7 +90,7 @@ double Envelope::outTangent(size_t k) const {
   }
 }
 
-double Envelope::inTangent(size_t k) const {
+[[gnu::always_inline]] inline double inTangentOf(const std::vector<Key> &keys, size_t k) {
   size_t n = keys.size();
   if (n < 2 || k >= n) return 0.0;
   const Key &key = keys[k];
@@ -93,6 +119,34 @@ double Envelope::inTangent(size_t k) const {
   }
 }
 
+}  // namespace
+
+double Envelope::outTangent(size_t k) const {
+  return outTangentOf(keys, k);
+}
+
+double Envelope::inTangent(size_t k) const {
+  return inTangentOf(keys, k);
+}
+
+[[gnu::always_inline]] inline size_t Envelope::keyAtOrAfter(double t) const {
+  // k answers when the key before it is earlier than t and k itself is not:
+  // with the keys in ascending time, the one index a binary search finds.
+  const size_t n = keys.size();
+  auto answers = [&](size_t k) {
+    return k < n && !(keys[k].time_s < t) && (k == 0 || keys[k - 1].time_s < t);
+  };
+  size_t k = lastKey_.get();
+  if (!answers(k) && !answers(++k)) {
+    k = static_cast<size_t>(
+        std::lower_bound(keys.begin(), keys.end(), t,
+                         [](const Key &key, double time) { return key.time_s < time; }) -
+        keys.begin());
+  }
+  lastKey_.set(k);
+  return k;
+}
+
 double Envelope::valueAt(double t) const {
   size_t n = keys.size();
   if (n == 0) return 0.0;
@@ -109,8 +163,9 @@ double Envelope::valueAt(double t) const {
     switch (behavior) {
       case BEHAVIOR_RESET: return 0.0;
       case BEHAVIOR_LINEAR:
-        if (t < ts) return firstKey.value + (t - ts) * outTangent(0) / (keys[1].time_s - ts);
-        return lastKey.value + (t - te) * inTangent(n - 1) / (te - keys[n - 2].time_s);
+        if (t < ts)
+          return firstKey.value + (t - ts) * outTangentOf(keys, 0) / (keys[1].time_s - ts);
+        return lastKey.value + (t - te) * inTangentOf(keys, n - 1) / (te - keys[n - 2].time_s);
       case BEHAVIOR_REPEAT:
       case BEHAVIOR_OSCILLATE:
       case BEHAVIOR_OFFSET_REPEAT: {
@@ -129,10 +184,7 @@ double Envelope::valueAt(double t) const {
   }
 
   // The span (k-1, k] holding t; at a key's own time, its value.
-  size_t k = static_cast<size_t>(
-      std::lower_bound(keys.begin(), keys.end(), t,
-                       [](const Key &key, double time) { return key.time_s < time; }) -
-      keys.begin());
+  size_t k = keyAtOrAfter(t);
   if (k >= n) k = n - 1;
   if (keys[k].time_s == t || k == 0) return keys[k].value + offset;
   const Key &a = keys[k - 1];
@@ -150,25 +202,19 @@ double Envelope::valueAt(double t) const {
         y1 = a.value + a.p[3];
       } else {
         x1 = a.time_s + span / 3;
-        y1 = a.value + outTangent(k - 1) / 3;
+        y1 = a.value + outTangentOf(keys, k - 1) / 3;
       }
       double x2 = b.time_s + b.p[0];
       double y2 = b.value + b.p[1];
       // The curve's time runs from a's time to b's; bisection finds where it
       // passes t. 60 halvings take the parameter below double resolution.
-      double lo = 0.0, hi = 1.0;
-      for (int i = 0; i < 60; ++i) {
-        double mid = 0.5 * (lo + hi);
-        if (bezier(mid, a.time_s, x1, x2, b.time_s) < t) {
-          lo = mid;
-        } else {
-          hi = mid;
-        }
-      }
-      value = bezier(0.5 * (lo + hi), a.value, y1, y2, b.value);
+      double s = bisectBezier(t, a.time_s, x1, x2, b.time_s);
+      value = bezier(s, a.value, y1, y2, b.value);
       break;
     }
-    default: value = hermite(u, a.value, b.value, outTangent(k - 1), inTangent(k)); break;
+    default:
+      value = hermite(u, a.value, b.value, outTangentOf(keys, k - 1), inTangentOf(keys, k));
+      break;
   }
   return value + offset;
 }

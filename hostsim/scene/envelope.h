@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace hostsim {
@@ -37,6 +39,24 @@ struct Key {
   std::array<double, 6> p{};
 };
 
+// A number a const object may remember for itself between calls, for speed
+// alone: a copy starts with 0. Relaxed atomic, so that objects read from
+// several threads at once stay sound; on the machines served that costs what
+// a plain load and store do.
+class RememberedIndex {
+ public:
+  RememberedIndex() = default;
+  RememberedIndex(const RememberedIndex &) {}
+  RememberedIndex &operator=(const RememberedIndex &) { return *this; }
+  size_t get() const { return value_.load(std::memory_order_relaxed); }
+  void set(size_t value) const {
+    value_.store(static_cast<uint32_t>(value), std::memory_order_relaxed);
+  }
+
+ private:
+  mutable std::atomic<uint32_t> value_{0};
+};
+
 struct Envelope {
   std::vector<Key> keys;  // ascending time
   int pre = BEHAVIOR_CONSTANT;
@@ -60,6 +80,12 @@ struct Envelope {
   double valueWithin(double t, double offset) const;
   // The value at `t` in the span from key k - 1 into key k.
   double spanValue(size_t k, double t) const;
+  // The first key at or after `t` (keys.size() when none is), as a binary
+  // search finds it; the span found last is tried first, and the one after it,
+  // since a channel is mostly asked about times near the last.
+  size_t keyAtOrAfter(double t) const;
+
+  RememberedIndex lastKey_;  // keyAtOrAfter's last answer
 };
 
 }  // namespace hostsim

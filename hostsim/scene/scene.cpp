@@ -1,5 +1,8 @@
 #include "hostsim/scene/scene.h"
 
+#include <cstdio>
+#include <stdexcept>
+
 namespace hostsim {
 
 const char *kindName(ItemKind kind) {
@@ -35,19 +38,29 @@ ItemId makeItemId(ItemKind kind, uint32_t index, uint32_t objectIndex) {
 }
 
 ItemId Scene::add(ItemKind kind, std::string name, ItemId parent, ItemId boneObject) {
+  // A scene read from a file holds ids the file chose: pass over those taken.
   ItemId id;
-  if (kind == ItemKind::Bone) {
-    uint32_t boneIndex = bonesPerObject_[boneObject]++;
-    id = makeItemId(kind, boneIndex, boneObject & 0xffffu);
-  } else {
-    id = makeItemId(kind, counts_[static_cast<int>(kind)]);
-  }
-  counts_[static_cast<int>(kind)]++;
+  do {
+    if (kind == ItemKind::Bone) {
+      uint32_t boneIndex = bonesPerObject_[boneObject]++;
+      id = makeItemId(kind, boneIndex, boneObject & 0xffffu);
+    } else {
+      id = makeItemId(kind, counts_[static_cast<int>(kind)]);
+    }
+    counts_[static_cast<int>(kind)]++;
+  } while (positions_.find(id) != ItemTable::kNone);
   return addWithId(id, kind, std::move(name), parent, boneObject);
 }
 
 ItemId Scene::addWithId(ItemId id, ItemKind kind, std::string name, ItemId parent,
                         ItemId boneObject) {
+  uint32_t position = static_cast<uint32_t>(items_.size());
+  if (!positions_.insert(id, position)) {
+    char hex[12];
+    std::snprintf(hex, sizeof hex, "%08x", id);
+    throw std::invalid_argument(id == 0 ? std::string("an item needs an id other than 0")
+                                        : std::string("a second item with id ") + hex);
+  }
   Item item;
   item.id = id;
   item.kind = kind;
@@ -55,82 +68,58 @@ ItemId Scene::addWithId(ItemId id, ItemKind kind, std::string name, ItemId paren
   item.parent = parent;
   item.boneObject = boneObject;
   items_.push_back(std::move(item));
-  dirty_ = true;
+  slots_.push_back({id, ItemTable::kNone});
+  boneWalkAt_.push_back(boneWalkOf(id));  // bones added before their object
+  if (kind == ItemKind::Bone) {
+    addToBoneWalk(boneObject, position);
+  } else {
+    appendToWalk(kinds_[static_cast<int>(kind)], position);
+  }
   return id;
 }
 
-void Scene::reindex() const {
-  if (!dirty_) return;
-  index_.clear();
-  next_.clear();
-  firstBone_.clear();
-  first_.fill(0);
-  std::array<ItemId, 4> last{};
-  std::unordered_map<ItemId, ItemId> lastBone;
-  for (size_t i = 0; i < items_.size(); ++i) {
-    const Item &item = items_[i];
-    index_.emplace(item.id, i);
-    if (item.kind == ItemKind::Bone) {
-      auto found = lastBone.find(item.boneObject);
-      if (found == lastBone.end()) {
-        firstBone_[item.boneObject] = item.id;
-      } else {
-        next_[found->second] = item.id;
-      }
-      lastBone[item.boneObject] = item.id;
-    } else {
-      int k = static_cast<int>(item.kind);
-      if (last[k] == 0) {
-        first_[k] = item.id;
-      } else {
-        next_[last[k]] = item.id;
-      }
-      last[k] = item.id;
-    }
+void Scene::appendToWalk(Walk &walk, uint32_t position) {
+  if (walk.first == ItemTable::kNone) {
+    walk.first = position;
+  } else {
+    slots_[walk.last].next = position;
   }
-  dirty_ = false;
+  walk.last = position;
 }
 
-Item *Scene::find(ItemId id) {
-  reindex();
-  auto found = index_.find(id);
-  return found == index_.end() ? nullptr : &items_[found->second];
-}
-
-const Item *Scene::find(ItemId id) const {
-  reindex();
-  auto found = index_.find(id);
-  return found == index_.end() ? nullptr : &items_[found->second];
-}
-
-ItemId Scene::first(ItemKind kind, ItemId object) const {
-  reindex();
-  if (kind == ItemKind::Bone) {
-    auto found = firstBone_.find(object);
-    return found == firstBone_.end() ? 0 : found->second;
+void Scene::addToBoneWalk(ItemId object, uint32_t position) {
+  uint32_t walk = boneWalkOf(object);
+  if (walk == ItemTable::kNone) {
+    walk = static_cast<uint32_t>(boneWalks_.size());
+    boneWalks_.emplace_back();
+    boneWalkOf_.insert(object, walk);
+    uint32_t objectAt = positions_.find(object);
+    if (objectAt != ItemTable::kNone) boneWalkAt_[objectAt] = walk;
   }
-  return first_[static_cast<int>(kind)];
+  appendToWalk(boneWalks_[walk], position);
 }
 
-ItemId Scene::next(ItemId id) const {
-  reindex();
-  auto found = next_.find(id);
-  return found == next_.end() ? 0 : found->second;
+uint32_t Scene::firstPosition(ItemKind kind, ItemId object, uint32_t objectHint) const {
+  if (kind != ItemKind::Bone) return kinds_[static_cast<int>(kind)].first;
+  uint32_t objectAt = positionOf(object, objectHint);
+  uint32_t walk = objectAt != ItemTable::kNone ? boneWalkAt_[objectAt] : boneWalkOf(object);
+  return walk == ItemTable::kNone ? ItemTable::kNone : boneWalks_[walk].first;
 }
 
 std::vector<ItemId> Scene::findByName(ItemKind kind, const std::string &name) const {
   std::vector<ItemId> found;
-  auto visit = [&](ItemId id) {
-    for (; id != 0; id = next(id)) {
-      if (find(id)->name == name) found.push_back(id);
+  auto visit = [&](uint32_t at) {
+    for (; at != ItemTable::kNone; at = nextPosition(at)) {
+      if (items_[at].name == name) found.push_back(slots_[at].id);
     }
   };
   if (kind == ItemKind::Bone) {
-    for (ItemId object = first(ItemKind::Object); object != 0; object = next(object)) {
-      visit(first(ItemKind::Bone, object));
+    for (uint32_t object = firstPosition(ItemKind::Object); object != ItemTable::kNone;
+         object = nextPosition(object)) {
+      visit(firstPosition(ItemKind::Bone, slots_[object].id, object));
     }
   } else {
-    visit(first(kind));
+    visit(firstPosition(kind));
   }
   return found;
 }

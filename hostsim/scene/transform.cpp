@@ -39,25 +39,4 @@ Transform Transform::local(const Vec3 &position, const Vec3 &hpb, const Vec3 &sc
   return result;
 }
 
-Vec3 Transform::apply(const Vec3 &point) const {
-  Vec3 out;
-  for (int r = 0; r < 3; ++r) {
-    out[r] = linear[r][0] * point[0] + linear[r][1] * point[1] + linear[r][2] * point[2] +
-             translation[r];
-  }
-  return out;
-}
-
-Transform Transform::operator*(const Transform &inner) const {
-  Transform out;
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      out.linear[r][c] = linear[r][0] * inner.linear[0][c] + linear[r][1] * inner.linear[1][c] +
-                         linear[r][2] * inner.linear[2][c];
-    }
-  }
-  out.translation = apply(inner.translation);
-  return out;
-}
-
 }  // namespace hostsim

@@ -1,5 +1,6 @@
 // Affine transforms of the scene: a 3x3 linear part and a translation, acting
-// on column vectors. Left-handed: +X right, +Y up, +Z forward.
+// on column vectors. Left-handed: +X right, +Y up, +Z forward. The products
+// are inline: a parent walk composes one per link.
 #pragma once
 
 #include "hostsim/scene/scene.h"
@@ -19,9 +20,26 @@ struct Transform {
 
   // Column c of the linear part: where the local axis c points, scaled.
   Vec3 column(int c) const { return {linear[0][c], linear[1][c], linear[2][c]}; }
-  Vec3 apply(const Vec3 &point) const;
+  Vec3 apply(const Vec3 &point) const {
+    Vec3 out;
+    for (int r = 0; r < 3; ++r) {
+      out[r] = linear[r][0] * point[0] + linear[r][1] * point[1] + linear[r][2] * point[2] +
+               translation[r];
+    }
+    return out;
+  }
   // This transform after `inner`: (this * inner)(p) = this(inner(p)).
-  Transform operator*(const Transform &inner) const;
+  Transform operator*(const Transform &inner) const {
+    Transform out;
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) {
+        out.linear[r][c] = linear[r][0] * inner.linear[0][c] + linear[r][1] * inner.linear[1][c] +
+                           linear[r][2] * inner.linear[2][c];
+      }
+    }
+    out.translation = apply(inner.translation);
+    return out;
+  }
 };
 
 }  // namespace hostsim

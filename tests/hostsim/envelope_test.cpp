@@ -2,10 +2,12 @@
 // against values worked out by hand, on small envelopes and on real scenes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <random>
 
-#include "hostsim/scene/scene.h"
 #include "hostsim/files/scene_file.h"
+#include "hostsim/scene/scene.h"
 #include "tests/support/loaded_module.h"
 
 namespace {
@@ -178,6 +180,93 @@ TEST(Envelope, TcbTangentsOfInteriorKeysMatchTheStoredOnes) {
     }
   }
   EXPECT_GT(checked, 0u);  // the scenes do hold interior TCB keys
+}
+
+// Bit for bit: a double's bytes, so that -0 and 0, and NaN payloads, differ.
+bool sameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+double bezierCoordinate(double s, double p0, double p1, double p2, double p3) {
+  double r = 1 - s;
+  return r * r * r * p0 + 3 * r * r * s * p1 + 3 * r * s * s * p2 + s * s * s * p3;
+}
+
+// A 2D Bezier span as one halving at a time works it out: the plain form of
+// what the envelope computes.
+double plainBezierSpan(const Key &a, const Key &b, double t) {
+  double x1 = a.time_s + a.p[2], y1 = a.value + a.p[3];
+  double x2 = b.time_s + b.p[0], y2 = b.value + b.p[1];
+  double lo = 0.0, hi = 1.0;
+  for (int i = 0; i < 60; ++i) {
+    double mid = 0.5 * (lo + hi);
+    if (bezierCoordinate(mid, a.time_s, x1, x2, b.time_s) < t) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return bezierCoordinate(0.5 * (lo + hi), a.value, y1, y2, b.value);
+}
+
+// Random spans, their handles reaching inside the span, past its ends (the
+// curve's time then turns back) and to either side, asked about at random
+// times, at the ends and a hair inside them.
+TEST(Envelope, BezierSpansGiveThePlainBisectionsBits) {
+  std::mt19937_64 random(15);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  int compared = 0;
+  for (int n = 0; n < 2000; ++n) {
+    double t0 = 10 * unit(random), length = std::ldexp(1.0 + unit(random), -(n % 20));
+    double reach = n % 3 == 0 ? 2.0 : 0.6;  // a third of the spans overshoot
+    Key a = key(t0, 5 * unit(random), hostsim::SHAPE_BEZIER_2D,
+                {0, 0, reach * length * (0.5 + 0.5 * unit(random)), 3 * unit(random), 0, 0});
+    Key b = key(t0 + length, 5 * unit(random), hostsim::SHAPE_BEZIER_2D,
+                {-reach * length * (0.5 + 0.5 * unit(random)), 3 * unit(random), 0, 0, 0, 0});
+    Envelope e = envelope({a, b});
+    std::vector<double> times = {std::nextafter(a.time_s, b.time_s),
+                                 std::nextafter(b.time_s, a.time_s)};
+    for (int k = 0; k < 8; ++k) times.push_back(t0 + length * (0.5 + 0.5 * unit(random)));
+    for (double t : times) {
+      if (!(t > a.time_s && t < b.time_s)) continue;
+      ASSERT_TRUE(sameBits(e.valueAt(t), plainBezierSpan(a, b, t))) << "span " << n << " at " << t;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 15000);
+}
+
+// An envelope remembers the span it last found; whatever it was asked before,
+// it gives what a copy of it asked afresh gives, for every shape and
+// behaviour, times inside and outside the keys, in order and out of it.
+TEST(Envelope, AnswersDoNotDependOnWhatWasAskedBefore) {
+  std::mt19937_64 random(16);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const int shapes[] = {hostsim::SHAPE_TCB,    hostsim::SHAPE_HERMITE, hostsim::SHAPE_BEZIER_1D,
+                        hostsim::SHAPE_LINEAR, hostsim::SHAPE_STEPPED, hostsim::SHAPE_BEZIER_2D};
+  for (int n = 0; n < 300; ++n) {
+    std::vector<Key> keys;
+    double t = unit(random);
+    for (int k = 0, count = 2 + n % 9; k < count; ++k) {
+      t += 0.01 + unit(random);
+      keys.push_back(key(t, 4 * unit(random) - 2, shapes[random() % 6],
+                         {unit(random) - 0.5, unit(random) - 0.5, 0.2 * unit(random),
+                          unit(random) - 0.5, unit(random) - 0.5, 0}));
+    }
+    Envelope e = envelope(keys, static_cast<int>(random() % 6), static_cast<int>(random() % 6));
+    double first = keys.front().time_s, last = keys.back().time_s;
+    std::vector<double> times;
+    for (const Key &k : keys) times.push_back(k.time_s);
+    for (int k = 0; k < 40; ++k) times.push_back(first + (last - first) * (3 * unit(random) - 1));
+    for (double step = first - 1; step < last + 1; step += (last - first) / 50) {
+      times.push_back(step);
+    }
+    for (double time : times) {
+      Envelope fresh = e;
+      ASSERT_TRUE(sameBits(e.valueAt(time), fresh.valueAt(time)))
+          << "envelope " << n << " at " << time;
+    }
+  }
 }
 
 }  // namespace

@@ -131,4 +131,45 @@ TEST_F(SceneMotion, WorldAnglesAreReadBackFromTheAxes) {
              {0, kQuarter, -kQuarter});
 }
 
+// A handler that adds items to the scene each time it runs (so the item list
+// grows and moves while runs are in progress), then takes its source's world
+// position plus one step along X.
+struct GrowingHandler {
+  hostsim::Host *host = nullptr;
+  ItemId source = 0;
+  int runs = 0;
+
+  static void HOST_CALL evaluate(void *instance, const MotionAccess *access) {
+    auto *self = static_cast<GrowingHandler *>(instance);
+    ++self->runs;
+    for (int k = 0; k < 300; ++k) self->host->scene.add(ItemKind::Object, "Extra");
+    auto *info =
+        static_cast<const ItemInfo *>(self->host->services.globalFunc()(GLOBAL_ITEM_INFO, 0));
+    double at[3];
+    info->param(self->source, PARAM_WORLD_POSITION, access->time, at);
+    at[0] += 1;
+    access->setParam(PARAM_POSITION, at);
+  }
+};
+
+// C reads B, B reads A; each run adds items: the runs nested inside others
+// find their items and entries again, and leave nothing in progress.
+TEST_F(SceneMotion, HandlersThatAddItemsWhileOthersRunSeeTheirSourcesWhole) {
+  HandlerTable table{};
+  table.evaluate = GrowingHandler::evaluate;
+  ItemId a = add(ItemKind::Object, "A");
+  set(a, hostsim::CH_X, {1, 5, 0});
+  ItemId b = add(ItemKind::Object, "B");
+  ItemId c = add(ItemKind::Object, "C", a);
+  GrowingHandler readsA{&host, a}, readsB{&host, b};
+  host.scene.find(b)->handlers.push_back({"growing", &table, &readsA});
+  host.scene.find(c)->handlers.push_back({"growing", &table, &readsB});
+  // C's own position is B's world one plus one; its world one adds A's.
+  expectNear(param(c, PARAM_POSITION, 3), {3, 5, 0});
+  expectNear(param(c, PARAM_WORLD_POSITION, 3), {4, 10, 0});
+  EXPECT_FALSE(host.motion.busy());
+  EXPECT_GE(host.scene.items().size(), 3u + 4 * 300);
+  EXPECT_EQ(host.scene.first(ItemKind::Object), a);
+}
+
 }  // namespace

@@ -1,6 +1,10 @@
 // The stand-in host's scene model and the item services it serves.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <stdexcept>
+#include <vector>
+
 #include "hostsim/link/host_services.h"
 #include "hostsim/scene/scene.h"
 
@@ -62,6 +66,106 @@ TEST(SceneWalk, WithheldServicesAnswerNull) {
   EXPECT_EQ(host.globalFunc()("LW Scene Info", 0), nullptr);
   EXPECT_NE(host.globalFunc()("File Request", 0), nullptr);
   EXPECT_EQ(host.globalFunc()("No Such Service", 0), nullptr);
+}
+
+// Bones added before their object, bones of no object, items of every kind
+// added between them: each walk keeps the order of adding.
+TEST(SceneWalk, WalksKeepTheOrderOfAddingWhateverComesBetween) {
+  hostsim::Scene scene;
+  ItemId early = scene.addWithId(0x40000005u, ItemKind::Bone, "early", 0, 0x10000005u);
+  ItemId loose = scene.add(ItemKind::Bone, "loose");
+  ItemId a = scene.add(ItemKind::Object, "A");
+  ItemId a1 = scene.add(ItemKind::Bone, "a1", 0, a);
+  ItemId owner = scene.addWithId(0x10000005u, ItemKind::Object, "Owner");
+  ItemId light = scene.add(ItemKind::Light, "Key");
+  ItemId a2 = scene.add(ItemKind::Bone, "a2", a1, a);
+  ItemId late = scene.addWithId(0x40010005u, ItemKind::Bone, "late", early, owner);
+  ItemId loose2 = scene.add(ItemKind::Bone, "loose 2");
+
+  struct Case {
+    ItemKind kind;
+    ItemId object;
+    std::vector<ItemId> walk;
+  };
+  const Case cases[] = {
+      {ItemKind::Object, 0, {a, owner}},
+      {ItemKind::Light, 0, {light}},
+      {ItemKind::Camera, 0, {}},
+      {ItemKind::Bone, a, {a1, a2}},
+      {ItemKind::Bone, owner, {early, late}},
+      {ItemKind::Bone, 0, {loose, loose2}},
+      {ItemKind::Bone, light, {}},
+      {ItemKind::Bone, 0x10000099u, {}},
+  };
+  for (const Case &c : cases) {
+    std::vector<ItemId> walked;
+    for (ItemId id = scene.first(c.kind, c.object); id != 0; id = scene.next(id)) {
+      walked.push_back(id);
+    }
+    EXPECT_EQ(walked, c.walk) << hostsim::kindName(c.kind) << " of " << std::hex << c.object;
+  }
+  EXPECT_EQ(scene.findByName(ItemKind::Bone, "late"), std::vector<ItemId>{late});
+  EXPECT_EQ(scene.next(0x10000099u), 0u);
+}
+
+TEST(SceneWalk, EveryItemHasAnIdOfItsOwn) {
+  hostsim::Scene scene;
+  ItemId first = scene.addWithId(0x10000000u, ItemKind::Object, "From a file");
+  EXPECT_THROW(scene.addWithId(first, ItemKind::Object, "Again"), std::invalid_argument);
+  EXPECT_THROW(scene.addWithId(0, ItemKind::Object, "None"), std::invalid_argument);
+  // An item added after a file's items takes an id none of them has.
+  ItemId added = scene.add(ItemKind::Object, "Added");
+  EXPECT_NE(added, first);
+  EXPECT_EQ(scene.find(first)->name, "From a file");
+  EXPECT_EQ(scene.find(added)->name, "Added");
+  EXPECT_EQ(scene.items().size(), 2u);
+}
+
+// The item services answer a module that walks, asks names and parents, and
+// jumps between walks in any order, as the scene itself answers each question.
+TEST(SceneWalk, ItemInfoAnswersEveryOrderOfQuestionsAsTheScene) {
+  hostsim::Scene scene;
+  std::vector<ItemId> ids;
+  for (int o = 0; o < 5; ++o) {
+    ItemId object = scene.add(ItemKind::Object, "Object " + std::to_string(o));
+    ids.push_back(object);
+    for (int b = 0; b < o; ++b) {
+      ids.push_back(scene.add(ItemKind::Bone, "Bone " + std::to_string(b), 0, object));
+    }
+    ids.push_back(scene.add(o % 2 ? ItemKind::Light : ItemKind::Camera, "L/C"));
+  }
+  ids.push_back(0);
+  ids.push_back(0x10000099u);
+  hostsim::HostServices host(scene);
+  host.logCalls = false;
+  auto *info = static_cast<ItemInfo *>(host.globalFunc()(GLOBAL_ITEM_INFO, 0));
+  std::mt19937 random(15);
+  ItemId at = 0;
+  for (int step = 0; step < 20'000; ++step) {
+    ItemId asked = random() % 4 == 0 ? ids[random() % ids.size()] : at;
+    switch (random() % 4) {
+      case 0: {
+        int32_t kind = static_cast<int32_t>(random() % 4);
+        at = info->first(kind, asked);
+        ASSERT_EQ(at, scene.first(static_cast<ItemKind>(kind), asked));
+        break;
+      }
+      case 1:
+        at = info->next(asked);
+        ASSERT_EQ(at, scene.next(asked));
+        break;
+      case 2: {
+        const hostsim::Item *item = scene.find(asked);
+        const char *name = info->name(asked);
+        ASSERT_EQ(name, item ? item->name.c_str() : nullptr);
+        break;
+      }
+      default:
+        ASSERT_EQ(info->parent(asked), hostsim::parentOf(scene, asked));
+        break;
+    }
+    if (at == 0) at = ids[random() % ids.size()];
+  }
 }
 
 }  // namespace

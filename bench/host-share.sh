@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The host's share of a bake: whole vestrow-host bakes profiled with perf
+# (call stacks by DWARF), each sample put down to whose code it was taken in,
+# looking up its stack from where it was taken:
+#   module  the module's own code, and the library calls it makes (strncmp,
+#           atan2), up to the first frame of the module's
+#   tool    the tool's own work around the bake: reading the scene, the
+#           warnings printed before a bake, writing the CSV
+#   host    the stand-in host answering the module and working out motion:
+#           any other sample with a frame of hostsim code in its stack
+#   other   the rest (the loader, the kernel's page faults, ...)
+# The share that counts is host / (host + module): of the time spent on the
+# motion, how much the host's side takes.
+# Bakes: the 10,000-item bake's first frame (10,000 targets finding their
+# sources by name in a rig of 100 objects x 100 bones: the module's name
+# walk), and the bake benchmark's scene, 1,000 targets x 1,000 frames. Also
+# the wall time of that first frame as a whole run, median of REPETITIONS
+# (default 3).
+#
+#   bench/host-share.sh [BUILD]      (default build/native)
+#   HOST=OTHER/vestrow-host bench/host-share.sh    another build's tool (one before a change)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-${BUILD:-build/native}}
+host=${HOST:-$build/vestrow-host}
+repetitions=${REPETITIONS:-3}
+for program in "$host" "$build/bake_bench_scene"; do
+  [ -x "$program" ] || { echo "host-share: no $program; build the native preset first" >&2; exit 1; }
+done
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/vestrow-host-share.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+"$build/bake_bench_scene" --rig 10000 100 "$scratch/rig.lws"
+"$build/bake_bench_scene" 1000 1000 "$scratch/targets-1000.lws"
+
+median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+times=()
+for ((r = 0; r < repetitions; ++r)); do
+  /usr/bin/time -f %e -o "$scratch/time" "$host" bake "$scratch/rig.lws" --frames 0:0 \
+    --csv /dev/null >/dev/null 2>&1
+  times+=("$(tail -n 1 "$scratch/time")")
+done
+printf 'the 10,000-item bake'"'"'s first frame, a whole run (read, warnings, frame 0): %.2f s, median of %d\n' \
+  "$(printf '%s\n' "${times[@]}" | median)" "$repetitions"
+
+if ! command -v perf >/dev/null || ! perf record -q -o "$scratch/probe.data" true >/dev/null 2>&1; then
+  echo "host-share: perf cannot record here (install linux-perf, or lower kernel.perf_event_paranoid)"
+  exit 0
+fi
+
+# share LABEL FREQUENCY COMMAND...: the samples of one run, by whose they are.
+share() {
+  local label=$1 frequency=$2
+  shift 2
+  perf record -q --call-graph dwarf -F "$frequency" -o "$scratch/perf.data" "$@" >/dev/null 2>&1
+  perf script -i "$scratch/perf.data" 2>/dev/null | awk -v label="$label" '
+    BEGIN { RS = ""; FS = "\n" }
+    {
+      who = ""; host = 0
+      for (i = 2; i <= NF; ++i) {
+        if ($i ~ /vestrow\.p\)$/) { if (!host) who = "module"; break }
+        sym = $i
+        sub(/^[ \t]*[0-9a-f]+[ \t]+/, "", sym)
+        sub(/ \(.*$/, "", sym)
+        if (sym ~ /^tools::(CsvBakeWriter|SceneBakeWriter|blockWarnings|inspectScene|SceneSession::SceneSession)/ ||
+            sym ~ /^hostsim::readScene/) { who = "tool"; break }
+        if (sym ~ /hostsim::/) host = 1
+      }
+      if (who == "") who = host ? "host" : "other"
+      n[who]++; total++
+    }
+    END {
+      printf "%-44s %6d samples: host %4.1f%%, module %4.1f%%, tool %4.1f%%, other %4.1f%%; host / (host + module) %4.1f%%\n",
+        label, total, 100 * n["host"] / total, 100 * n["module"] / total, 100 * n["tool"] / total,
+        100 * n["other"] / total, 100 * n["host"] / (n["host"] + n["module"])
+    }'
+}
+
+echo "Samples of whole runs by whose code they were taken in (perf, call stacks by DWARF)"
+share "the 10,000-item bake's first frame" 400 \
+  "$host" bake "$scratch/rig.lws" --frames 0:0 --csv /dev/null
+share "1,000 targets x 1,000 frames" 1000 \
+  "$host" bake "$scratch/targets-1000.lws" --csv /dev/null
