@@ -29,12 +29,12 @@ json itemJson(const hostsim::Scene &scene, ItemId id) {
           {"kind", hostsim::kindName(item->kind)}};
 }
 
-json instanceJson(const hostsim::Scene &scene, const InstanceBlock &block,
-                  const std::vector<std::string> &warnings) {
+json instanceJson(const hostsim::Scene &scene, const hostsim::SourceIndex &sources,
+                  const InstanceBlock &block, const std::vector<std::string> &warnings) {
   hostsim::StoredBlock stored = hostsim::readStoredBlock(block.lines);
   json events = json::array();
   for (size_t i = 0; i < stored.events.size(); ++i) {
-    ItemId source = hostsim::resolveSource(scene, stored.events[i]);
+    ItemId source = sources.resolve(stored.events[i]);
     events.push_back(storedEventJson(stored.events[i], i + 1, "sourceId",
                                      source == 0 ? json(nullptr) : json(hexItemId(source))));
   }
@@ -53,8 +53,9 @@ json instanceJson(const hostsim::Scene &scene, const InstanceBlock &block,
 std::string inspectJson(const hostsim::Scene &scene, const std::vector<InstanceBlock> &blocks,
                         const InspectReport &report) {
   json instances = json::array();
+  const hostsim::SourceIndex sources(scene);
   for (size_t i = 0; i < blocks.size(); ++i) {
-    instances.push_back(instanceJson(scene, blocks[i], report.blockWarnings[i]));
+    instances.push_back(instanceJson(scene, sources, blocks[i], report.blockWarnings[i]));
   }
   json document = {{"schema", "vestrow-host inspect"},
                    {"version", kVersion},

@@ -58,6 +58,7 @@ std::string channelText(const StoredEvent &e) {
 
 struct Context {
   const hostsim::Scene &scene;
+  hostsim::SourceIndex sources;
   std::ostringstream out;
   InspectReport report;
   std::string instance;  // what the warnings are about, for the list; empty: the scene
@@ -114,7 +115,7 @@ void eventTable(Context &c, const StoredBlock &block) {
 void sourceNameWarnings(Context &c, const std::string &label, const StoredEvent &e) {
   const std::string kind = kTypeNames[e.itemType];
   const bool cut = e.storedNameBytes > e.sourceName.size();
-  const ItemId source = hostsim::resolveSource(c.scene, e);
+  const ItemId source = c.sources.resolve(e);
   if (cut) {
     c.warn(label + ": the source name is " + std::to_string(e.storedNameBytes) +
            " bytes; the module keeps the first " + std::to_string(hostsim::kNameBytesHeld) +
@@ -246,7 +247,7 @@ std::vector<std::string> closestNames(const std::string &name,
 }
 
 InspectReport inspectScene(const hostsim::Scene &scene, const std::vector<InstanceBlock> &blocks) {
-  Context c{scene, {}, {}, {}};
+  Context c{scene, hostsim::SourceIndex(scene), {}, {}, {}};
   std::map<ItemId, std::set<ItemId>> drivenBy;
   if (blocks.empty()) c.out << "no Vestrow instances in this scene\n";
   for (const InstanceBlock &block : blocks) {
@@ -267,7 +268,7 @@ InspectReport inspectScene(const hostsim::Scene &scene, const std::vector<Instan
     c.instance.clear();
     if (stored.enable == 1) {
       for (const StoredEvent &e : stored.events) {
-        ItemId source = hostsim::resolveSource(scene, e);
+        ItemId source = c.sources.resolve(e);
         if (source != 0) drivenBy[block.target].insert(source);
       }
     }

@@ -196,4 +196,27 @@ ItemId resolveSource(const Scene &scene, const StoredEvent &event) {
   return found.empty() ? 0 : found.back();
 }
 
+SourceIndex::SourceIndex(const Scene &scene) {
+  auto index = [&](ItemKind kind, uint32_t at) {
+    auto &names = lastByName_[static_cast<int>(kind)];
+    for (; at != ItemTable::kNone; at = scene.nextPosition(at)) {
+      names[scene.items()[at].name] = scene.idAt(at);
+    }
+  };
+  for (ItemKind kind : {ItemKind::Object, ItemKind::Camera, ItemKind::Light}) {
+    index(kind, scene.firstPosition(kind));
+  }
+  for (uint32_t object = scene.firstPosition(ItemKind::Object); object != ItemTable::kNone;
+       object = scene.nextPosition(object)) {
+    index(ItemKind::Bone, scene.firstPosition(ItemKind::Bone, scene.idAt(object), object));
+  }
+}
+
+ItemId SourceIndex::resolve(const StoredEvent &event) const {
+  if (!knownItemType(event.itemType)) return 0;
+  const auto &names = lastByName_[static_cast<int>(kindOfItemType(event.itemType))];
+  auto it = names.find(event.sourceName);
+  return it == names.end() ? 0 : it->second;
+}
+
 }  // namespace hostsim

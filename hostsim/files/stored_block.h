@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "hostsim/scene/scene.h"
@@ -92,5 +93,17 @@ ItemKind kindOfItemType(int32_t itemType);
 // The item evaluation takes for the event: the last of its name in the host's
 // walk order, bones of every object included; 0 when none.
 ItemId resolveSource(const Scene &scene, const StoredEvent &event);
+
+// resolveSource for every event of a scene at once: each kind's walk is read
+// once, so a report on N items driven from N others costs N, not N squared.
+// It holds the names as they were when it was made.
+class SourceIndex {
+ public:
+  explicit SourceIndex(const Scene &scene);
+  ItemId resolve(const StoredEvent &event) const;
+
+ private:
+  std::array<std::unordered_map<std::string, ItemId>, 4> lastByName_;  // by ItemKind
+};
 
 }  // namespace hostsim

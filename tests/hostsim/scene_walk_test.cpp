@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "hostsim/files/stored_block.h"
 #include "hostsim/link/host_services.h"
 #include "hostsim/scene/scene.h"
 
@@ -169,3 +170,34 @@ TEST(SceneWalk, ItemInfoAnswersEveryOrderOfQuestionsAsTheScene) {
 }
 
 }  // namespace
+
+// A report resolves every event through one index of the scene's names: it
+// must take the item resolveSource takes (the last of the name in walk order),
+// with names shared across kinds and objects, and bones of no object.
+TEST(SceneWalk, TheSourceIndexResolvesAsEachEventAlone) {
+  std::mt19937 random(7);
+  const char *const names[] = {"Arm", "Bone", "Lower", "", "arm"};
+  auto name = [&] { return names[random() % 5]; };
+  hostsim::Scene scene;
+  std::vector<ItemId> objects{0};
+  for (int i = 0; i < 300; ++i) {
+    const int pick = static_cast<int>(random() % 4);
+    if (pick == 0) {
+      objects.push_back(scene.add(ItemKind::Object, name()));
+    } else if (pick == 3) {
+      scene.add(ItemKind::Bone, name(), 0, objects[random() % objects.size()]);
+    } else {
+      scene.add(pick == 1 ? ItemKind::Light : ItemKind::Camera, name());
+    }
+  }
+  const hostsim::SourceIndex index(scene);
+  for (int itemType = -1; itemType <= 4; ++itemType) {
+    for (const char *sourceName : {"Arm", "Bone", "Lower", "", "arm", "None"}) {
+      hostsim::StoredEvent event;
+      event.itemType = itemType;
+      event.sourceName = sourceName;
+      EXPECT_EQ(index.resolve(event), hostsim::resolveSource(scene, event))
+          << "type " << itemType << ", name \"" << sourceName << "\"";
+    }
+  }
+}
