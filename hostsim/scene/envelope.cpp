@@ -2,6 +2,7 @@
 // keys by the shape of each span, outside them by the pre and post behaviours.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "hostsim/scene/scene.h"
 
@@ -71,10 +72,13 @@ double handleTangent(double dt, double dv, double span) {
   double d0 = first ? 0.0 : key.value - keys[k - 1].value;
   double d1 = last ? 0.0 : keys[k + 1].value - key.value;
   switch (key.shape) {
-    case SHAPE_STEPPED: return 0.0;
+    case SHAPE_STEPPED:
+      return 0.0;
     case SHAPE_HERMITE:
-    case SHAPE_BEZIER_1D: return key.p[4];
-    case SHAPE_BEZIER_2D: return handleTangent(key.p[2], key.p[3], spanOut);
+    case SHAPE_BEZIER_1D:
+      return key.p[4];
+    case SHAPE_BEZIER_2D:
+      return handleTangent(key.p[2], key.p[3], spanOut);
     case SHAPE_LINEAR:
       if (first) return d1;
       if (last) return d0;
@@ -100,10 +104,13 @@ double handleTangent(double dt, double dv, double span) {
   double d0 = first ? 0.0 : key.value - keys[k - 1].value;
   double d1 = last ? 0.0 : keys[k + 1].value - key.value;
   switch (key.shape) {
-    case SHAPE_STEPPED: return 0.0;
+    case SHAPE_STEPPED:
+      return 0.0;
     case SHAPE_HERMITE:
-    case SHAPE_BEZIER_1D: return key.p[3];
-    case SHAPE_BEZIER_2D: return handleTangent(key.p[0], key.p[1], spanIn);
+    case SHAPE_BEZIER_1D:
+      return key.p[3];
+    case SHAPE_BEZIER_2D:
+      return handleTangent(key.p[0], key.p[1], spanIn);
     case SHAPE_LINEAR:
       if (last) return d0;
       if (first) return d1;
@@ -148,53 +155,67 @@ double Envelope::inTangent(size_t k) const {
 }
 
 double Envelope::valueAt(double t) const {
-  size_t n = keys.size();
+  const size_t n = keys.size();
   if (n == 0) return 0.0;
   if (n == 1) return keys[0].value;
+  double offset = 0.0;
+  if (t < keys.front().time_s || t > keys.back().time_s) {
+    if (std::optional<double> value = valueOutside(t, offset)) return *value;
+  }
+  return valueWithin(t, offset);
+}
+
+[[gnu::always_inline]] inline std::optional<double> Envelope::valueOutside(double &t,
+                                                                           double &offset) const {
+  const size_t n = keys.size();
   const Key &firstKey = keys.front();
   const Key &lastKey = keys.back();
-  double ts = firstKey.time_s;
-  double te = lastKey.time_s;
-  double length = te - ts;
-  double offset = 0.0;
-
-  if (t < ts || t > te) {
-    int behavior = t < ts ? pre : post;
-    switch (behavior) {
-      case BEHAVIOR_RESET: return 0.0;
-      case BEHAVIOR_LINEAR:
-        if (t < ts)
-          return firstKey.value + (t - ts) * outTangentOf(keys, 0) / (keys[1].time_s - ts);
-        return lastKey.value + (t - te) * inTangentOf(keys, n - 1) / (te - keys[n - 2].time_s);
-      case BEHAVIOR_REPEAT:
-      case BEHAVIOR_OSCILLATE:
-      case BEHAVIOR_OFFSET_REPEAT: {
-        if (!(length > 0)) return t < ts ? firstKey.value : lastKey.value;
-        double cycle = std::floor((t - ts) / length);
-        double mapped = std::clamp(t - cycle * length, ts, te);
-        if (behavior == BEHAVIOR_OSCILLATE && std::fmod(std::fabs(cycle), 2.0) == 1.0) {
-          mapped = ts + te - mapped;
-        }
-        if (behavior == BEHAVIOR_OFFSET_REPEAT) offset = cycle * (lastKey.value - firstKey.value);
-        t = mapped;
-        break;
+  const double ts = firstKey.time_s;
+  const double te = lastKey.time_s;
+  const int behavior = t < ts ? pre : post;
+  switch (behavior) {
+    case BEHAVIOR_RESET:
+      return 0.0;
+    case BEHAVIOR_LINEAR:
+      if (t < ts) return firstKey.value + (t - ts) * outTangentOf(keys, 0) / (keys[1].time_s - ts);
+      return lastKey.value + (t - te) * inTangentOf(keys, n - 1) / (te - keys[n - 2].time_s);
+    case BEHAVIOR_REPEAT:
+    case BEHAVIOR_OSCILLATE:
+    case BEHAVIOR_OFFSET_REPEAT: {
+      const double length = te - ts;
+      if (!(length > 0)) return t < ts ? firstKey.value : lastKey.value;
+      double cycle = std::floor((t - ts) / length);
+      double mapped = std::clamp(t - cycle * length, ts, te);
+      if (behavior == BEHAVIOR_OSCILLATE && std::fmod(std::fabs(cycle), 2.0) == 1.0) {
+        mapped = ts + te - mapped;
       }
-      default: return t < ts ? firstKey.value : lastKey.value;  // constant
+      if (behavior == BEHAVIOR_OFFSET_REPEAT) offset = cycle * (lastKey.value - firstKey.value);
+      t = mapped;
+      return std::nullopt;
     }
+    default:
+      return t < ts ? firstKey.value : lastKey.value;  // constant
   }
+}
 
+[[gnu::always_inline]] inline double Envelope::valueWithin(double t, double offset) const {
   // The span (k-1, k] holding t; at a key's own time, its value.
   size_t k = keyAtOrAfter(t);
-  if (k >= n) k = n - 1;
+  if (k >= keys.size()) k = keys.size() - 1;
   if (keys[k].time_s == t || k == 0) return keys[k].value + offset;
+  return spanValue(k, t) + offset;
+}
+
+[[gnu::always_inline]] inline double Envelope::spanValue(size_t k, double t) const {
   const Key &a = keys[k - 1];
   const Key &b = keys[k];
   double span = b.time_s - a.time_s;
   double u = (t - a.time_s) / span;
-  double value;
   switch (b.shape) {
-    case SHAPE_LINEAR: value = a.value + u * (b.value - a.value); break;
-    case SHAPE_STEPPED: value = a.value; break;
+    case SHAPE_LINEAR:
+      return a.value + u * (b.value - a.value);
+    case SHAPE_STEPPED:
+      return a.value;
     case SHAPE_BEZIER_2D: {
       double x1, y1;
       if (a.shape == SHAPE_BEZIER_2D) {
@@ -209,14 +230,11 @@ double Envelope::valueAt(double t) const {
       // The curve's time runs from a's time to b's; bisection finds where it
       // passes t. 60 halvings take the parameter below double resolution.
       double s = bisectBezier(t, a.time_s, x1, x2, b.time_s);
-      value = bezier(s, a.value, y1, y2, b.value);
-      break;
+      return bezier(s, a.value, y1, y2, b.value);
     }
     default:
-      value = hermite(u, a.value, b.value, outTangentOf(keys, k - 1), inTangentOf(keys, k));
-      break;
+      return hermite(u, a.value, b.value, outTangentOf(keys, k - 1), inTangentOf(keys, k));
   }
-  return value + offset;
 }
 
 }  // namespace hostsim

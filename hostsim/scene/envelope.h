@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace hostsim {
@@ -74,9 +75,12 @@ struct Envelope {
   static Envelope constant(double value);
 
  private:
-  // The value outside the keys, by the behaviour on that side.
-  double valueOutside(double t) const;
-  // The value at `t` within the keys, plus `offset` (a repeat's step).
+  // Before the first key or after the last, by the behaviour on that side:
+  // the value, where the behaviour gives it outright; otherwise (a repeat) `t`
+  // is moved into the keys, `offset` set to the repeat's step, and nothing
+  // returned.
+  std::optional<double> valueOutside(double &t, double &offset) const;
+  // The value at `t` within the keys, plus `offset`.
   double valueWithin(double t, double offset) const;
   // The value at `t` in the span from key k - 1 into key k.
   double spanValue(size_t k, double t) const;
