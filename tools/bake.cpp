@@ -6,6 +6,7 @@
 #include "hostsim/scene/angle_units.h"
 #include "hostsim/text/number_text.h"
 #include "tools/commands.h"
+#include "tools/scoped_evaluation.h"
 
 namespace tools {
 
@@ -13,19 +14,11 @@ namespace {
 
 using hostsim::kDegreesPerRadian;
 
-// A block's motion takes about this much memory, whatever the item count.
-constexpr size_t kBlockBytes = 16u << 20;
-
 const char *const kChannelNames[] = {"X", "Y", "Z", "H", "P", "B", "scale X", "scale Y", "scale Z"};
 
 std::string numberText(double value) {
   char text[hostsim::kNumberTextSize];
   return std::string(text, hostsim::shortestText(text, value));
-}
-
-long long framesPerBlock(size_t items) {
-  size_t perItem = std::max<size_t>(items, 1) * sizeof(hostsim::LocalMotion);
-  return static_cast<long long>(std::clamp<size_t>(kBlockBytes / perItem, 16, 65536));
 }
 
 std::string framesPerSecondText(double framesPerSecond) {
@@ -66,7 +59,7 @@ BakePlan planBake(SceneSession &session, const FrameRange &range,
   for (ItemId id : items.empty() ? session.drivenItems() : items) {
     plan.items.push_back({id, session.scene().find(id)->name});
   }
-  plan.blockFrames = framesPerBlock(plan.items.size());
+  plan.blockFrames = framesPerEvaluation(plan.items.size());
   return plan;
 }
 
@@ -91,13 +84,13 @@ void runBake(SceneSession &session, const BakePlan &plan, const std::vector<Bake
   for (long long first = 0; first < total; first += perBlock) {
     long long frames = std::min(perBlock, total - first);
     for (long long f = 0; f < frames; ++f) times[static_cast<size_t>(f)] = plan.time(first + f);
-    // Item by item: one item's instance, sources and keys stay in cache over
-    // the block's frames. The order changes nothing: evaluation keeps no state
-    // between calls that would change a later result.
+    // One evaluation, item by item (tools/scoped_evaluation.h).
+    hostsim::Motion &host = session.host().motion;
+    hostsim::Motion::Evaluation evaluation(host);
     hostsim::LocalMotion *out = motion.data();
     for (const BakedItem &item : plan.items) {
       for (long long f = 0; f < frames; ++f, ++out) {
-        *out = session.host().motion.finalMotion(item.item, times[static_cast<size_t>(f)]);
+        *out = host.finalMotion(item.item, times[static_cast<size_t>(f)]);
         refuseUnstorable(item, plan.range.frame(first + f), *out);
       }
       done += frames;

@@ -25,7 +25,9 @@ struct BakePlan {
   double framesPerSecond = 30;
   std::vector<BakedItem> items;
   // Frames in every block but the last: blocks stay near a fixed size in
-  // memory whatever the count of items.
+  // memory whatever the count of items. Each block is one evaluation
+  // (tools/scoped_evaluation.h): in a cycle of driven items, where blocks
+  // begin decides what the items give.
   long long blockFrames = 1;
   // A frame's time in seconds.
   double time(long long index) const { return range.frame(index) / framesPerSecond; }
@@ -62,10 +64,11 @@ class BakeRecorder : public BakeOutput {
   std::vector<std::vector<hostsim::LocalMotion>> motion;  // [item][frame index]
 };
 
-// Evaluates the plan block by block, each block item by item, and gives every
-// block to each of `outputs`. Throws CommandError naming the item, the frame
-// and the channel of the first value a scene file cannot hold (not finite, in
-// units or in degrees); no output has seen the block that holds it.
+// Evaluates the plan block by block, each block in one evaluation item by
+// item, and gives every block to each of `outputs`. Throws CommandError naming
+// the item, the frame and the channel of the first value a scene file cannot
+// hold (not finite, in units or in degrees); no output has seen the block that
+// holds it.
 void runBake(SceneSession &session, const BakePlan &plan, const std::vector<BakeOutput *> &outputs,
              ProgressShown progress = ProgressShown::OnTerminal);
 

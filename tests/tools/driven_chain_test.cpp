@@ -1,0 +1,106 @@
+// A chain of driven items, each read by the next, as the commands that ask
+// for many items over many frames ask it: every link's handlers run at most
+// twice a frame (once for the host's own question, once for the next link's),
+// not once for every item above it in the chain.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/support/loaded_module.h"
+#include "tools/bake.h"
+#include "tools/channel_plot.h"
+#include "tools/gltf_export.h"
+#include "tools/scene_samples.h"
+#include "tools/viewer_data.h"
+
+namespace {
+
+using testing_support::ScratchDir;
+
+constexpr int kLinks = 12;
+constexpr int kLastFrame = 19;
+
+// A keyed lead and kLinks followers, each taking the world position and the
+// heading of the one before (the first the lead's) at every frame.
+std::string chainScene() {
+  std::string text = "LWSC\n5\n\nFirstFrame 0\nLastFrame " + std::to_string(kLastFrame) +
+                     "\nFrameStep 1\nFramesPerSecond 30\n\n";
+  auto motion = [&text](double from, double to) {
+    text += "ObjectMotion\nNumChannels 9\n";
+    for (int c = 0; c < 9; ++c) {
+      text += "Channel " + std::to_string(c) + "\n{ Envelope\n  2\n";
+      double rest = c >= 6 ? 1 : 0;
+      text += "  Key " + std::to_string(c < 6 ? from : rest) + " 0 3 0 0 0 0 0 0\n";
+      text += "  Key " + std::to_string(c < 6 ? to : rest) + " 1 3 0 0 0 0 0 0\n";
+      text += "  Behaviors 1 1\n}\n";
+    }
+  };
+  text += "AddNullObject 10000000 Lead\n";
+  motion(1, 4);
+  for (int k = 1; k <= kLinks; ++k) {
+    char id[16];
+    std::snprintf(id, sizeof id, "%08X", 0x10000000 + k);
+    text += std::string("\nAddNullObject ") + id + " F" + std::to_string(k) + "\n";
+    motion(0, 0);
+    text += "Plugin ItemMotionHandler 1 ZR_Vestrow\n1 1\n0\n";
+    text += (k == 1 ? std::string("Lead") : "F" + std::to_string(k - 1)) + "\n";
+    text += "0 0 1000 1.000000\n9 1.000000\n10 1.000000\n11 -1.000000\n";
+    text += "12 1.000000\n0 1.000000\n0 1.000000\nEndPlugin\n";
+  }
+  return text;
+}
+
+TEST(DrivenChain, EachLinkRunsAtMostTwiceAFrame) {
+  ScratchDir dir;
+  std::string path = dir.file("chain.lws");
+  testing_support::writeFile(path, chainScene());
+  const tools::FrameRange range{0, kLastFrame, 1};
+  // The handler runs of what `ask` does.
+  auto runsOf = [](tools::SceneSession &session, const std::function<void()> &ask) {
+    uint64_t before = session.host().motion.handlerRuns();
+    ask();
+    return session.host().motion.handlerRuns() - before;
+  };
+  struct Case {
+    const char *what;
+    std::function<uint64_t(tools::SceneSession &)> runs;
+  };
+  const Case cases[] = {
+      {"bake",
+       [&](tools::SceneSession &session) {
+         tools::BakePlan plan = tools::planBake(session, range);
+         EXPECT_EQ(plan.items.size(), static_cast<size_t>(kLinks));
+         return runsOf(session, [&] { tools::runBake(session, plan, {}); });
+       }},
+      {"the samples of export and view",
+       [&](tools::SceneSession &session) {
+         return runsOf(session, [&] { tools::sampleScene(session, range); });
+       }},
+      {"the plot of the last link",
+       [&](tools::SceneSession &session) {
+         ItemId last = session.findItem("F" + std::to_string(kLinks));
+         return runsOf(session, [&] {
+           tools::drivenItemChart(session, last, {0, 3}, range, 1100, 620,
+                                  tools::ProgressShown::Never);
+         });
+       }},
+      {"the page's world source channels and paths",
+       [&](tools::SceneSession &session) {
+         tools::SceneSamples samples = tools::sampleScene(session, range);
+         tools::GltfAsset asset = tools::buildGltf(session, samples, tools::GltfForm::Binary);
+         return runsOf(session, [&] { tools::viewerData(session, samples, asset); });
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    tools::SceneSession session(path, {});
+    // The first question finds the sources by name.
+    session.host().motion.finalMotion(session.findItem("F1"), 0);
+    uint64_t runs = c.runs(session);
+    EXPECT_GE(runs, kLinks * static_cast<uint64_t>(range.count()));
+    EXPECT_LE(runs, 2 * kLinks * static_cast<uint64_t>(range.count()));
+  }
+}
+
+}  // namespace
