@@ -75,13 +75,12 @@ void runBake(SceneSession &session, const BakePlan &plan, const std::vector<Bake
   session.host().services.logCalls = false;
   long long total = plan.range.count();
   size_t items = plan.items.size();
-  if (items == 0) return;
   long long perBlock = std::clamp(plan.blockFrames, 1LL, total);
   std::vector<hostsim::LocalMotion> motion(items * static_cast<size_t>(perBlock));
   std::vector<double> times(static_cast<size_t>(perBlock));
   Progress progress("baking: item-frame", total * static_cast<long long>(items), shown);
   long long done = 0;
-  for (long long first = 0; first < total; first += perBlock) {
+  for (long long first = 0; items > 0 && first < total; first += perBlock) {
     long long frames = std::min(perBlock, total - first);
     for (long long f = 0; f < frames; ++f) times[static_cast<size_t>(f)] = plan.time(first + f);
     // One evaluation, item by item (tools/scoped_evaluation.h).
@@ -99,6 +98,7 @@ void runBake(SceneSession &session, const BakePlan &plan, const std::vector<Bake
     BakeBlock block{first, frames, motion.data()};
     for (BakeOutput *output : outputs) output->take(block);
   }
+  for (BakeOutput *output : outputs) output->finish();
 }
 
 }  // namespace tools

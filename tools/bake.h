@@ -54,6 +54,8 @@ class BakeOutput {
  public:
   virtual ~BakeOutput() = default;
   virtual void take(const BakeBlock &block) = 0;
+  // After the last block: what is still being made is written.
+  virtual void finish() {}
 };
 
 // Keeps every frame's motion in memory: for checks on small bakes.
@@ -65,10 +67,10 @@ class BakeRecorder : public BakeOutput {
 };
 
 // Evaluates the plan block by block, each block in one evaluation item by
-// item, and gives every block to each of `outputs`. Throws CommandError naming
-// the item, the frame and the channel of the first value a scene file cannot
-// hold (not finite, in units or in degrees); no output has seen the block that
-// holds it.
+// item, gives every block to each of `outputs`, then finishes them. Throws
+// CommandError naming the item, the frame and the channel of the first value
+// a scene file cannot hold (not finite, in units or in degrees); no output has
+// seen the block that holds it.
 void runBake(SceneSession &session, const BakePlan &plan, const std::vector<BakeOutput *> &outputs,
              ProgressShown progress = ProgressShown::OnTerminal);
 
