@@ -27,16 +27,20 @@ std::string framesPerSecondText(double framesPerSecond) {
 
 // The channel values as files carry them: rotation also in degrees, as the
 // CSV and the v1 and v2 scene layouts write it.
-void refuseUnstorable(const BakedItem &item, int frame, const hostsim::LocalMotion &m) {
+void refuseUnstorable(const BakePlan &plan, size_t i, long long blockFirst, long long f,
+                      const hostsim::LocalMotion &m) {
+  const BakedItem &item = plan.items[i];
+  int frame = plan.range.frame(blockFirst + f);
   const double *groups[] = {m.position.data(), m.rotation.data(), m.scale.data()};
   for (int c = 0; c < hostsim::ITEM_CHANNEL_COUNT; ++c) {
     double value = groups[c / 3][c % 3];
     bool angle = c >= hostsim::CH_H && c <= hostsim::CH_B;
     double shown = angle ? value * kDegreesPerRadian : value;
     if (std::isfinite(value) && std::isfinite(shown)) continue;
-    throw CommandError("cannot bake \"" + item.name + "\" at frame " + std::to_string(frame) +
-                       ": its " + kChannelNames[c] + " comes to " + numberText(shown) +
-                       (angle ? " degrees" : "") + ", which a scene file cannot hold");
+    throw UnstorableValue("cannot bake \"" + item.name + "\" at frame " + std::to_string(frame) +
+                              ": its " + kChannelNames[c] + " comes to " + numberText(shown) +
+                              (angle ? " degrees" : "") + ", which a scene file cannot hold",
+                          i, blockFirst);
   }
 }
 
@@ -87,10 +91,10 @@ void runBake(SceneSession &session, const BakePlan &plan, const std::vector<Bake
     hostsim::Motion &host = session.host().motion;
     hostsim::Motion::Evaluation evaluation(host);
     hostsim::LocalMotion *out = motion.data();
-    for (const BakedItem &item : plan.items) {
+    for (size_t i = 0; i < items; ++i) {
       for (long long f = 0; f < frames; ++f, ++out) {
-        *out = host.finalMotion(item.item, times[static_cast<size_t>(f)]);
-        refuseUnstorable(item, plan.range.frame(first + f), *out);
+        *out = host.finalMotion(plan.items[i].item, times[static_cast<size_t>(f)]);
+        refuseUnstorable(plan, i, first, f, *out);
       }
       done += frames;
       progress.update(done);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hostsim/evaluation/motion.h"
+#include "tools/commands.h"
 #include "tools/frame_range.h"
 #include "tools/progress.h"
 #include "tools/scene_session.h"
@@ -66,11 +67,20 @@ class BakeRecorder : public BakeOutput {
   std::vector<std::vector<hostsim::LocalMotion>> motion;  // [item][frame index]
 };
 
+// A value no scene file can hold, found at the plan's item `item` in the block
+// that starts at frame index `blockFirst`.
+struct UnstorableValue : CommandError {
+  UnstorableValue(const std::string &message, size_t item, long long blockFirst)
+      : CommandError(message), item(item), blockFirst(blockFirst) {}
+  size_t item;
+  long long blockFirst;
+};
+
 // Evaluates the plan block by block, each block in one evaluation item by
 // item, gives every block to each of `outputs`, then finishes them. Throws
-// CommandError naming the item, the frame and the channel of the first value
-// a scene file cannot hold (not finite, in units or in degrees); no output has
-// seen the block that holds it.
+// UnstorableValue naming the item, the frame and the channel of the first
+// value a scene file cannot hold (not finite, in units or in degrees); no
+// output has seen the block that holds it.
 void runBake(SceneSession &session, const BakePlan &plan, const std::vector<BakeOutput *> &outputs,
              ProgressShown progress = ProgressShown::OnTerminal);
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/driven_scene.h"
 #include "tests/support/loaded_module.h"
 #include "tools/bake.h"
 #include "tools/channel_plot.h"
@@ -24,31 +25,12 @@ constexpr int kLastFrame = 19;
 // A keyed lead and kLinks followers, each taking the world position and the
 // heading of the one before (the first the lead's) at every frame.
 std::string chainScene() {
-  std::string text = "LWSC\n5\n\nFirstFrame 0\nLastFrame " + std::to_string(kLastFrame) +
-                     "\nFrameStep 1\nFramesPerSecond 30\n\n";
-  auto motion = [&text](double from, double to) {
-    text += "ObjectMotion\nNumChannels 9\n";
-    for (int c = 0; c < 9; ++c) {
-      text += "Channel " + std::to_string(c) + "\n{ Envelope\n  2\n";
-      double rest = c >= 6 ? 1 : 0;
-      text += "  Key " + std::to_string(c < 6 ? from : rest) + " 0 3 0 0 0 0 0 0\n";
-      text += "  Key " + std::to_string(c < 6 ? to : rest) + " 1 3 0 0 0 0 0 0\n";
-      text += "  Behaviors 1 1\n}\n";
-    }
-  };
-  text += "AddNullObject 10000000 Lead\n";
-  motion(1, 4);
+  std::vector<testing_support::DrivenTarget> links;
   for (int k = 1; k <= kLinks; ++k) {
-    char id[16];
-    std::snprintf(id, sizeof id, "%08X", 0x10000000 + k);
-    text += std::string("\nAddNullObject ") + id + " F" + std::to_string(k) + "\n";
-    motion(0, 0);
-    text += "Plugin ItemMotionHandler 1 ZR_Vestrow\n1 1\n0\n";
-    text += (k == 1 ? std::string("Lead") : "F" + std::to_string(k - 1)) + "\n";
-    text += "0 0 1000 1.000000\n9 1.000000\n10 1.000000\n11 -1.000000\n";
-    text += "12 1.000000\n0 1.000000\n0 1.000000\nEndPlugin\n";
+    links.push_back(
+        {"F" + std::to_string(k), k == 1 ? std::string("Lead") : "F" + std::to_string(k - 1)});
   }
-  return text;
+  return testing_support::drivenScene(links, kLastFrame);
 }
 
 TEST(DrivenChain, EachLinkRunsAtMostTwiceAFrame) {
