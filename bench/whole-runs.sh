@@ -6,6 +6,8 @@
 #     /dev/null, written in place; the CSV to a file)
 #   - bake of the bake benchmark's scene, 1,000 driven targets x 10,000 frames,
 #     into CSV, into the scene and into both, as files
+# Every bake runs in one process on one thread (--jobs 1), as these figures
+# were first measured; bench/bake-jobs.sh measures worker processes.
 #   - plot of the follower over 10^4 and 10^7 frames, and over 0:2147483647,
 #     stopped after PLOT_SECONDS (default 20): its memory so far
 # Memory must not grow with the frame count. Files go to a scratch folder
@@ -66,16 +68,16 @@ measure() {
 
 echo "Whole runs of vestrow-host, medians of $repetitions: peak memory (VmHWM), wall time"
 measure "bake, 1 item x 10^4 frames, --csv --out" 0 \
-  "$host" bake "$example" --frames 0:9999 --csv "$scratch/out.csv" --out "$scratch/out.lws"
+  "$host" bake "$example" --jobs 1 --frames 0:9999 --csv "$scratch/out.csv" --out "$scratch/out.lws"
 measure "bake, 1 item x 10^7 frames, --csv --out /dev/null" 0 \
-  "$host" bake "$example" --frames 0:9999999 --csv "$scratch/out.csv" --out /dev/null
+  "$host" bake "$example" --jobs 1 --frames 0:9999999 --csv "$scratch/out.csv" --out /dev/null
 targets=$scratch/targets-1000.lws
 measure "bake, 1,000 items x 10^4 frames, --csv" 0 \
-  "$host" bake "$targets" --csv "$scratch/out.csv"
+  "$host" bake "$targets" --jobs 1 --csv "$scratch/out.csv"
 measure "bake, 1,000 items x 10^4 frames, --out" 0 \
-  "$host" bake "$targets" --out "$scratch/out.lws"
+  "$host" bake "$targets" --jobs 1 --out "$scratch/out.lws"
 measure "bake, 1,000 items x 10^4 frames, --csv --out" 0 \
-  "$host" bake "$targets" --csv "$scratch/out.csv" --out "$scratch/out.lws"
+  "$host" bake "$targets" --jobs 1 --csv "$scratch/out.csv" --out "$scratch/out.lws"
 if "$host" plot "$example" --item Follower --frames 0:1 --png "$scratch/out.png" >/dev/null 2>&1; then
   measure "plot, 1 item x 10^4 frames" 0 \
     "$host" plot "$example" --item Follower --frames 0:9999 --png "$scratch/out.png"

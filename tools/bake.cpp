@@ -6,15 +6,13 @@
 #include "hostsim/scene/angle_units.h"
 #include "hostsim/text/number_text.h"
 #include "tools/commands.h"
+#include "tools/scoped_evaluation.h"
 
 namespace tools {
 
 namespace {
 
 using hostsim::kDegreesPerRadian;
-
-// A block's motion takes about this much memory, whatever the item count.
-constexpr size_t kBlockBytes = 16u << 20;
 
 const char *const kChannelNames[] = {"X", "Y", "Z", "H", "P", "B", "scale X", "scale Y", "scale Z"};
 
@@ -23,27 +21,26 @@ std::string numberText(double value) {
   return std::string(text, hostsim::shortestText(text, value));
 }
 
-long long framesPerBlock(size_t items) {
-  size_t perItem = std::max<size_t>(items, 1) * sizeof(hostsim::LocalMotion);
-  return static_cast<long long>(std::clamp<size_t>(kBlockBytes / perItem, 16, 65536));
-}
-
 std::string framesPerSecondText(double framesPerSecond) {
   return numberText(framesPerSecond) + " frames per second";
 }
 
 // The channel values as files carry them: rotation also in degrees, as the
 // CSV and the v1 and v2 scene layouts write it.
-void refuseUnstorable(const BakedItem &item, int frame, const hostsim::LocalMotion &m) {
+void refuseUnstorable(const BakePlan &plan, size_t i, long long blockFirst, long long f,
+                      const hostsim::LocalMotion &m) {
+  const BakedItem &item = plan.items[i];
+  int frame = plan.range.frame(blockFirst + f);
   const double *groups[] = {m.position.data(), m.rotation.data(), m.scale.data()};
   for (int c = 0; c < hostsim::ITEM_CHANNEL_COUNT; ++c) {
     double value = groups[c / 3][c % 3];
     bool angle = c >= hostsim::CH_H && c <= hostsim::CH_B;
     double shown = angle ? value * kDegreesPerRadian : value;
     if (std::isfinite(value) && std::isfinite(shown)) continue;
-    throw CommandError("cannot bake \"" + item.name + "\" at frame " + std::to_string(frame) +
-                       ": its " + kChannelNames[c] + " comes to " + numberText(shown) +
-                       (angle ? " degrees" : "") + ", which a scene file cannot hold");
+    throw UnstorableValue("cannot bake \"" + item.name + "\" at frame " + std::to_string(frame) +
+                              ": its " + kChannelNames[c] + " comes to " + numberText(shown) +
+                              (angle ? " degrees" : "") + ", which a scene file cannot hold",
+                          i, blockFirst);
   }
 }
 
@@ -66,7 +63,7 @@ BakePlan planBake(SceneSession &session, const FrameRange &range,
   for (ItemId id : items.empty() ? session.drivenItems() : items) {
     plan.items.push_back({id, session.scene().find(id)->name});
   }
-  plan.blockFrames = framesPerBlock(plan.items.size());
+  plan.blockFrames = framesPerEvaluation(plan.items.size());
   return plan;
 }
 
@@ -82,23 +79,22 @@ void runBake(SceneSession &session, const BakePlan &plan, const std::vector<Bake
   session.host().services.logCalls = false;
   long long total = plan.range.count();
   size_t items = plan.items.size();
-  if (items == 0) return;
   long long perBlock = std::clamp(plan.blockFrames, 1LL, total);
   std::vector<hostsim::LocalMotion> motion(items * static_cast<size_t>(perBlock));
   std::vector<double> times(static_cast<size_t>(perBlock));
   Progress progress("baking: item-frame", total * static_cast<long long>(items), shown);
   long long done = 0;
-  for (long long first = 0; first < total; first += perBlock) {
+  for (long long first = 0; items > 0 && first < total; first += perBlock) {
     long long frames = std::min(perBlock, total - first);
     for (long long f = 0; f < frames; ++f) times[static_cast<size_t>(f)] = plan.time(first + f);
-    // Item by item: one item's instance, sources and keys stay in cache over
-    // the block's frames. The order changes nothing: evaluation keeps no state
-    // between calls that would change a later result.
+    // One evaluation, item by item (tools/scoped_evaluation.h).
+    hostsim::Motion &host = session.host().motion;
+    hostsim::Motion::Evaluation evaluation(host);
     hostsim::LocalMotion *out = motion.data();
-    for (const BakedItem &item : plan.items) {
+    for (size_t i = 0; i < items; ++i) {
       for (long long f = 0; f < frames; ++f, ++out) {
-        *out = session.host().motion.finalMotion(item.item, times[static_cast<size_t>(f)]);
-        refuseUnstorable(item, plan.range.frame(first + f), *out);
+        *out = host.finalMotion(plan.items[i].item, times[static_cast<size_t>(f)]);
+        refuseUnstorable(plan, i, first, f, *out);
       }
       done += frames;
       progress.update(done);
@@ -106,6 +102,7 @@ void runBake(SceneSession &session, const BakePlan &plan, const std::vector<Bake
     BakeBlock block{first, frames, motion.data()};
     for (BakeOutput *output : outputs) output->take(block);
   }
+  for (BakeOutput *output : outputs) output->finish();
 }
 
 }  // namespace tools

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hostsim/evaluation/motion.h"
+#include "tools/commands.h"
 #include "tools/frame_range.h"
 #include "tools/progress.h"
 #include "tools/scene_session.h"
@@ -25,7 +26,9 @@ struct BakePlan {
   double framesPerSecond = 30;
   std::vector<BakedItem> items;
   // Frames in every block but the last: blocks stay near a fixed size in
-  // memory whatever the count of items.
+  // memory whatever the count of items. Each block is one evaluation
+  // (tools/scoped_evaluation.h): in a cycle of driven items, where blocks
+  // begin decides what the items give.
   long long blockFrames = 1;
   // A frame's time in seconds.
   double time(long long index) const { return range.frame(index) / framesPerSecond; }
@@ -52,6 +55,8 @@ class BakeOutput {
  public:
   virtual ~BakeOutput() = default;
   virtual void take(const BakeBlock &block) = 0;
+  // After the last block: what is still being made is written.
+  virtual void finish() {}
 };
 
 // Keeps every frame's motion in memory: for checks on small bakes.
@@ -62,10 +67,20 @@ class BakeRecorder : public BakeOutput {
   std::vector<std::vector<hostsim::LocalMotion>> motion;  // [item][frame index]
 };
 
-// Evaluates the plan block by block, each block item by item, and gives every
-// block to each of `outputs`. Throws CommandError naming the item, the frame
-// and the channel of the first value a scene file cannot hold (not finite, in
-// units or in degrees); no output has seen the block that holds it.
+// A value no scene file can hold, found at the plan's item `item` in the block
+// that starts at frame index `blockFirst`.
+struct UnstorableValue : CommandError {
+  UnstorableValue(const std::string &message, size_t item, long long blockFirst)
+      : CommandError(message), item(item), blockFirst(blockFirst) {}
+  size_t item;
+  long long blockFirst;
+};
+
+// Evaluates the plan block by block, each block in one evaluation item by
+// item, gives every block to each of `outputs`, then finishes them. Throws
+// UnstorableValue naming the item, the frame and the channel of the first
+// value a scene file cannot hold (not finite, in units or in degrees); no
+// output has seen the block that holds it.
 void runBake(SceneSession &session, const BakePlan &plan, const std::vector<BakeOutput *> &outputs,
              ProgressShown progress = ProgressShown::OnTerminal);
 

@@ -45,6 +45,8 @@ long long BakeSpool::keysToWrite() const {
 }
 
 void BakeSpool::countRead(size_t keys) const {
+  // Keys are read on every thread the scene is written on.
+  std::lock_guard<std::mutex> lock(progressLock_);
   if (!progress_)
     progress_ = std::make_unique<Progress>("writing the scene: key", keysToWrite(), shown_);
   read_ += static_cast<long long>(keys);
@@ -52,6 +54,7 @@ void BakeSpool::countRead(size_t keys) const {
 }
 
 void BakeSpool::written() {
+  std::lock_guard<std::mutex> lock(progressLock_);
   if (progress_) progress_->update(keysToWrite());
   progress_.reset();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ class BakeSpool : public BakeOutput {
             ProgressShown progress = ProgressShown::OnTerminal);
   void take(const BakeBlock &block) override;
   // The keys of the plan's item `item`, read from the spool as the scene is
-  // written; valid while the spool lives.
+  // written, on any thread; valid while the spool lives.
   std::shared_ptr<const hostsim::BakedKeys> keysOf(size_t item) const;
   // The scene is written: progress ends.
   void written();
@@ -43,6 +44,7 @@ class BakeSpool : public BakeOutput {
   const BakePlan &plan_;
   hostsim::ScratchFile file_;
   ProgressShown shown_;
+  mutable std::mutex progressLock_;
   mutable std::unique_ptr<Progress> progress_;  // made when writing starts
   mutable long long read_ = 0;
   long long perBlock_ = 0;  // frames in every block but the last

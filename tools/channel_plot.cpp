@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "hostsim/evaluation/motion.h"
 #include "hostsim/files/stored_block.h"
 #include "hostsim/scene/angle_units.h"
 #include "hostsim/text/host_text.h"
@@ -109,6 +110,9 @@ class DrivenItemPlot {
     Progress progress("plotting: frame", frames, shown);
     for (long long f = 0; f < frames; ++f) {
       const int frame = range_.frame(f);
+      // The frame's questions in one evaluation: the sources the target's
+      // handlers read are worked out once.
+      hostsim::Motion::Evaluation evaluation(session_.host().motion);
       for (; edge != edges_.end() && *edge <= frame; ++edge) stepAt(*edge, frame);
       sampleAt(frame / framesPerSecond(), values);
       for (size_t i = 0; i < lines_.size(); ++i) lines_[i]->stepped.add(frame, values[i]);

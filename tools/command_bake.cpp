@@ -12,8 +12,10 @@
 #include "tools/bake.h"
 #include "tools/bake_csv.h"
 #include "tools/bake_scene.h"
+#include "tools/bake_workers.h"
 #include "tools/commands.h"
 #include "tools/inspect_report.h"
+#include "tools/worker_process.h"
 
 namespace tools {
 
@@ -26,6 +28,7 @@ struct BakeOptions {
   std::string out;
   std::vector<std::string> items;
   std::string module;
+  unsigned jobs = 0;  // 0: as many as the machine has cores
   bool progress = false;
 };
 
@@ -37,6 +40,15 @@ std::vector<ItemId> namedItems(const SceneSession &session, const std::vector<st
     if (std::find(items.begin(), items.end(), id) == items.end()) items.push_back(id);
   }
   return items;
+}
+
+// One worker per core, but none that would spend longer starting than baking:
+// a bake in one process does about a million items x frames a second.
+unsigned defaultJobs(const BakePlan &plan) {
+  constexpr long long kWorkPerJob = 200000;  // items x frames
+  long long work = plan.range.count() * static_cast<long long>(plan.items.size());
+  long long worth = std::max(1LL, work / kWorkPerJob);
+  return static_cast<unsigned>(std::min<long long>(availableCores(), worth));
 }
 
 // A scratch folder for the scene's keys: beside the scene written, which needs
@@ -53,14 +65,20 @@ void runBake(const BakeOptions &options) {
   std::string csvPath = options.csv.empty() && options.out.empty() ? "-" : options.csv;
   hostsim::refuseSharedOutputs({{"--csv", csvPath}, {"--out", options.out}});
   SceneSession session(options.scene, options.module);
+  FrameRange range = chooseFrameRange(options.frames, session.scene());
+  BakePlan plan = planBake(session, range, namedItems(session, options.items));
+  ProgressShown progress = progressFor(options.progress, csvPath == "-" || options.out == "-");
+  // Workers evaluate, started first so that they read the scene and load the
+  // module while this process goes on; the outputs' text is made here, on a
+  // thread per job up to one per core.
+  unsigned jobs = options.jobs > 0 ? options.jobs : defaultJobs(plan);
+  unsigned textThreads = std::min(jobs, availableCores());
+  BakeInWorkers bake(session, plan, jobs);
   // What the module passes over in silence is not baked in silence.
   for (const std::string &warning :
        blockWarnings(session.scene(), session.file(), session.serverName())) {
     std::fprintf(stderr, "warning: %s\n", warning.c_str());
   }
-  FrameRange range = chooseFrameRange(options.frames, session.scene());
-  BakePlan plan = planBake(session, range, namedItems(session, options.items));
-  ProgressShown progress = progressFor(options.progress, csvPath == "-" || options.out == "-");
 
   std::vector<BakeOutput *> outputs;
   std::unique_ptr<hostsim::OutputFile> csvFile, sceneFile;
@@ -68,7 +86,7 @@ void runBake(const BakeOptions &options) {
   std::unique_ptr<BakeSpool> spool;
   if (!csvPath.empty()) {
     csvFile = std::make_unique<hostsim::OutputFile>(csvPath);
-    csv = std::make_unique<CsvBakeWriter>(*csvFile, plan);
+    csv = std::make_unique<CsvBakeWriter>(*csvFile, plan, textThreads);
     outputs.push_back(csv.get());
   }
   if (!options.out.empty()) {
@@ -77,10 +95,10 @@ void runBake(const BakeOptions &options) {
     outputs.push_back(spool.get());
   }
   Activity baking("baking " + options.scene);
-  runBake(session, plan, outputs, progress);
+  bake.run(outputs, progress);
   if (spool) {
     applyBake(session, plan, *spool);
-    session.file().write(*sceneFile);
+    session.file().write(*sceneFile, textThreads);
     spool->written();
   }
   // Both in place only once both are made.
@@ -125,6 +143,10 @@ void addBakeCommand(CLI::App &app) {
       ->delimiter(',');
   cmd->add_option("--module", options->module,
                   "module file (default: vestrow.p beside this program)");
+  cmd->add_option("--jobs", options->jobs,
+                  "N worker processes share the items, each loading the module (default: one "
+                  "per core, fewer for a small bake); 1 bakes in this process alone")
+      ->check(CLI::Range(1u, kMostBakeJobs));
   cmd->add_flag("--progress", options->progress,
                 "show progress on standard error even when it is not a terminal");
   cmd->callback([options] { runBake(*options); });

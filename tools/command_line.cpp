@@ -9,11 +9,13 @@
 #include <CLI/CLI.hpp>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 
 #include "hostsim/text/printable.h"
 #include "tools/activity.h"
+#include "tools/bake_workers.h"
 #include "tools/commands.h"
 
 namespace tools {
@@ -66,6 +68,8 @@ int runCommandLine(int argc, const char *const *argv) {
 #endif
   Activity::clear();
   try {
+    // A worker of bake --jobs, which no user starts: not a sub-command.
+    if (argc == 2 && std::strcmp(argv[1], kBakeWorkerCommand) == 0) return runBakeWorker();
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp &e) {
     return app.exit(e);

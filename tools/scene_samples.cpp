@@ -4,6 +4,7 @@
 
 #include "tools/commands.h"
 #include "tools/progress.h"
+#include "tools/scoped_evaluation.h"
 
 namespace tools {
 
@@ -24,16 +25,16 @@ SceneSamples sampleScene(SceneSession &session, const FrameRange &range) {
   session.host().services.logCalls = false;
   Progress progress("sampling: item-frame", itemFrames);
   long long done = 0;
-  samples.motion.resize(samples.items.size());
-  for (size_t i = 0; i < samples.items.size(); ++i) {
-    std::vector<hostsim::LocalMotion> &motion = samples.motion[i];
-    motion.reserve(static_cast<size_t>(frames));
-    for (long long f = 0; f < frames; ++f) {
-      motion.push_back(session.host().motion.finalMotion(samples.items[i], samples.timeOf(f)));
-    }
-    done += frames;
-    progress.update(done);
-  }
+  samples.motion.assign(samples.items.size(),
+                        std::vector<hostsim::LocalMotion>(static_cast<size_t>(frames)));
+  hostsim::Motion &motion = session.host().motion;
+  askInEvaluations(motion, samples.items.size(), frames, framesPerEvaluation(samples.items.size()),
+                   [&](size_t i, long long f) {
+                     samples.motion[i][static_cast<size_t>(f)] =
+                         motion.finalMotion(samples.items[i], samples.timeOf(f));
+                     if ((++done & 4095) == 0) progress.update(done);
+                   });
+  progress.update(itemFrames);
   return samples;
 }
 

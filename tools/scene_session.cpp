@@ -12,7 +12,24 @@ namespace tools {
 SceneSession::SceneSession(const std::string &scenePath, const std::string &modulePath)
     : scenePath_(scenePath) {
   Activity reading("reading " + scenePath);
-  hostsim::SceneRead read = hostsim::readSceneFile(scenePath);
+  open(hostsim::readSceneFile(scenePath), modulePath);
+}
+
+SceneSession::SceneSession(const std::string &scenePath, std::string text,
+                           const std::string &modulePath)
+    : scenePath_(scenePath) {
+  Activity reading("reading " + scenePath);
+  auto read = [&] {
+    try {
+      return hostsim::readSceneText(std::move(text));
+    } catch (const hostsim::Fault &fault) {
+      throw fault.within(scenePath);
+    }
+  };
+  open(read(), modulePath);
+}
+
+void SceneSession::open(hostsim::SceneRead read, const std::string &modulePath) {
   host_ = std::make_unique<hostsim::Host>();
   host_->scene = std::move(read.scene);
   file_ = std::move(read.file);

@@ -19,6 +19,8 @@ class SceneSession {
   // Reads `scenePath` and loads the module at `modulePath` (empty: the one
   // beside this program). Throws CommandError with one clear line.
   SceneSession(const std::string &scenePath, const std::string &modulePath);
+  // The same for a scene file's `text` read before, from `scenePath`.
+  SceneSession(const std::string &scenePath, std::string text, const std::string &modulePath);
   // A scene that comes from no file (the built-in one): nothing to write back.
   SceneSession(hostsim::Scene scene, const std::string &modulePath);
   ~SceneSession();
@@ -47,6 +49,7 @@ class SceneSession {
   void saveInstances();
 
  private:
+  void open(hostsim::SceneRead read, const std::string &modulePath);
   void start(const std::string &modulePath);
 
   std::unique_ptr<hostsim::LoadedModule> module_;

@@ -16,6 +16,7 @@
 #include "tools/inspect_report.h"
 #include "tools/item_id.h"
 #include "tools/item_settings.h"
+#include "tools/scoped_evaluation.h"
 #include "tools/source_channels.h"
 
 namespace tools {
@@ -161,24 +162,29 @@ class DataBuilder {
   // their values.
   json sources(json &values) {
     json list = json::array();
-    hostsim::Motion &motion = session_.host().motion;
+    std::vector<SourceChannel> worldChannels;
     for (const auto &[source, channel, world] : sourceOrder_) {
       const std::string name = hostsim::hostTextToUtf8(session_.scene().find(source)->name);
-      json entry = {
-          {"item", itemIndex(source)},
-          {"channel", kChannelNames[channel]},
-          {"world", world},
-          {"label", std::string(world ? "world " : "") + kChannelNames[channel] + " of " + name}};
-      if (world) {
-        std::vector<double> numbers;
-        numbers.reserve(static_cast<size_t>(samples_.range.count()));
-        for (long long f = 0; f < samples_.range.count(); ++f)
-          numbers.push_back(sourceValue(motion, source, channel, true, samples_.timeOf(f)));
-        values.push_back(doublesBase64(numbers));
-      } else {
-        values.push_back(nullptr);
-      }
-      list.push_back(std::move(entry));
+      list.push_back(
+          {{"item", itemIndex(source)},
+           {"channel", kChannelNames[channel]},
+           {"world", world},
+           {"label", std::string(world ? "world " : "") + kChannelNames[channel] + " of " + name}});
+      if (world) worldChannels.push_back({source, channel, world});
+    }
+    hostsim::Motion &motion = session_.host().motion;
+    long long frames = samples_.range.count();
+    std::vector<std::vector<double>> numbers(worldChannels.size(),
+                                             std::vector<double>(static_cast<size_t>(frames)));
+    askInEvaluations(motion, worldChannels.size(), frames,
+                     framesPerEvaluation(worldChannels.size()), [&](size_t i, long long f) {
+                       const auto &[source, channel, world] = worldChannels[i];
+                       numbers[i][static_cast<size_t>(f)] =
+                           sourceValue(motion, source, channel, world, samples_.timeOf(f));
+                     });
+    size_t next = 0;
+    for (const auto &key : sourceOrder_) {
+      values.push_back(std::get<2>(key) ? json(doublesBase64(numbers[next++])) : json(nullptr));
     }
     return list;
   }
@@ -219,15 +225,19 @@ class DataBuilder {
   json paths() {
     json paths = json::object();
     hostsim::Motion &motion = session_.host().motion;
-    for (ItemId id : pathItems_) {
-      std::vector<double> points;
-      for (long long f = 0; f < samples_.range.count(); ++f) {
-        double world[3];
-        motion.param(id, PARAM_WORLD_POSITION, samples_.timeOf(f), world);
-        hostsim::Vec3 p = gltf::position({world[0], world[1], world[2]});
-        points.insert(points.end(), p.begin(), p.end());
-      }
-      paths[std::to_string(indexOf_.at(id))] = floatsBase64(points);
+    std::vector<ItemId> items(pathItems_.begin(), pathItems_.end());
+    long long frames = samples_.range.count();
+    std::vector<std::vector<double>> points(items.size(),
+                                            std::vector<double>(3 * static_cast<size_t>(frames)));
+    askInEvaluations(motion, items.size(), frames, framesPerEvaluation(items.size()),
+                     [&](size_t i, long long f) {
+                       double world[3];
+                       motion.param(items[i], PARAM_WORLD_POSITION, samples_.timeOf(f), world);
+                       hostsim::Vec3 p = gltf::position({world[0], world[1], world[2]});
+                       std::copy(p.begin(), p.end(), points[i].begin() + 3 * f);
+                     });
+    for (size_t i = 0; i < items.size(); ++i) {
+      paths[std::to_string(indexOf_.at(items[i]))] = floatsBase64(points[i]);
     }
     return paths;
   }

@@ -1,7 +1,9 @@
 #include "hostsim/evaluation/motion.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "hostsim/evaluation/kept_finals.h"
 #include "hostsim/evaluation/target_access.h"
 
 namespace hostsim {
@@ -18,7 +20,18 @@ LocalMotion keyedMotion(const Scene &scene, ItemId id, double time_s) {
   return motion;
 }
 
-Motion::Motion(Scene &scene, HostServices &services) : scene_(scene), services_(services) {
+namespace {
+
+uint64_t bitsOf(double time_s) {
+  uint64_t bits;
+  std::memcpy(&bits, &time_s, sizeof bits);
+  return bits;
+}
+
+}  // namespace
+
+Motion::Motion(Scene &scene, HostServices &services)
+    : scene_(scene), services_(services), kept_(std::make_unique<KeptFinals>()) {
   services_.setParamSource([this](ItemId item, int32_t code, double time_s, double out[3]) {
     param(item, code, time_s, out);
   });
@@ -36,7 +49,10 @@ Motion::Evaluation::Evaluation(Motion &motion) : motion_(motion) {
 }
 
 Motion::Evaluation::~Evaluation() {
-  if (--motion_.evaluations_ == 0) motion_.known_.clear();
+  if (--motion_.evaluations_ == 0) {
+    motion_.known_.clear();
+    motion_.kept_->clear();
+  }
 }
 
 // ---- the outermost call ----
@@ -50,6 +66,7 @@ auto Motion::answer(Question question) -> decltype(question()) {
     Motion &motion;
     ~Reset() {
       motion.answering_ = false;
+      motion.hostAsks_ = false;
       motion.abandoning_ = false;
       motion.running_.clear();
       motion.tasks_.clear();
@@ -57,6 +74,9 @@ auto Motion::answer(Question question) -> decltype(question()) {
       motion.forgetInProgress();
       motion.handlerCalls_.clear();
       motion.links_.clear();
+      // What the call worked out is forgotten but for the final motions of
+      // driven items, which an evaluation open around it keeps.
+      motion.known_.clear();
     }
   } reset{*this};
   answering_ = true;
@@ -116,6 +136,7 @@ const LocalMotion &Motion::keyed(Known &entry, ItemId item, double time_s) {
 void Motion::noticeNewItems() {
   if (knownItemCount_ == scene_.items().size()) return;
   known_.clear();
+  kept_->clear();
   ++cleared_;
   knownItemCount_ = scene_.items().size();
 }
@@ -138,6 +159,14 @@ LocalMotion Motion::finalOf(Known &entry, const Item *item, ItemId id, double ti
   if (!item || item->handlers.empty()) {
     if (found) *found = true;
     return keyed(entry, id, time_s);
+  }
+  if (!kept_->empty()) {
+    if (const LocalMotion *kept = kept_->find(indexOf(item), bitsOf(time_s))) {
+      entry.final = *kept;
+      entry.hasFinal = true;
+      if (found) *found = true;
+      return entry.final;
+    }
   }
   if (inProgress(item)) return keyed(entry, id, time_s);
   if (running_.size() >= nativeDepth_) {
@@ -162,6 +191,7 @@ LocalMotion Motion::runHandlers(ItemId id, double time_s) {
     handlerCalls_.push_back({handler.table, handler.instance});
   }
   const size_t end = handlerCalls_.size();
+  ++handlerRuns_;
   running_.push_back({id, time_s});
   markInProgress(item, true);
   for (size_t h = base; h < end; ++h) {
@@ -181,6 +211,12 @@ LocalMotion Motion::runHandlers(ItemId id, double time_s) {
   Known &entry = known(id, time_s);
   entry.final = step;
   entry.hasFinal = true;
+  // An evaluation open around the call keeps what handlers are answered;
+  // the call's own question is the host's.
+  if (evaluations_ > 1 &&
+      !(hostAsks_ && id == hostAsked_.item && bitsOf(time_s) == bitsOf(hostAsked_.time_s))) {
+    kept_->keep(indexOf(scene_.find(id)), bitsOf(time_s), step);
+  }
   return step;
 }
 
@@ -271,6 +307,9 @@ void Motion::paramOf(ItemId id, int32_t code, double time_s, double out[3]) {
 // ---- public calls ----
 
 LocalMotion Motion::finalMotion(ItemId id, double time_s) {
+  if (answering_) return finalOf(id, time_s);
+  hostAsks_ = true;
+  hostAsked_ = {id, time_s};
   return answer([&] { return finalOf(id, time_s); });
 }
 

@@ -4,11 +4,17 @@
 //
 // One evaluation
 //   An evaluation is the life of an Evaluation object or, without one, of one
-//   public call (with everything the handlers it starts ask). Within it each
-//   item's final motion and world transform at a time are worked out once,
-//   whoever asks: a module's evaluate asks six questions of its source, and
-//   without this a chain of driven items would re-run every handler below it
-//   six times per link. Nothing is kept between evaluations, so edits to the
+//   public call (with everything the handlers it starts ask). Within one call
+//   each item's final motion and world transform at a time are worked out
+//   once, whoever asks: a module's evaluate asks six questions of its source,
+//   and without this a chain of driven items would re-run every handler below
+//   it six times per link. Across the calls of an Evaluation, what handlers
+//   were answered about driven items (their final motion at a time) is kept,
+//   so that a host asking item after item, each read by the next, works every
+//   link out once or twice rather than a chain's length of times; the rest
+//   (keys, world transforms, the final motion a call itself asked for) is
+//   worked out afresh in each call, which costs little and keeps what is held
+//   small and in cache. Nothing is kept between evaluations, so edits to the
 //   scene between them are seen; the scene must not change during one, except
 //   for items a handler adds, after which everything is worked out afresh.
 //
@@ -22,7 +28,9 @@
 //   in a cycle (A's handler reads B, whose handler reads A) asked about A
 //   first, B is worked out from A's keys and A from that B, and B keeps that
 //   answer for the rest of the evaluation, as in a host that evaluates in
-//   dependency order and meets a loop.
+//   dependency order and meets a loop. What a cycle gives thus depends on which
+//   of its items an evaluation is asked about first; without a cycle, every
+//   answer is the same however the questions are grouped into evaluations.
 //
 // Depth
 //   A handler's question about a driven source is answered by running the
@@ -51,6 +59,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "hostsim/evaluation/timed_memo.h"
@@ -69,6 +78,8 @@ struct LocalMotion {
 
 // The item's keyed channels at `time_s`, no handlers; an unknown item is at rest.
 LocalMotion keyedMotion(const Scene &scene, ItemId item, double time_s);
+
+class KeptFinals;
 
 class Motion {
  public:
@@ -115,6 +126,8 @@ class Motion {
 
   // Whether any item is in progress: handlers running or waiting as tasks.
   bool busy() const { return inProgressCount_ != 0; }
+  // Items' handlers run so far (each run runs every handler of the item).
+  uint64_t handlerRuns() const { return handlerRuns_; }
 
  private:
   // A handler run: an item at a time.
@@ -164,11 +177,16 @@ class Motion {
   // Forgets what was found once a handler has added items: a parent named
   // before it existed would now be found.
   void noticeNewItems();
+  size_t indexOf(const Item *item) const {
+    return static_cast<size_t>(item - scene_.items().data());
+  }
 
   Scene &scene_;
   HostServices &services_;
   int evaluations_ = 0;     // Evaluation objects open, nested through handlers
   bool answering_ = false;  // an outermost call is answering
+  bool hostAsks_ = false;   // it asks for hostAsked_'s final motion
+  Run hostAsked_{0, 0};
   size_t nativeDepth_ = kNativeDepth;
   std::vector<Run> running_;               // handler runs on the native stack, outermost first
   std::vector<Run> tasks_;                 // abandoned runs waiting, the next one last
@@ -176,9 +194,13 @@ class Motion {
   std::vector<Run> abandoned_;  // running_ when a question went too deep
   Run tooDeep_{0, 0};           // that question
   uint64_t walks_ = 0;
+  uint64_t handlerRuns_ = 0;
   uint64_t cleared_ = 0;       // times noticeNewItems forgot everything
   size_t knownItemCount_ = 0;  // the scene's item count when `known_` was begun
+  // What the outermost call has found so far.
   TimedMemo<Known> known_;
+  // Driven items' final motions that an open Evaluation keeps across calls.
+  std::unique_ptr<KeptFinals> kept_;
   // The items of running_ and tasks_: a mark by position in the scene.
   std::vector<uint8_t> inProgress_;
   size_t inProgressCount_ = 0;

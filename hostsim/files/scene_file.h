@@ -48,7 +48,8 @@ struct SceneFrames {
 
 // Keys to put in place of an item's motion block, one linear key per frame,
 // read channel by channel while the file is written, so that a long bake
-// need not sit in memory as text.
+// need not sit in memory as text. A file written on several threads reads
+// keys from all of them at once.
 class BakedKeys {
  public:
   virtual ~BakedKeys() = default;
@@ -104,8 +105,10 @@ class SceneFile {
   // v1 and v2 layouts, which store angles so.
   void bakeMotion(ItemId item, std::shared_ptr<const BakedKeys> keys, double framesPerSecond);
 
-  // The file's text with the edits applied; unedited, the text read.
-  void write(TextSink &out) const;
+  // The file's text with the edits applied; unedited, the text read. With
+  // `threads` above 1 the baked keys' text is made on that many threads: the
+  // same text, sooner. Baked keys are then read from those threads.
+  void write(TextSink &out, unsigned threads = 1) const;
   std::string write() const;
 
  private:

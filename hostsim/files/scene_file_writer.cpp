@@ -10,6 +10,7 @@
 
 #include "hostsim/diagnostics.h"
 #include "hostsim/files/scene_file.h"
+#include "hostsim/io/ordered_text.h"
 #include "hostsim/scene/angle_units.h"
 #include "hostsim/text/number_text.h"
 
@@ -19,8 +20,10 @@ namespace {
 
 // Position and rotation: what a bake drives, so a baked block has them all.
 constexpr int kBakedChannels = 6;
-// Keys read from the baked motion at a time.
-constexpr size_t kKeyChunk = 4096;
+// Keys read from the baked motion and made into text as one piece, on a
+// thread of its own when the file is written on several: about 700 KB of
+// text in the v2 and later layouts.
+constexpr size_t kKeysPerPiece = 16384;
 
 // A stretch of the original lines, [first, end), and what stands there instead:
 // `lines`, or the baked motion of `baked`; first == end inserts before line
@@ -132,12 +135,104 @@ class LineText {
   char *end_ = text_;
 };
 
+// Whole lines to a sink through a buffer of its own: what a piece of keys writes.
+class EndedLines {
+ public:
+  EndedLines(TextSink &out, std::string_view lineEnd) : out_(out), lineEnd_(lineEnd) {}
+  void put(std::string_view line) {
+    if (used_ + line.size() + lineEnd_.size() > sizeof buffer_) flush();
+    std::memcpy(buffer_ + used_, line.data(), line.size());
+    used_ += line.size();
+    std::memcpy(buffer_ + used_, lineEnd_.data(), lineEnd_.size());
+    used_ += lineEnd_.size();
+  }
+  void flush() {
+    out_.write(buffer_, used_);
+    used_ = 0;
+  }
+
+ private:
+  TextSink &out_;
+  std::string_view lineEnd_;
+  char buffer_[64 * 1024];
+  size_t used_ = 0;
+};
+
+// A value as the file holds it: the v1 and v2 layouts store angles in degrees.
+double inFile(int version, int channel, double value) {
+  return version <= 2 && channel >= CH_H && channel <= CH_B ? value * kDegreesPerRadian : value;
+}
+
+// What a thread making pieces of keys keeps from one to the next: the keys
+// read, and the times it has made text of, for every channel and item after.
+struct KeyPieceRoom {
+  std::vector<int> frames;
+  std::vector<double> values;
+  TimeTexts times;
+};
+thread_local KeyPieceRoom keyPieceRoom;
+
+// Keys [first, first + n) of `channel` in the v2 and later layouts: a line
+// per key of its value, its time and its shape.
+void writeChannelKeys(TextSink &sink, std::string_view lineEnd, int version,
+                      const BakedKeys &keys, int channel, size_t first, size_t n,
+                      double framesPerSecond) {
+  std::vector<int> &frames = keyPieceRoom.frames;
+  std::vector<double> &values = keyPieceRoom.values;
+  TimeTexts &times = keyPieceRoom.times;
+  frames.resize(n);
+  values.resize(n);
+  keys.read(channel, first, n, frames.data(), values.data());
+  EndedLines out(sink, lineEnd);
+  ValueText value;
+  LineText line;
+  for (size_t k = 0; k < n; ++k) {
+    line.clear();
+    line << (version == 2 ? "  " : "  Key ") << value.of(inFile(version, channel, values[k]))
+         << " " << times.at(frames[k], framesPerSecond);
+    line << (version == 2 ? " 2 0 0 0" : " 3 0 0 0 0 0 0");
+    out.put(line.text());
+  }
+  out.flush();
+}
+
+// Keys [first, first + n) in the v1 layout: per key a line of every channel's
+// value, then its frame, flagged linear.
+void writeFirstLayoutKeys(TextSink &sink, std::string_view lineEnd, const BakedKeys &keys,
+                          int channels, size_t first, size_t n) {
+  std::vector<int> &frames = keyPieceRoom.frames;
+  std::vector<double> &values = keyPieceRoom.values;
+  frames.resize(n);
+  values.resize(n * static_cast<size_t>(channels));
+  for (int c = 0; c < channels; ++c) {
+    keys.read(c, first, n, frames.data(), values.data() + static_cast<size_t>(c) * n);
+  }
+  EndedLines out(sink, lineEnd);
+  std::array<ValueText, ITEM_CHANNEL_COUNT> perChannel;
+  LineText line;
+  for (size_t k = 0; k < n; ++k) {
+    line.clear();
+    line << " ";
+    for (int c = 0; c < channels; ++c) {
+      line << " "
+           << perChannel[static_cast<size_t>(c)].of(
+                  inFile(1, c, values[static_cast<size_t>(c) * n + k]));
+    }
+    out.put(line.text());
+    line.clear();
+    out.put(((line << "  ").whole(frames[k]) << " 1 0 0 0").text());
+  }
+  out.flush();
+}
+
 }  // namespace
 
 // Lines to the output through a buffer of its own, so a line costs a copy.
+// Baked keys go as pieces of their own, which the output may make on other
+// threads (hostsim/io/ordered_text.h).
 class SceneFile::LineWriter {
  public:
-  LineWriter(TextSink &out, const std::string &lineEnd) : out_(out), lineEnd_(lineEnd) {}
+  LineWriter(OrderedText &out, const std::string &lineEnd) : out_(out), lineEnd_(lineEnd) {}
   ~LineWriter() = default;
   LineWriter(const LineWriter &) = delete;
   LineWriter &operator=(const LineWriter &) = delete;
@@ -145,7 +240,7 @@ class SceneFile::LineWriter {
   // Writes `line` and `end`; a line before it left without an end (the file's
   // last, when edits follow it) gets the file's.
   void put(std::string_view line, std::string_view end) {
-    if (open_) append(lineEnd_);
+    closeOpenLine();
     append(line);
     append(end);
     open_ = end.empty();
@@ -155,27 +250,43 @@ class SceneFile::LineWriter {
     put(line, endsFile ? std::string_view() : std::string_view(lineEnd_));
   }
   // Lines read, [first, last), as they stand in the text, their own ends
-  // included: only the file's last line can lack one.
+  // included: only the file's last line can lack one. The text read stays
+  // where it is while the file is written.
   void putRead(const SceneLines &lines, size_t first, size_t last) {
     if (first >= last) return;
-    if (open_) append(lineEnd_);
-    append(lines.span(first, last));
+    closeOpenLine();
+    std::string_view span = lines.span(first, last);
+    if (span.size() > sizeof buffer_) {
+      flush();
+      out_.addView(span);
+    } else {
+      append(span);
+    }
     open_ = lines.end(last - 1).empty();
   }
+  // Lines that `make` writes, every one with its end, made on any thread.
+  void putMade(OrderedText::Make make) {
+    closeOpenLine();
+    flush();
+    out_.add(std::move(make));
+  }
   void flush() {
-    out_.write(buffer_, used_);
+    if (used_ > 0) out_.add(std::string_view(buffer_, used_));
     used_ = 0;
   }
-  TimeTexts times;
 
  private:
+  void closeOpenLine() {
+    if (open_) append(lineEnd_);
+    open_ = false;
+  }
   void append(std::string_view text) {
     // An empty view may carry no address at all, which memcpy must not see.
     if (text.empty()) return;
     if (used_ + text.size() > sizeof buffer_) {
       flush();
       if (text.size() > sizeof buffer_) {
-        out_.write(text.data(), text.size());
+        out_.add(text);
         return;
       }
     }
@@ -183,7 +294,7 @@ class SceneFile::LineWriter {
     used_ += text.size();
   }
 
-  TextSink &out_;
+  OrderedText &out_;
   const std::string &lineEnd_;
   bool open_ = false;  // the last line written has no line end yet
   char buffer_[64 * 1024];
@@ -275,7 +386,7 @@ void SceneFile::bakeMotion(ItemId item, std::shared_ptr<const BakedKeys> keys,
 
 void SceneFile::writeMotion(LineWriter &out, const ItemSection &section, const BakedSection &baked,
                             bool endsFile) const {
-  const BakedKeys &keys = *baked.keys;
+  const BakedKeys *keys = baked.keys.get();
   int channels = section.hasMotion ? std::max(section.motionChannels, kBakedChannels)
                  : section.kind == ItemKind::Camera && version_ >= 2 ? kBakedChannels
                                                                      : ITEM_CHANNEL_COUNT;
@@ -285,36 +396,19 @@ void SceneFile::writeMotion(LineWriter &out, const ItemSection &section, const B
   } else {
     out.put(std::string(motionKeyword(section.kind)) + (version_ <= 2 ? " (unnamed)" : ""));
   }
-  size_t count = keys.count();
-  std::vector<int> frames(std::min(count, kKeyChunk));
-  std::vector<double> values(frames.size() * static_cast<size_t>(channels));
-  auto inFile = [&](int c, double v) {
-    return version_ <= 2 && c >= CH_H && c <= CH_B ? v * kDegreesPerRadian : v;
-  };
+  size_t count = keys->count();
   LineText line;
+  const std::string &end = lineEnd_;
   if (version_ == 1) {
     // One line of every channel's value per key, then its frame, flagged linear.
     out.put((line << "  ").whole(channels).text());
     line.clear();
     out.put((line << "  ").whole(static_cast<long long>(count)).text());
-    std::array<ValueText, ITEM_CHANNEL_COUNT> perChannel;
-    for (size_t first = 0; first < count; first += kKeyChunk) {
-      size_t n = std::min(kKeyChunk, count - first);
-      for (int c = 0; c < channels; ++c) {
-        keys.read(c, first, n, frames.data(), values.data() + static_cast<size_t>(c) * n);
-      }
-      for (size_t k = 0; k < n; ++k) {
-        line.clear();
-        line << " ";
-        for (int c = 0; c < channels; ++c) {
-          line << " "
-               << perChannel[static_cast<size_t>(c)].of(
-                      inFile(c, values[static_cast<size_t>(c) * n + k]));
-        }
-        out.put(line.text());
-        line.clear();
-        out.put(((line << "  ").whole(frames[k]) << " 1 0 0 0").text());
-      }
+    for (size_t first = 0; first < count; first += kKeysPerPiece) {
+      size_t n = std::min(kKeysPerPiece, count - first);
+      out.putMade([keys, channels, first, n, &end](TextSink &sink) {
+        writeFirstLayoutKeys(sink, end, *keys, channels, first, n);
+      });
     }
     out.put("EndBehavior 1", endsFile);
     return;
@@ -327,7 +421,6 @@ void SceneFile::writeMotion(LineWriter &out, const ItemSection &section, const B
     out.put((line << "NumChannels ").whole(channels).text());
   }
   for (int c = 0; c < channels; ++c) {
-    ValueText value;
     if (version_ >= 3) {
       line.clear();
       out.put((line << "Channel ").whole(c).text());
@@ -335,16 +428,12 @@ void SceneFile::writeMotion(LineWriter &out, const ItemSection &section, const B
     }
     line.clear();
     out.put((line << "  ").whole(static_cast<long long>(count)).text());
-    for (size_t first = 0; first < count; first += kKeyChunk) {
-      size_t n = std::min(kKeyChunk, count - first);
-      keys.read(c, first, n, frames.data(), values.data());
-      for (size_t k = 0; k < n; ++k) {
-        line.clear();
-        line << (version_ == 2 ? "  " : "  Key ") << value.of(inFile(c, values[k])) << " "
-             << out.times.at(frames[k], baked.framesPerSecond);
-        line << (version_ == 2 ? " 2 0 0 0" : " 3 0 0 0 0 0 0");
-        out.put(line.text());
-      }
+    for (size_t first = 0; first < count; first += kKeysPerPiece) {
+      size_t n = std::min(kKeysPerPiece, count - first);
+      out.putMade([keys, c, first, n, &end, version = version_,
+                   framesPerSecond = baked.framesPerSecond](TextSink &sink) {
+        writeChannelKeys(sink, end, version, *keys, c, first, n, framesPerSecond);
+      });
     }
     if (version_ >= 3) {
       out.put("  Behaviors 1 1");
@@ -358,7 +447,7 @@ void SceneFile::writeMotion(LineWriter &out, const ItemSection &section, const B
   }
 }
 
-void SceneFile::write(TextSink &sink) const {
+void SceneFile::write(TextSink &sink, unsigned threads) const {
   std::vector<Replacement> edits;
   for (size_t s = 0; s < sections_.size(); ++s) {
     if (!baked_[s].keys) continue;
@@ -400,7 +489,8 @@ void SceneFile::write(TextSink &sink) const {
     return (a.first == a.end) > (b.first == b.end);
   });
 
-  LineWriter out(sink, lineEnd_);
+  OrderedText text(sink, threads);
+  LineWriter out(text, lineEnd_);
   size_t next = 0;
   for (const Replacement &edit : edits) {
     size_t upTo = std::min(edit.first, lines_.size());
@@ -420,6 +510,7 @@ void SceneFile::write(TextSink &sink) const {
   }
   out.putRead(lines_, next, lines_.size());
   out.flush();
+  text.finish();
 }
 
 std::string SceneFile::write() const {

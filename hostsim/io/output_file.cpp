@@ -22,6 +22,8 @@ namespace hostsim {
 namespace {
 
 constexpr size_t kBufferSize = 256 * 1024;
+// Bytes written before the disk is asked to start on them.
+constexpr uint64_t kWritebackStretch = 8u << 20;
 
 std::string errorText(int error) {
   return systemErrorText(error);
@@ -74,6 +76,7 @@ int writeSome(int fd, const char *data, size_t size) {
 bool syncFile(int fd) {
   return _commit(fd) == 0;
 }
+void startWriteback(int, uint64_t, uint64_t) {}
 int closeFile(int fd) {
   return _close(fd);
 }
@@ -130,6 +133,18 @@ int writeSome(int fd, const char *data, size_t size) {
 
 bool syncFile(int fd) {
   return fsync(fd) == 0;
+}
+// Starts writing [from, to) to the disk without waiting for it: a file
+// written in place of another is synced before it is renamed, and this way
+// that sync finds most of it written already, the disk having worked while the
+// rest was made. Not every file system takes it; the sync still does it all.
+void startWriteback(int fd, uint64_t from, uint64_t to) {
+#ifdef __linux__
+  sync_file_range(fd, static_cast<off_t>(from), static_cast<off_t>(to - from),
+                  SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd, (void)from, (void)to;
+#endif
 }
 int closeFile(int fd) {
   return ::close(fd);
@@ -255,6 +270,11 @@ void OutputFile::writeOut(const char *data, size_t size) {
     if (n <= 0) fail(errorText(n < 0 ? errno : ENOSPC));
     data += n;
     size -= static_cast<size_t>(n);
+    written_ += static_cast<uint64_t>(n);
+  }
+  if (kind_ == Kind::Replace && written_ - writebackFrom_ >= kWritebackStretch) {
+    startWriteback(fd_, writebackFrom_, written_);
+    writebackFrom_ = written_;
   }
 }
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -66,6 +67,8 @@ class OutputFile : public TextSink {
   unsigned keptMode_ = 0;
   unsigned keptOwner_ = 0, keptGroup_ = 0;
   std::vector<char> buffer_;
+  uint64_t written_ = 0;        // bytes handed to the system
+  uint64_t writebackFrom_ = 0;  // the first of them the disk was not asked to write yet
 };
 
 // Writes `content` to `path` through one OutputFile.

@@ -52,7 +52,9 @@ void installHandlers() {
       if (previous != SIG_DFL && previous != SIG_ERR) std::signal(signal, previous);
     }
 #else
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // SIGPIPE too: a CSV on standard output into a reader that has gone
+    // (`| head`) ends the command, and the scene it was writing with it.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
       struct sigaction previous = {};
       if (sigaction(signal, nullptr, &previous) != 0) continue;
       if ((previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL) continue;

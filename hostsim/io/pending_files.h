@@ -1,7 +1,8 @@
 // Temporary files that an interrupted command must not leave behind. While a
-// file is pending, SIGINT, SIGTERM or SIGHUP (on Windows SIGINT and SIGBREAK)
-// removes it before the signal ends the process as it otherwise would. A
-// signal the process ignores, or one another handler has taken, is left alone.
+// file is pending, SIGINT, SIGTERM, SIGHUP or SIGPIPE (on Windows SIGINT and
+// SIGBREAK) removes it before the signal ends the process as it otherwise
+// would. A signal the process ignores, or one another handler has taken, is
+// left alone.
 #pragma once
 
 namespace hostsim {

@@ -1,6 +1,7 @@
 #include "hostsim/io/scratch_file.h"
 
 #include <cerrno>
+#include <mutex>
 
 #include "hostsim/io/output_error.h"
 #include "hostsim/io/unique_file.h"
@@ -54,6 +55,8 @@ void ScratchFile::append(const void *data, size_t size) {
 void ScratchFile::readAt(uint64_t offset, void *data, size_t size) const {
   char *bytes = static_cast<char *>(data);
 #ifdef _WIN32
+  // A seek and a read: one thread at a time.
+  std::lock_guard<std::mutex> lock(positionLock_);
   if (_lseeki64(fd_, static_cast<__int64>(offset), SEEK_SET) < 0) fail(errno);
 #endif
   while (size > 0) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace hostsim {
@@ -20,7 +21,8 @@ class ScratchFile {
 
   // Adds `size` bytes at the end; throws OutputError (a full disk).
   void append(const void *data, size_t size);
-  // Reads `size` bytes from `offset`, which must lie within what was added.
+  // Reads `size` bytes from `offset`, which must lie within what was added;
+  // from several threads at once too.
   void readAt(uint64_t offset, void *data, size_t size) const;
   uint64_t size() const { return size_; }
 
@@ -29,6 +31,7 @@ class ScratchFile {
 
   std::string folder_;
   int fd_ = -1;
+  mutable std::mutex positionLock_;  // Windows reads seek first
   uint64_t size_ = 0;
 };
 

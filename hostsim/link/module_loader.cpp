@@ -96,8 +96,7 @@ const ServerInfo *LoadedModule::find(const std::string &className,
   return nullptr;
 }
 
-std::string moduleBesideExecutable() {
-  if (const char *overridden = std::getenv("VESTROW_MODULE")) return overridden;
+std::string executablePath() {
   std::string self;
 #ifdef _WIN32
   char buffer[MAX_PATH];
@@ -108,6 +107,12 @@ std::string moduleBesideExecutable() {
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n > 0) self.assign(buffer, static_cast<size_t>(n));
 #endif
+  return self;
+}
+
+std::string moduleBesideExecutable() {
+  if (const char *overridden = std::getenv("VESTROW_MODULE")) return overridden;
+  std::string self = executablePath();
   size_t slash = self.find_last_of("/\\");
   std::string folder = slash == std::string::npos ? "." : self.substr(0, slash);
   return folder + "/vestrow.p";

@@ -45,6 +45,8 @@ class LoadedModule {
   std::vector<ServerInfo> servers_;
 };
 
+// The running program's own file, as the system names it.
+std::string executablePath();
 // The module file beside the running program (tests and the command ship with it).
 std::string moduleBesideExecutable();
 

@@ -185,7 +185,7 @@ class Generator {
     text_.line(generatedDrivenName(t + 1));
     text_.raw("ShowObject 6 3\nObjectMotion\n");
     motion(kObjectChannels, 0);
-    handlerBlock();
+    handlerBlock(t);
     text_.raw("\n");
   }
 
@@ -282,10 +282,10 @@ class Generator {
 
   // The Vestrow block, in the module's own line formats (as its save writes
   // them), events in ascending put frame as the panel keeps them.
-  void handlerBlock() {
+  void handlerBlock(int target) {
     int count = random_.between(s_.minEvents, s_.maxEvents);
     std::vector<Event> events;
-    for (int e = 0; e < count; ++e) events.push_back(event());
+    for (int e = 0; e < count; ++e) events.push_back(event(target));
     std::stable_sort(events.begin(), events.end(),
                      [](const Event &a, const Event &b) { return a.put < b.put; });
     StoredBlock block;
@@ -307,10 +307,30 @@ class Generator {
     text_.raw("EndPlugin\n");
   }
 
-  Event event() {
+  // The driven target (from 0) an event of `target` reads, or -1 for an object or bone.
+  int drivenSource(int target) {
+    using Sources = SceneShape::DrivenSources;
+    switch (s_.drivenSources) {
+      case Sources::None:
+        return -1;
+      case Sources::Previous:
+        return target - 1;
+      case Sources::Earlier:
+        return target > 0 && random_.below(2) == 0 ? random_.below(target) : -1;
+      case Sources::Any:
+        return random_.below(2) == 0 ? random_.below(s_.drivenTargets) : -1;
+    }
+    return -1;
+  }
+
+  Event event(int target) {
     Event e{};
+    int driven = drivenSource(target);
     int object = random_.below(s_.objects);
-    if (s_.bonesPerObject > 0 && random_.below(2) == 0) {
+    if (driven >= 0) {
+      e.itemType = STORED_OBJECT;
+      e.source = generatedDrivenName(driven + 1);
+    } else if (s_.bonesPerObject > 0 && random_.below(2) == 0) {
       e.itemType = STORED_BONE;
       e.source = generatedBoneName(object + 1, random_.below(s_.bonesPerObject) + 1);
     } else {

@@ -43,6 +43,15 @@ struct SceneShape {
   int drivenTargets = 0;
   int minEvents = 1;
   int maxEvents = 10;
+  // Whether events read driven targets too, which then drive each other.
+  enum class DrivenSources {
+    None,      // objects and bones only
+    Earlier,   // half the events read an earlier target: chains, trees, shared sources
+    Previous,  // every event reads the target before (the first target's, an
+               // object or bone): one chain through every target
+    Any,       // half the events read any target, itself and later ones too: cycles
+  };
+  DrivenSources drivenSources = DrivenSources::None;
 };
 
 // The scene's text, LF line ends. Throws std::invalid_argument naming the

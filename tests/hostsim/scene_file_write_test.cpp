@@ -177,20 +177,26 @@ TEST_F(SceneFileHandlers, ACreateThatFailsIsReported) {
 // Baked motion, written in each version's layout and read back: the keys
 // land on the frames with the values given, angles through the unit change,
 // and every line outside the motion block is as it was.
-TEST(SceneFileBake, BakedKeysReadBackInEveryLayout) {
+struct LayoutScene {
+  const char *what;
+  std::string text;
+};
+
+// A scene of every layout the writer keys baked motion in.
+std::vector<LayoutScene> layoutScenes() {
   const char *const kVersion1 =
       "LWSC\n1\n\nFramesPerSecond 24\n\nLoadObject box.lwo\nObjectMotion (unnamed)\n  9\n  1\n"
       "  0 0 0 0 0 0 1 1 1\n  0 0 0 0 0\nEndBehavior 1\nShadowOptions 7\n";
-  const struct {
-    const char *what;
-    std::string text;
-  } scenes[] = {
+  return {
       {"v1", kVersion1},
       {"v2", testing_support::readFile(testing_support::testScene("move_x_oldformat_56.lws"))},
       {"v3", testing_support::readFile(testing_support::testScene("move_x_oldformat_6.lws"))},
       {"v5", testing_support::readFile(testing_support::testScene("move_x.lws"))},
   };
-  for (const auto &scene : scenes) {
+}
+
+TEST(SceneFileBake, BakedKeysReadBackInEveryLayout) {
+  for (const LayoutScene &scene : layoutScenes()) {
     hostsim::SceneRead read = hostsim::readSceneText(scene.text);
     const hostsim::ItemSection section = read.file.sections().front();
     hostsim::BakedMotion motion;
@@ -227,6 +233,31 @@ TEST(SceneFileBake, BakedKeysReadBackInEveryLayout) {
     EXPECT_EQ(written.substr(written.size() - after), scene.text.substr(scene.text.size() - after))
         << scene.what;
     EXPECT_EQ(back.file.sections().front().motionChannels, section.motionChannels);
+  }
+}
+
+// Keys made into text on several threads, many pieces of them, read as they
+// are written: the text of one thread.
+TEST(SceneFileBake, KeysWrittenOnSeveralThreadsAreTheTextOfOne) {
+  for (const LayoutScene &scene : layoutScenes()) {
+    SCOPED_TRACE(scene.what);
+    hostsim::SceneRead read = hostsim::readSceneText(scene.text);
+    hostsim::BakedMotion motion;
+    for (int frame = 0; frame < 40000; ++frame) {
+      motion.frames.push_back(frame);
+      std::array<double, hostsim::ITEM_CHANNEL_COUNT> values;
+      for (int c = 0; c < hostsim::ITEM_CHANNEL_COUNT; ++c) {
+        values[c] = c == 7 ? 1 : std::sin(frame * 0.001 + c);  // one channel holds a value
+      }
+      motion.values.push_back(values);
+    }
+    read.file.bakeMotion(read.file.sections().front().id, motion, read.scene.framesPerSecond);
+    std::string one = read.file.write();
+    for (unsigned threads : {2u, 7u}) {
+      hostsim::StringSink several;
+      read.file.write(several, threads);
+      EXPECT_TRUE(several.text == one) << threads << " threads";
+    }
   }
 }
 

@@ -21,7 +21,11 @@ std::string shellQuoted(const std::string &path) {
 
 std::string hostProgram() {
   std::string module = hostsim::moduleBesideExecutable();
+#ifdef _WIN32
+  return module.substr(0, module.find_last_of("/\\")) + "/vestrow-host.exe";
+#else
   return module.substr(0, module.find_last_of('/')) + "/vestrow-host";
+#endif
 }
 
 std::string fullDevice(const std::string &folder) {

@@ -218,6 +218,20 @@ TEST(BakeCommand, AnInterruptedBakeLeavesNoTemporary) {
   }
 }
 
+// A reader of the CSV that has read enough (`| head`) ends the bake as it
+// ends any program writing to it, and the scene being written goes too.
+TEST(BakeCommand, ACsvReaderThatGoesLeavesNoTemporary) {
+  ScratchDir dir;
+  std::string script = "cd " + shellQuoted(dir.path()) + " && " +
+                       shellQuoted(testing_support::hostProgram()) + " bake " +
+                       shellQuoted(kExample) +
+                       " --frames 0:10000000 --csv - --out baked.lws 2>/dev/null | head -c 1000 "
+                       ">/dev/null; exit ${PIPESTATUS[0]}";
+  int status = std::system(("bash -c " + shellQuoted(script)).c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGPIPE) << status;
+  EXPECT_TRUE(namesIn(dir.path()).empty());
+}
+
 TEST(BakeCommand, ProgressShowsInALogWhenAskedFor) {
   ScratchDir dir;
   std::string arguments =
