@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "bench/median_ratios.h"
-#include "hostsim/stand_in_host.h"
 #include "hostsim/link/module_loader.h"
+#include "hostsim/stand_in_host.h"
 #include "model/motion_instance.h"
 
 namespace {

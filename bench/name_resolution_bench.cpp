@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/files/scene_file.h"
 #include "hostsim/link/host_services.h"
 #include "hostsim/link/module_loader.h"
-#include "hostsim/files/scene_file.h"
-#include "tests/generator/scene_generator.h"
 #include "hostsim/link/state_lines.h"
 #include "model/motion_instance.h"
+#include "tests/generator/scene_generator.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ struct Rig {
       return;
     }
     const hostsim::ServerInfo *server = module->find(CLASS_ITEM_MOTION_HANDLER);
-    if (!server || server->activate(HANDLER_VERSION_MAX, host->globalFunc(), &table) != ACTIVATE_OK) {
+    if (!server ||
+        server->activate(HANDLER_VERSION_MAX, host->globalFunc(), &table) != ACTIVATE_OK) {
       error = "the handler did not activate";
       return;
     }

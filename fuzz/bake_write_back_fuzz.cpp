@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/scene/angle_units.h"
-#include "hostsim/link/module_loader.h"
 #include "hostsim/files/scene_file.h"
+#include "hostsim/link/module_loader.h"
+#include "hostsim/scene/angle_units.h"
 #include "tools/bake.h"
 #include "tools/bake_csv.h"
 #include "tools/bake_scene.h"

@@ -11,12 +11,12 @@
 #include <optional>
 #include <string>
 
-#include "hostsim/scene/built_in_scene.h"
-#include "hostsim/stand_in_host.h"
 #include "hostsim/link/module_loader.h"
 #include "hostsim/panel/panel_render.h"
 #include "hostsim/panel/panel_script.h"
 #include "hostsim/panel/panel_toolkit.h"
+#include "hostsim/scene/built_in_scene.h"
+#include "hostsim/stand_in_host.h"
 
 namespace {
 

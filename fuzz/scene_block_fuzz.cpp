@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/link/state_lines.h"
 #include "hostsim/files/stored_block.h"
+#include "hostsim/link/state_lines.h"
 #include "model/motion_instance.h"
 #include "module/handler.h"
 #include "persist/scene_lines.h"

@@ -65,8 +65,8 @@ typedef struct ControlDesc {
 #define TAG_AREA_Y 6
 #define TAG_AREA_W 7
 #define TAG_AREA_H 8
-#define TAG_MOUSE_X 10 /* the last click, from the area's left */
-#define TAG_MOUSE_Y 11 /* the last click, from the area's top */
+#define TAG_MOUSE_X 10  /* the last click, from the area's left */
+#define TAG_MOUSE_Y 11  /* the last click, from the area's top */
 #define TAG_DRAW_FN 13  /* PanelCallback that draws the area */
 #define TAG_EVENT_FN 14 /* PanelCallback run when the user operates the control */
 #define TAG_USER_DATA 16
@@ -119,8 +119,7 @@ typedef struct PanelDrawOps {
   ReservedSlot reserved6;
   ReservedSlot reserved7;
   /* 8: (x, y) is the text's top left. */
-  void(HOST_CALL *writeText)(Panel *panel, const char *text, int32_t colour, int32_t x,
-                             int32_t y);
+  void(HOST_CALL *writeText)(Panel *panel, const char *text, int32_t colour, int32_t x, int32_t y);
 } PanelDrawOps;
 
 typedef struct PanelServices PanelServices;

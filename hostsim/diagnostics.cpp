@@ -18,7 +18,9 @@ std::string faultText(const std::string &what, const std::string &where) {
 }
 
 Fault::Fault(std::string what, std::string where)
-    : std::runtime_error(faultText(what, where)), what_(std::move(what)), where_(std::move(where)) {}
+    : std::runtime_error(faultText(what, where)),
+      what_(std::move(what)),
+      where_(std::move(where)) {}
 
 Fault Fault::within(const std::string &outer) const {
   return Fault(what_, where_.empty() ? outer : faultText(where_, outer));
@@ -38,6 +40,8 @@ ViolationScope::ViolationScope(ViolationHandler handler)
   innermostScope = this;
 }
 
-ViolationScope::~ViolationScope() { innermostScope = outer_; }
+ViolationScope::~ViolationScope() {
+  innermostScope = outer_;
+}
 
 }  // namespace hostsim

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "host/host.h"
+#include "hostsim/evaluation/motion.h"
 #include "hostsim/link/host_services.h"
 #include "hostsim/link/module_loader.h"
-#include "hostsim/evaluation/motion.h"
 #include "hostsim/scene/scene.h"
 
 namespace hostsim {

@@ -6,10 +6,10 @@
 #include "host/host.h"
 
 #define MAX_EVENTS 10
-#define ITEM_NAME_LENGTH 128  /* a source name, terminator included */
-#define FILE_TEXT_LENGTH 256  /* the file requester's texts, terminator included */
-#define USED_ITEMS_LENGTH 16  /* at most 15 items, then 0 */
-#define CHANNEL_COUNT 6       /* target channels X, Y, Z, H, P, B */
+#define ITEM_NAME_LENGTH 128 /* a source name, terminator included */
+#define FILE_TEXT_LENGTH 256 /* the file requester's texts, terminator included */
+#define USED_ITEMS_LENGTH 16 /* at most 15 items, then 0 */
+#define CHANNEL_COUNT 6      /* target channels X, Y, Z, H, P, B */
 
 /* Source item kinds as an event stores them (not the host's kind codes). */
 #define ITEM_TYPE_OBJECT 0
@@ -31,11 +31,11 @@ typedef int32_t ChannelAssign;
 #define ASSIGN_WORLD 8
 
 typedef struct MotionEvent {
-  int32_t putFrame;   /* target frame at which the event begins */
-  int32_t startFrame; /* first source frame played */
-  int32_t endFrame;   /* last source frame played */
-  double playRate;    /* source frames per target frame */
-  int32_t itemType;   /* ITEM_TYPE_ of the source */
+  int32_t putFrame;                /* target frame at which the event begins */
+  int32_t startFrame;              /* first source frame played */
+  int32_t endFrame;                /* last source frame played */
+  double playRate;                 /* source frames per target frame */
+  int32_t itemType;                /* ITEM_TYPE_ of the source */
   char itemName[ITEM_NAME_LENGTH]; /* source name read from the scene, looked up by evaluation */
   ItemId itemId;                   /* the source; 0 for none */
   int32_t resolved;                /* nonzero once itemId is settled */
@@ -87,14 +87,14 @@ typedef struct MotionInstance {
   PanelControl *saveCtl;
   PanelControl *loadCtl;
 
-  char fileDir[FILE_TEXT_LENGTH];  /* event-list requester's directory, kept between requests */
-  char filePath[FILE_TEXT_LENGTH]; /* path of the latest event-list file */
-  int32_t enable;                  /* evaluation acts only when this equals 1 */
-  int32_t eventCount;              /* events in use, 0 to MAX_EVENTS */
-  MotionEvent events[MAX_EVENTS];  /* the event list, ascending putFrame */
-  int32_t selectedEvent;           /* selected row of the event list view, -1 for none */
+  char fileDir[FILE_TEXT_LENGTH];      /* event-list requester's directory, kept between requests */
+  char filePath[FILE_TEXT_LENGTH];     /* path of the latest event-list file */
+  int32_t enable;                      /* evaluation acts only when this equals 1 */
+  int32_t eventCount;                  /* events in use, 0 to MAX_EVENTS */
+  MotionEvent events[MAX_EVENTS];      /* the event list, ascending putFrame */
+  int32_t selectedEvent;               /* selected row of the event list view, -1 for none */
   ItemId usedItems[USED_ITEMS_LENGTH]; /* what listUsedItems returns */
-  ItemId lastSourceItem; /* source of the event the latest applying evaluation used */
+  ItemId lastSourceItem;               /* source of the event the latest applying evaluation used */
 } MotionInstance;
 
 #endif

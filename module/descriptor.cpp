@@ -21,6 +21,6 @@ const ServerEntry serverTable[] = {
 }  // namespace
 
 extern "C" MODULE_EXPORT const ModuleDescriptor _mod_descrip = {
-    MODULE_SYNC_WORD, MODULE_SYSTEM_VERSION, MODULE_MACHINE_TYPE,
+    MODULE_SYNC_WORD,       MODULE_SYSTEM_VERSION,   MODULE_MACHINE_TYPE,
     vestrow::moduleStartup, vestrow::moduleShutdown, serverTable,
 };

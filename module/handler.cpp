@@ -29,7 +29,9 @@ constexpr int kMaxUsedItems = USED_ITEMS_LENGTH - 1;
 
 }  // namespace
 
-int32_t HOST_CALL moduleStartup(void) { return 4; }
+int32_t HOST_CALL moduleStartup(void) {
+  return 4;
+}
 
 void HOST_CALL moduleShutdown(void) {}
 
@@ -82,7 +84,9 @@ void *HOST_CALL create(void) {
   return instance;
 }
 
-void HOST_CALL destroy(void *instance) { free(instance); }
+void HOST_CALL destroy(void *instance) {
+  free(instance);
+}
 
 int32_t HOST_CALL copy(const void *from, void *to) {
   memcpy(to, from, sizeof(MotionInstance));

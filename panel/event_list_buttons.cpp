@@ -3,8 +3,8 @@
 #include <stdio.h>
 
 #include "model/motion_instance.h"
-#include "persist/event_list_file.h"
 #include "panel/event_list_path.h"
+#include "persist/event_list_file.h"
 #include "services/module_services.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <stdio.h>
 
-#include "persist/event_count.h"
 #include "common/number_fields.h"
+#include "persist/event_count.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/number_fields.h"
 #include "model/motion_instance.h"
 #include "persist/event_count.h"
-#include "common/number_fields.h"
 #include "services/module_services.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "hostsim/diagnostics.h"
+#include "hostsim/files/scene_file.h"
 #include "hostsim/io/output_file.h"
 #include "hostsim/panel/panel_render.h"
 #include "hostsim/text/printable.h"
-#include "hostsim/files/scene_file.h"
 #include "tools/bake.h"
 #include "tools/bake_csv.h"
 #include "tools/bake_scene.h"

@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "hostsim/text/printable.h"
 #include "hostsim/files/scene_file.h"
+#include "hostsim/text/printable.h"
 #include "tools/activity.h"
 #include "tools/commands.h"
 #include "tools/inspect_json.h"

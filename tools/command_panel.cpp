@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <optional>
 
-#include "hostsim/scene/built_in_scene.h"
 #include "hostsim/io/output_file.h"
-#include "hostsim/panel/panel_script.h"
-#include "hostsim/text/printable.h"
 #include "hostsim/io/text_file.h"
+#include "hostsim/panel/panel_script.h"
+#include "hostsim/scene/built_in_scene.h"
+#include "hostsim/text/printable.h"
 #include "tools/activity.h"
 #include "tools/commands.h"
 #include "tools/inspect_report.h"
@@ -107,9 +107,9 @@ void addPanelCommand(CLI::App &app) {
   cmd->add_option("--out", options->out, "write the scene with the item's event list as it is now");
   cmd->add_option("--module", options->module,
                   "module file (default: vestrow.p beside this program)");
-  CLI::Option *controls = cmd->add_flag(
-      "--controls", options->controls,
-      "list every control a script can operate, with the names it takes, and stop");
+  CLI::Option *controls =
+      cmd->add_flag("--controls", options->controls,
+                    "list every control a script can operate, with the names it takes, and stop");
   controls->excludes("--script")->excludes("--png")->excludes("--out");
   cmd->callback([options] { runPanel(*options); });
 }

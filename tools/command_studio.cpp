@@ -15,8 +15,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "hostsim/text/host_text.h"
 #include "hostsim/io/output_file.h"
+#include "hostsim/text/host_text.h"
 #include "hostsim/text/printable.h"
 #include "tools/commands.h"
 #include "tools/scene_session.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "hostsim/stand_in_host.h"
 #include "hostsim/link/module_loader.h"
+#include "hostsim/stand_in_host.h"
 #include "hostsim/text/printable.h"
 #include "tools/commands.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "hostsim/text/host_text.h"
 #include "hostsim/io/output_file.h"
+#include "hostsim/text/host_text.h"
 #include "tools/commands.h"
 #include "tools/gltf_export.h"
 #include "tools/viewer_data.h"
@@ -28,7 +28,8 @@ void runView(const ViewOptions &options) {
   SceneSamples samples = sampleScene(session, range);
   GltfAsset asset = buildGltf(session, samples, GltfForm::Binary);
   std::string title =
-      hostsim::hostTextToUtf8(std::filesystem::path(options.scene).filename().string()) + " - Vestrow";
+      hostsim::hostTextToUtf8(std::filesystem::path(options.scene).filename().string()) +
+      " - Vestrow";
   std::string page = viewerPage(title, viewerData(session, samples, asset), asset.bytes);
   hostsim::writeOutputFile(options.html, page);
   std::printf("wrote %s (%.1f MB): %zu items, %zu driven, frames %d to %d; open it in a browser\n",

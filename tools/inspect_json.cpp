@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hostsim/text/host_text.h"
 #include "hostsim/files/stored_block.h"
+#include "hostsim/text/host_text.h"
 #include "tools/event_json.h"
 #include "tools/item_id.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/scene/scene.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/files/stored_block.h"
+#include "hostsim/scene/scene.h"
 
 namespace tools {
 

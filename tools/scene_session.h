@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/stand_in_host.h"
-#include "hostsim/link/module_loader.h"
-#include "hostsim/files/scene_file.h"
 #include "hostsim/files/handler_blocks.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/link/module_loader.h"
+#include "hostsim/stand_in_host.h"
 
 namespace tools {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "hostsim/text/host_text.h"
 #include "hostsim/io/output_file.h"
+#include "hostsim/text/host_text.h"
 #include "hostsim/text/printable.h"
 #include "tools/base64.h"
 #include "tools/commands.h"

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "hostsim/text/host_text.h"
 #include "hostsim/files/stored_block.h"
+#include "hostsim/text/host_text.h"
 #include "tools/base64.h"
 #include "tools/event_json.h"
 #include "tools/gltf_frame.h"

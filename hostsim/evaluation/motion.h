@@ -188,8 +188,8 @@ class Motion {
   bool hostAsks_ = false;   // it asks for hostAsked_'s final motion
   Run hostAsked_{0, 0};
   size_t nativeDepth_ = kNativeDepth;
-  std::vector<Run> running_;               // handler runs on the native stack, outermost first
-  std::vector<Run> tasks_;                 // abandoned runs waiting, the next one last
+  std::vector<Run> running_;  // handler runs on the native stack, outermost first
+  std::vector<Run> tasks_;    // abandoned runs waiting, the next one last
   bool abandoning_ = false;
   std::vector<Run> abandoned_;  // running_ when a question went too deep
   Run tooDeep_{0, 0};           // that question

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "host/host.h"
-#include "hostsim/link/host_services.h"
 #include "hostsim/evaluation/motion.h"
+#include "hostsim/link/host_services.h"
 
 namespace hostsim {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/scene/scene.h"
 #include "hostsim/files/scene_file.h"
+#include "hostsim/scene/scene.h"
 
 namespace hostsim {
 

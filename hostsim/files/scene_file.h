@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/scene/scene.h"
 #include "hostsim/files/scene_file_lines.h"
 #include "hostsim/io/text_sink.h"
+#include "hostsim/scene/scene.h"
 
 namespace hostsim {
 

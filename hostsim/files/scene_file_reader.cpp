@@ -1,16 +1,11 @@
 // Reading scene files: lines, items and their sections, parents, pivots, the
 // three motion layouts and the handler blocks. Every fault in the text ends
 // the read with one error naming its line; nothing is thrown past readSceneText.
-#include "hostsim/files/scene_file.h"
-#include "hostsim/scene/angle_units.h"
-#include "hostsim/diagnostics.h"
-#include "hostsim/io/text_file.h"
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <new>
 #include <optional>
@@ -18,10 +13,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "hostsim/diagnostics.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/io/text_file.h"
+#include "hostsim/scene/angle_units.h"
+
 namespace hostsim {
 
 namespace {
-
 
 // Ends the read with a fault at line `line` (0-based), or at none for SIZE_MAX.
 [[noreturn]] void fail(size_t line, std::string message) {
@@ -165,14 +164,17 @@ std::string objectName(std::string_view path) {
 
 uint32_t kindDigit(ItemKind kind) {
   switch (kind) {
-    case ItemKind::Object: return 1;
-    case ItemKind::Light: return 2;
-    case ItemKind::Camera: return 3;
-    case ItemKind::Bone: return 4;
+    case ItemKind::Object:
+      return 1;
+    case ItemKind::Light:
+      return 2;
+    case ItemKind::Camera:
+      return 3;
+    case ItemKind::Bone:
+      return 4;
   }
   return 0;
 }
-
 
 }  // namespace
 
@@ -220,12 +222,14 @@ class SceneFileReader {
   void checkEncoding() {
     std::string_view text(text_);
     if (text.substr(0, 2) == "\xff\xfe" || text.substr(0, 2) == "\xfe\xff") {
-      fail(0, "the file is UTF-16 text (it starts with a byte-order mark); a scene file is "
-              "8-bit text: save it as such");
+      fail(0,
+           "the file is UTF-16 text (it starts with a byte-order mark); a scene file is "
+           "8-bit text: save it as such");
     }
     if (text.substr(0, 3) == "\xef\xbb\xbf") {
-      fail(0, "the file starts with a UTF-8 byte-order mark before LWSC; a scene file has "
-              "none: save it without one");
+      fail(0,
+           "the file starts with a UTF-8 byte-order mark before LWSC; a scene file has "
+           "none: save it without one");
     }
   }
 
@@ -260,7 +264,7 @@ class SceneFileReader {
   // Reads the line at `i` (its text without leading blanks, and its words) and
   // whatever it opens; returns the next line to read.
   using KeywordReader = size_t (SceneFileReader::*)(size_t i, std::string_view text,
-                                                     const Words &w);
+                                                    const Words &w);
 
   // The readers of the keywords that start a line; a line of any other
   // keyword is kept as text and not used.
@@ -349,8 +353,10 @@ class SceneFileReader {
   size_t readAddItem(size_t i, std::string_view, const Words &w) {
     ItemKind kind = kindOfKeyword(w[0]);
     ItemId id = version_ >= 4 && w.size() >= 2 ? hexId(w[1], i, "item id") : 0;
-    startItem(i, kind,
-              id, kind == ItemKind::Light ? "Light" : kind == ItemKind::Camera ? "Camera" : "Bone");
+    startItem(i, kind, id,
+              kind == ItemKind::Light    ? "Light"
+              : kind == ItemKind::Camera ? "Camera"
+                                         : "Bone");
     return i + 1;
   }
 
@@ -468,9 +474,7 @@ class SceneFileReader {
     return end + 1;
   }
 
-  Item *current() {
-    return currentIndex_ == SIZE_MAX ? nullptr : &scene_->items()[currentIndex_];
-  }
+  Item *current() { return currentIndex_ == SIZE_MAX ? nullptr : &scene_->items()[currentIndex_]; }
 
   void closeSection(size_t endLine) {
     if (!file_->sections_.empty() && file_->sections_.back().endLine == 0) {
@@ -668,8 +672,12 @@ class SceneFileReader {
         key.time_s = number(w[1], i, "key time");
         number(w[2], i, "key field 3");
         key.shape = SHAPE_TCB;
-        key.p = {number(w[3], i, "tension"), number(w[4], i, "continuity"),
-                 number(w[5], i, "bias"), 0, 0, 0};
+        key.p = {number(w[3], i, "tension"),
+                 number(w[4], i, "continuity"),
+                 number(w[5], i, "bias"),
+                 0,
+                 0,
+                 0};
         envelope.keys.push_back(key);
         checkIncreasing(envelope, i);
       }
@@ -699,8 +707,8 @@ class SceneFileReader {
     // The reader's word list: each words() call below refills it.
     const std::vector<std::string_view> &w = words(lineAt(i, open, "NumChannels"));
     if (w.size() != 2 || w[0] != "NumChannels") {
-      fail(i, "expected NumChannels after " + quoted(lines()[open]) + ", found " +
-                  quoted(lines()[i]));
+      fail(i,
+           "expected NumChannels after " + quoted(lines()[open]) + ", found " + quoted(lines()[i]));
     }
     channelCount = static_cast<int>(integer(w[1], i, "channel count", 0, ITEM_CHANNEL_COUNT));
     ++i;
@@ -777,8 +785,7 @@ class SceneFileReader {
       }
       if (w[0] == "Key") {
         if (w.size() < 10) {
-          fail(i, "a Key line needs value, time, shape and six parameters, found " +
-                      quoted(text));
+          fail(i, "a Key line needs value, time, shape and six parameters, found " + quoted(text));
         }
         Key key;
         key.value = number(w[1], i, "key value");

@@ -174,9 +174,8 @@ thread_local KeyPieceRoom keyPieceRoom;
 
 // Keys [first, first + n) of `channel` in the v2 and later layouts: a line
 // per key of its value, its time and its shape.
-void writeChannelKeys(TextSink &sink, std::string_view lineEnd, int version,
-                      const BakedKeys &keys, int channel, size_t first, size_t n,
-                      double framesPerSecond) {
+void writeChannelKeys(TextSink &sink, std::string_view lineEnd, int version, const BakedKeys &keys,
+                      int channel, size_t first, size_t n, double framesPerSecond) {
   std::vector<int> &frames = keyPieceRoom.frames;
   std::vector<double> &values = keyPieceRoom.values;
   TimeTexts &times = keyPieceRoom.times;
@@ -188,8 +187,8 @@ void writeChannelKeys(TextSink &sink, std::string_view lineEnd, int version,
   LineText line;
   for (size_t k = 0; k < n; ++k) {
     line.clear();
-    line << (version == 2 ? "  " : "  Key ") << value.of(inFile(version, channel, values[k]))
-         << " " << times.at(frames[k], framesPerSecond);
+    line << (version == 2 ? "  " : "  Key ") << value.of(inFile(version, channel, values[k])) << " "
+         << times.at(frames[k], framesPerSecond);
     line << (version == 2 ? " 2 0 0 0" : " 3 0 0 0 0 0 0");
     out.put(line.text());
   }

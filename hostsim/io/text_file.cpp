@@ -19,13 +19,16 @@ std::string byteSize(size_t bytes) {
 std::string readTextFile(const std::string &path, size_t limit, const char *what) {
   auto fail = [&](const std::string &why) { return Fault(why, path); };
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw fail("is a directory, not " + std::string(what));
-  const std::string tooLarge = "is larger than " + byteSize(limit) + ", the most " + what + " may be";
+  if (std::filesystem::is_directory(path, ec))
+    throw fail("is a directory, not " + std::string(what));
+  const std::string tooLarge =
+      "is larger than " + byteSize(limit) + ", the most " + what + " may be";
   auto size = std::filesystem::file_size(path, ec);  // for a regular file: known up front
   if (!ec && size > limit) throw fail(tooLarge);
   errno = 0;
   std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) throw fail(std::string("cannot open: ") + (errno ? std::strerror(errno) : "unknown error"));
+  if (!file)
+    throw fail(std::string("cannot open: ") + (errno ? std::strerror(errno) : "unknown error"));
   // One buffer of the file's size: a scene file keeps it as its text.
   std::string content;
   if (!ec) content.reserve(static_cast<size_t>(size));

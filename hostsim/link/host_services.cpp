@@ -84,11 +84,17 @@ HostServices::~HostServices() {
   if (currentHost == this) currentHost = previous_;
 }
 
-GlobalFunc *HostServices::globalFunc() const { return globalTrampoline; }
+GlobalFunc *HostServices::globalFunc() const {
+  return globalTrampoline;
+}
 
-void HostServices::makeCurrent() { currentHost = this; }
+void HostServices::makeCurrent() {
+  currentHost = this;
+}
 
-HostServices *HostServices::current() { return currentHost; }
+HostServices *HostServices::current() {
+  return currentHost;
+}
 
 void HostServices::registerGlobal(const std::string &name, void *record) {
   globals_[name] = record;
@@ -158,11 +164,11 @@ void HostServices::message(bool error, const char *first, const char *second) {
   messages.push_back(std::move(box));
 }
 
-int32_t HostServices::fileRequest(const char *title, char *nameText, char *dirText,
-                                  char *fullPath, int32_t length) {
-  FileRequestCall request{title ? title : "", nameText ? nameText : "",
-                          dirText ? std::string(dirText, strnlen(dirText, FILE_REQUEST_LENGTH))
-                                  : ""};
+int32_t HostServices::fileRequest(const char *title, char *nameText, char *dirText, char *fullPath,
+                                  int32_t length) {
+  FileRequestCall request{
+      title ? title : "", nameText ? nameText : "",
+      dirText ? std::string(dirText, strnlen(dirText, FILE_REQUEST_LENGTH)) : ""};
   log({"fileRequest", 0, 0, 0, request.title});
   fileRequests.push_back(request);
   if (length <= 0 || (fileAnswers.empty() && !fileRequester)) return 0;
@@ -200,10 +206,17 @@ void keyedParam(const Scene &scene, ItemId id, int32_t code, double time, double
     case PARAM_ROTATION:
       for (int i = 0; i < 3; ++i) out[i] = item->channels[CH_H + i].valueAt(time);
       break;
-    case PARAM_RIGHT: out[0] = 1; break;
-    case PARAM_UP: out[1] = 1; break;
-    case PARAM_FORWARD: out[2] = 1; break;
-    default: break;
+    case PARAM_RIGHT:
+      out[0] = 1;
+      break;
+    case PARAM_UP:
+      out[1] = 1;
+      break;
+    case PARAM_FORWARD:
+      out[2] = 1;
+      break;
+    default:
+      break;
   }
 }
 

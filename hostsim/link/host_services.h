@@ -18,7 +18,7 @@ namespace hostsim {
 
 // One call a module made into the host.
 struct HostCall {
-  std::string op;  // "first", "next", "parent", "name", "param", "global", "getParam", ...
+  std::string op;    // "first", "next", "parent", "name", "param", "global", "getParam", ...
   ItemId item = 0;   // for getParam and setParam: the target
   int32_t code = 0;  // kind for first, parameter code for param, getParam, setParam
   double time = 0;
@@ -73,7 +73,7 @@ class HostServices {
   std::vector<HostCall> calls;  // every call the module made, in order
   bool logCalls = true;
   std::vector<MessageBox> messages;
-  bool echoMessages = false;  // also print message boxes to stderr
+  bool echoMessages = false;           // also print message boxes to stderr
   std::deque<FileAnswer> fileAnswers;  // consumed one per request; empty: the requester's turn
   // Asked when no answer is queued, as a person at a file dialog is: true with
   // the path chosen, false for cancel. Unset, such a request is cancelled.

@@ -24,13 +24,16 @@ constexpr size_t kMaxServers = 256;
 #ifdef _WIN32
 void *openLibrary(const std::string &path) {
   HMODULE handle = LoadLibraryA(path.c_str());
-  if (!handle) throw Fault("cannot load " + path + " (error " + std::to_string(GetLastError()) + ")");
+  if (!handle)
+    throw Fault("cannot load " + path + " (error " + std::to_string(GetLastError()) + ")");
   return reinterpret_cast<void *>(handle);
 }
 void *findSymbol(void *library, const char *name) {
   return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
-void closeLibrary(void *library) { FreeLibrary(static_cast<HMODULE>(library)); }
+void closeLibrary(void *library) {
+  FreeLibrary(static_cast<HMODULE>(library));
+}
 #else
 void *openLibrary(const std::string &path) {
   // A path without a slash would be searched for on the library path.
@@ -42,8 +45,12 @@ void *openLibrary(const std::string &path) {
   }
   return handle;
 }
-void *findSymbol(void *library, const char *name) { return dlsym(library, name); }
-void closeLibrary(void *library) { dlclose(library); }
+void *findSymbol(void *library, const char *name) {
+  return dlsym(library, name);
+}
+void closeLibrary(void *library) {
+  dlclose(library);
+}
 #endif
 
 }  // namespace
@@ -57,8 +64,8 @@ std::unique_ptr<LoadedModule> LoadedModule::open(const std::string &path) {
     module->descriptor_ = nullptr;
     return Fault(why, path);
   };
-  module->descriptor_ = static_cast<const ModuleDescriptor *>(
-      findSymbol(module->library_, MODULE_DESCRIPTOR_SYMBOL));
+  module->descriptor_ =
+      static_cast<const ModuleDescriptor *>(findSymbol(module->library_, MODULE_DESCRIPTOR_SYMBOL));
   if (!module->descriptor_) throw fail("no " MODULE_DESCRIPTOR_SYMBOL " export; not a module");
   const ModuleDescriptor &d = *module->descriptor_;
   if (d.syncWord != MODULE_SYNC_WORD) {

@@ -1,10 +1,9 @@
 #include "hostsim/panel/panel_render.h"
 
-#include "hostsim/diagnostics.h"
-
 #include <algorithm>
 #include <cstdio>
 
+#include "hostsim/diagnostics.h"
 #include "hostsim/io/cairo_png.h"
 #include "hostsim/panel/panel_geometry.h"
 #include "hostsim/text/host_text.h"
@@ -33,7 +32,8 @@ int32_t windowWidth(const ToolkitPanel &panel) {
 }
 
 int32_t windowHeight(const ToolkitPanel &panel) {
-  int64_t height = int64_t{kTitleBarHeight} + std::max<int32_t>(panel.height(), 0) + kButtonStripHeight;
+  int64_t height =
+      int64_t{kTitleBarHeight} + std::max<int32_t>(panel.height(), 0) + kButtonStripHeight;
   return static_cast<int32_t>(std::min<int64_t>(height, INT32_MAX));
 }
 
@@ -350,7 +350,8 @@ std::string renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel) {
   c.line(0xb0b3b8, 0, 0, width - 1, 0);
   c.line(kLight, 0, 1, width - 1, 1);
   c.setOrigin(0, 0);
-  for (auto [label, r] : {std::pair{"Cancel", cancelButton(panel)}, std::pair{"OK", okButton(panel)}}) {
+  for (auto [label, r] :
+       {std::pair{"Cancel", cancelButton(panel)}, std::pair{"OK", okButton(panel)}}) {
     raisedButton(c, label, r.x, r.y, r.w, r.h, false);
   }
 

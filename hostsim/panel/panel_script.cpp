@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "hostsim/diagnostics.h"
 #include "hostsim/io/output_file.h"
@@ -87,7 +87,7 @@ PanelScript parsePanelScript(const std::string &text) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02x", static_cast<unsigned char>(raw[bad]));
       throw fail(std::string("byte ") + hex + " at column " + std::to_string(bad + 1) +
-                  ": a panel script is text");
+                 ": a panel script is text");
     }
     std::string content = trim(raw);
     if (content.empty() || content[0] == '#') continue;
@@ -109,8 +109,8 @@ PanelScript parsePanelScript(const std::string &text) {
     } else if (word == "press" || word == "pick" || word == "render") {
       if (rest.empty()) {
         throw fail(word + (word == "press"  ? " needs a control"
-                            : word == "pick" ? " needs an item name"
-                                             : " needs a PNG file"));
+                           : word == "pick" ? " needs an item name"
+                                            : " needs a PNG file"));
       }
       step.action = word == "press"  ? ScriptAction::Press
                     : word == "pick" ? ScriptAction::Pick
@@ -137,7 +137,7 @@ PanelScript parsePanelScript(const std::string &text) {
       closedAt = line;
     } else {
       throw fail("unknown action '" + word +
-                  "' (actions: set, press, pick, click, file, render, ok, cancel)");
+                 "' (actions: set, press, pick, click, file, render, ok, cancel)");
     }
     script.steps.push_back(step);
   }

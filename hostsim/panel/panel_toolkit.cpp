@@ -381,7 +381,8 @@ void PanelToolkit::drawControl(PanelControl *handle, int32_t mode) {
       if (!c->erased) callDraw(*c);
       break;
     default:
-      reportViolation({"drawControl with unknown mode " + std::to_string(mode), describeControl(*c)});
+      reportViolation(
+          {"drawControl with unknown mode " + std::to_string(mode), describeControl(*c)});
       break;
   }
 }
@@ -441,7 +442,8 @@ void PanelToolkit::getControlTag(PanelControl *handle, int32_t tag, PanelValue *
       i = reinterpret_cast<intptr_t>(c->panel->handle());
       break;
     default:
-      reportViolation({"getControlTag with unknown tag " + std::to_string(tag), describeControl(*c)});
+      reportViolation(
+          {"getControlTag with unknown tag " + std::to_string(tag), describeControl(*c)});
       break;
   }
   // Answer in the type asked for.
@@ -507,10 +509,12 @@ void PanelToolkit::setControlTag(PanelControl *handle, int32_t tag, const PanelV
     case TAG_MOUSE_X:
     case TAG_MOUSE_Y:
     case TAG_PANEL:
-      reportViolation({"setControlTag of read-only tag " + std::to_string(tag), describeControl(*c)});
+      reportViolation(
+          {"setControlTag of read-only tag " + std::to_string(tag), describeControl(*c)});
       break;
     default:
-      reportViolation({"setControlTag with unknown tag " + std::to_string(tag), describeControl(*c)});
+      reportViolation(
+          {"setControlTag with unknown tag " + std::to_string(tag), describeControl(*c)});
       break;
   }
 }

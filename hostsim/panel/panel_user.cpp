@@ -28,7 +28,6 @@ bool parseReal(const std::string &text, double &out) {
   return end == t.c_str() + t.size() && std::isfinite(out);
 }
 
-
 // The number that `digits` spell, -1 unless they are 1 to 6 decimal digits.
 int smallNumber(const std::string &digits) {
   if (digits.empty() || digits.size() > 6) return -1;
@@ -54,10 +53,10 @@ bool kindAndPlace(const std::string &name, ControlKind &kind, int &place) {
   int number = smallNumber(name.substr(space + 1));
   if (number < 1) return false;
   const std::string kindText = name.substr(0, space);
-  for (ControlKind k : {ControlKind::Text, ControlKind::Choice, ControlKind::Popup,
-                        ControlKind::ItemList, ControlKind::MiniSlider, ControlKind::Float,
-                        ControlKind::Bool, ControlKind::BoolButton, ControlKind::Button,
-                        ControlKind::Area}) {
+  for (ControlKind k :
+       {ControlKind::Text, ControlKind::Choice, ControlKind::Popup, ControlKind::ItemList,
+        ControlKind::MiniSlider, ControlKind::Float, ControlKind::Bool, ControlKind::BoolButton,
+        ControlKind::Button, ControlKind::Area}) {
     if (sameWords(kindText, controlKindText(k))) {
       kind = k;
       place = number;

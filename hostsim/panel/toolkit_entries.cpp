@@ -119,7 +119,9 @@ void openPanelEntries(PanelToolkit &toolkit, PanelServices &services, PanelDrawO
   owners()[&services] = &toolkit;
 }
 
-void closePanelEntries(const PanelServices &services) { owners().erase(&services); }
+void closePanelEntries(const PanelServices &services) {
+  owners().erase(&services);
+}
 
 void fillControlEntries(PanelControl &record) {
   record.drawControl = drawControlEntry;

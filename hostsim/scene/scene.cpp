@@ -7,10 +7,14 @@ namespace hostsim {
 
 const char *kindName(ItemKind kind) {
   switch (kind) {
-    case ItemKind::Object: return "object";
-    case ItemKind::Light: return "light";
-    case ItemKind::Camera: return "camera";
-    case ItemKind::Bone: return "bone";
+    case ItemKind::Object:
+      return "object";
+    case ItemKind::Light:
+      return "light";
+    case ItemKind::Camera:
+      return "camera";
+    case ItemKind::Bone:
+      return "bone";
   }
   return "item";
 }
@@ -29,10 +33,14 @@ Item::Item() {
 
 ItemId makeItemId(ItemKind kind, uint32_t index, uint32_t objectIndex) {
   switch (kind) {
-    case ItemKind::Object: return 0x10000000u | (index & 0x0fffffffu);
-    case ItemKind::Light: return 0x20000000u | (index & 0x0fffffffu);
-    case ItemKind::Camera: return 0x30000000u | (index & 0x0fffffffu);
-    case ItemKind::Bone: return 0x40000000u | ((index & 0x0fffu) << 16) | (objectIndex & 0xffffu);
+    case ItemKind::Object:
+      return 0x10000000u | (index & 0x0fffffffu);
+    case ItemKind::Light:
+      return 0x20000000u | (index & 0x0fffffffu);
+    case ItemKind::Camera:
+      return 0x30000000u | (index & 0x0fffffffu);
+    case ItemKind::Bone:
+      return 0x40000000u | ((index & 0x0fffu) << 16) | (objectIndex & 0xffffu);
   }
   return 0;
 }

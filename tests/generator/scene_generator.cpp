@@ -1,6 +1,4 @@
 #include "tests/generator/scene_generator.h"
-#include "hostsim/scene/angle_units.h"
-#include "hostsim/files/stored_block.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,6 +7,9 @@
 #include <iterator>
 #include <stdexcept>
 #include <vector>
+
+#include "hostsim/files/stored_block.h"
+#include "hostsim/scene/angle_units.h"
 
 namespace generator {
 
@@ -83,9 +84,15 @@ class Text {
   std::string out_;
 };
 
-uint32_t objectId(int index) { return 0x10000000u | static_cast<uint32_t>(index); }
-uint32_t lightId(int index) { return 0x20000000u | static_cast<uint32_t>(index); }
-uint32_t cameraId(int index) { return 0x30000000u | static_cast<uint32_t>(index); }
+uint32_t objectId(int index) {
+  return 0x10000000u | static_cast<uint32_t>(index);
+}
+uint32_t lightId(int index) {
+  return 0x20000000u | static_cast<uint32_t>(index);
+}
+uint32_t cameraId(int index) {
+  return 0x30000000u | static_cast<uint32_t>(index);
+}
 uint32_t boneId(int object, int bone) {
   return 0x40000000u | (static_cast<uint32_t>(bone) << 16) | static_cast<uint32_t>(object);
 }
@@ -102,8 +109,7 @@ void checkShape(const SceneShape &s) {
   check(s.drivenTargets >= 0, "drivenTargets must be 0 or more");
   check(s.bonesPerObject == 0 || static_cast<long long>(s.objects) + s.drivenTargets <= 65536,
         "objects and driven targets must be 65536 at most when there are bones");
-  check(static_cast<long long>(s.objects) + s.drivenTargets <= 0x0fffffff,
-        "too many objects");
+  check(static_cast<long long>(s.objects) + s.drivenTargets <= 0x0fffffff, "too many objects");
   check(s.lights <= 0x0fffffff && s.cameras <= 0x0fffffff, "too many lights or cameras");
   check(s.keyedChannels >= 0 && s.keyedChannels <= kObjectChannels, "keyedChannels must be 0 to 9");
   check(s.keysPerChannel >= 2, "keysPerChannel must be 2 or more");
@@ -371,13 +377,17 @@ class Generator {
 
 }  // namespace
 
-std::string generatedObjectName(int object) { return "Object " + std::to_string(object); }
+std::string generatedObjectName(int object) {
+  return "Object " + std::to_string(object);
+}
 
 std::string generatedBoneName(int object, int bone) {
   return "Object " + std::to_string(object) + " Bone " + std::to_string(bone);
 }
 
-std::string generatedDrivenName(int target) { return "Driven " + std::to_string(target); }
+std::string generatedDrivenName(int target) {
+  return "Driven " + std::to_string(target);
+}
 
 std::string generateScene(const SceneShape &shape) {
   checkShape(shape);

@@ -80,8 +80,8 @@ TEST(Envelope, EachSpanShapeGivesTheHandWorkedValue) {
        0.296875, 0.15625},
       // A TCB key before a 2D span lends (span/3, OUT/3) = (1/3, 1/3): the chord again.
       {"2D bezier after a TCB key",
-       envelope({key(0, 0, SHAPE_TCB),
-                 key(1, 1, SHAPE_BEZIER_2D, {-1.0 / 3, -1.0 / 3, 0, 0, 0, 0})}),
+       envelope(
+           {key(0, 0, SHAPE_TCB), key(1, 1, SHAPE_BEZIER_2D, {-1.0 / 3, -1.0 / 3, 0, 0, 0, 0})}),
        0.3, 0.3},
   };
   for (const ShapeCase &c : cases) {
@@ -150,13 +150,13 @@ TEST(Envelope, OffsetRepeatBeforeAndOscillateAfter) {
   const struct {
     double time, expected;
   } cases[] = {
-      {1.35 - length, mid - v2},       // one cycle before: less one rise
-      {1.0 - length, -v2},             // onto key 1
+      {1.35 - length, mid - v2},  // one cycle before: less one rise
+      {1.0 - length, -v2},        // onto key 1
       {1.35 - 2 * length, mid - 2 * v2},
-      {length + 0.35, mid},            // odd cycle: mirrored, 1.35 again
-      {length + 0.7, 0.0},             // mirrored onto key 1
-      {2 * length + 1.35, mid},        // even cycle: straight
-      {3 * length + 0.35, mid},        // odd again
+      {length + 0.35, mid},      // odd cycle: mirrored, 1.35 again
+      {length + 0.7, 0.0},       // mirrored onto key 1
+      {2 * length + 1.35, mid},  // even cycle: straight
+      {3 * length + 0.35, mid},  // odd again
   };
   for (const auto &c : cases) EXPECT_NEAR(y.valueAt(c.time), c.expected, 1e-9) << c.time;
 }
@@ -173,7 +173,8 @@ TEST(Envelope, TcbTangentsOfInteriorKeysMatchTheStoredOnes) {
           const Key &stored = channel.keys[k];
           if (stored.shape != hostsim::SHAPE_TCB) continue;
           EXPECT_NEAR(channel.inTangent(k), stored.p[3], 1e-12) << entry.path() << " " << item.name;
-          EXPECT_NEAR(channel.outTangent(k), stored.p[4], 1e-12) << entry.path() << " " << item.name;
+          EXPECT_NEAR(channel.outTangent(k), stored.p[4], 1e-12)
+              << entry.path() << " " << item.name;
           ++checked;
         }
       }

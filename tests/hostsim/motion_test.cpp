@@ -6,8 +6,8 @@
 #include <cmath>
 #include <random>
 
-#include "hostsim/stand_in_host.h"
 #include "hostsim/scene/world_angles.h"
+#include "hostsim/stand_in_host.h"
 
 namespace {
 

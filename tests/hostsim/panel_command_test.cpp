@@ -12,8 +12,8 @@ namespace {
 
 using testing_support::ScratchDir;
 
-using testing_support::runHost;
 using testing_support::CommandRun;
+using testing_support::runHost;
 
 TEST(PanelCommand, PlaysTheExampleScriptAndWritesThePicture) {
   ScratchDir dir;
@@ -43,12 +43,12 @@ TEST(PanelCommand, ReportsAScriptErrorWithItsLineAndWritesNothing) {
 TEST(PanelCommand, ListsTheNamesEveryControlTakes) {
   CommandRun run = runHost("panel --controls");
   EXPECT_EQ(run.status, 0) << run.output;
-  for (const char *line : {"slider         \"Put frame\", \"#9\", \"slider 1\"",
-                           "toggle button  \"#10\", \"toggle button 1\" ",
-                           "button         \"Add Event\", \"#33\", \"button 1\"",
-                           "item list      \"#4\", \"item list 2\" (hidden)",
-                           "popup          \"X assign\", \"#16\", \"popup 1\"",
-                           "set: (none), X, Y, Z, H, P, B"}) {
+  for (const char *line :
+       {"slider         \"Put frame\", \"#9\", \"slider 1\"",
+        "toggle button  \"#10\", \"toggle button 1\" ",
+        "button         \"Add Event\", \"#33\", \"button 1\"",
+        "item list      \"#4\", \"item list 2\" (hidden)",
+        "popup          \"X assign\", \"#16\", \"popup 1\"", "set: (none), X, Y, Z, H, P, B"}) {
     EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
   }
   run = runHost("panel --controls --script x.panel");
@@ -59,7 +59,8 @@ TEST(PanelCommand, ListsTheNamesEveryControlTakes) {
 TEST(PanelCommand, NamesAnItemTheSceneDoesNotHave) {
   CommandRun run = runHost("panel --item Nobody");
   EXPECT_NE(run.status, 0);
-  EXPECT_NE(run.output.find("the scene has no item named \"Nobody\""), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("the scene has no item named \"Nobody\""), std::string::npos)
+      << run.output;
 }
 
 }  // namespace

@@ -249,8 +249,9 @@ TEST_F(Toolkit, FindsControlsByLabelRowLabelNumberAndKindAndPlace) {
     const char *name;
     PanelControl *found;
   } cases[] = {
-      {"rate", field},          {"#1", field},  {"float field 1", field},
-      {" Toggle Button 1 ", first}, {"#3", second}, {"toggle button 2", second},
+      {"rate", field},          {"#1", field},
+      {"float field 1", field}, {" Toggle Button 1 ", first},
+      {"#3", second},           {"toggle button 2", second},
   };
   for (const auto &c : cases) EXPECT_EQ(&user().find(c.name), &rec(c.found)) << c.name;
   EXPECT_EQ(refusal([&] { user().find("World"); }),
@@ -289,11 +290,23 @@ TEST_F(Toolkit, UserValuesAreCheckedAndKeptToTheControlsRange) {
     bool taken;
     intptr_t held;
   } cases[] = {
-      {slider, "12", true, 12},    {slider, "20000", true, 9999}, {slider, "-3", true, 0},
-      {slider, "1.5", false, 0},   {slider, std::string("7\0" "5", 3), false, 0},
-      {popup, "three", true, 1},   {popup, "0", true, 0},         {popup, "Two", false, 0},
-      {popup, "2", false, 0},      {popup, std::string("1\0", 2), false, 0},
-      {toggle, "on", true, 1},     {toggle, "maybe", false, 1},   {toggle, "off", true, 0},
+      {slider, "12", true, 12},
+      {slider, "20000", true, 9999},
+      {slider, "-3", true, 0},
+      {slider, "1.5", false, 0},
+      {slider,
+       std::string("7\0"
+                   "5",
+                   3),
+       false, 0},
+      {popup, "three", true, 1},
+      {popup, "0", true, 0},
+      {popup, "Two", false, 0},
+      {popup, "2", false, 0},
+      {popup, std::string("1\0", 2), false, 0},
+      {toggle, "on", true, 1},
+      {toggle, "maybe", false, 1},
+      {toggle, "off", true, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.value);

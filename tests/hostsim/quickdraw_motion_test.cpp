@@ -2,9 +2,9 @@
 // parents through pivots and forward-referenced parents.
 #include <gtest/gtest.h>
 
-#include "hostsim/link/host_services.h"
 #include "hostsim/evaluation/motion.h"
 #include "hostsim/files/scene_file.h"
+#include "hostsim/link/host_services.h"
 #include "tests/support/loaded_module.h"
 
 namespace {

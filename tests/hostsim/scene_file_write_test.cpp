@@ -140,8 +140,8 @@ TEST_F(SceneFileHandlers, AnAddedBlockFollowsTheItemsLastHandler) {
   ItemId source = read.scene.items()[1].id;
   size_t block = read.file.addHandlerBlock(source, "ZR_Vestrow", {"1 0"});
   ASSERT_NE(block, SIZE_MAX);
-  std::string expected = std::string(kWithHandlers) +
-                         "Plugin ItemMotionHandler 2 ZR_Vestrow\r\n1 0\r\nEndPlugin\r\n";
+  std::string expected =
+      std::string(kWithHandlers) + "Plugin ItemMotionHandler 2 ZR_Vestrow\r\n1 0\r\nEndPlugin\r\n";
   EXPECT_EQ(read.file.write(), expected);
   EXPECT_EQ(read.file.addHandlerBlock(0x10000099u, "ZR_Vestrow", {}), SIZE_MAX);
 }

@@ -1,22 +1,23 @@
 // Generated scenes: what they read back as, their Vestrow blocks through the
 // module's own load and save, sameness from a seed, sized scenes, bad shapes.
+#include "tests/generator/scene_generator.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 #include <stdexcept>
 
-#include "hostsim/files/scene_file.h"
-#include "tests/generator/scene_generator.h"
 #include "hostsim/files/handler_blocks.h"
-#include "hostsim/link/state_lines.h"
+#include "hostsim/files/scene_file.h"
 #include "hostsim/files/stored_block.h"
+#include "hostsim/link/state_lines.h"
 #include "tests/support/loaded_module.h"
 
 namespace {
 
-using hostsim::ItemKind;
 using generator::SceneShape;
+using hostsim::ItemKind;
 
 SceneShape mixedShape() {
   SceneShape shape;
@@ -146,7 +147,8 @@ TEST_F(GeneratedBlocks, LoadIntoTheModuleAsEventsOfTheSceneAndSaveBackTheSameTex
       if (e > 0) {
         EXPECT_LE(held.events[e - 1].putFrame, event.putFrame);
       }
-      ASSERT_TRUE(event.itemType == hostsim::STORED_OBJECT || event.itemType == hostsim::STORED_BONE);
+      ASSERT_TRUE(event.itemType == hostsim::STORED_OBJECT ||
+                  event.itemType == hostsim::STORED_BONE);
       itemTypes.insert(event.itemType);
       EXPECT_NE(named(read.scene, hostsim::kindOfItemType(event.itemType), event.sourceName),
                 nullptr)

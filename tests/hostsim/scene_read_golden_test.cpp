@@ -218,7 +218,8 @@ Reads everyRead() {
                  testing_support::readFile(std::string(VESTROW_SOURCE_DIR) + "/" + path));
   }
   readVariants(reads, "generated with bones", generator::generateScene(generatedShape(3, 2, 3)));
-  readVariants(reads, "generated without bones", generator::generateScene(generatedShape(11, 0, 4)));
+  readVariants(reads, "generated without bones",
+               generator::generateScene(generatedShape(11, 0, 4)));
   generator::SceneShape large = generatedShape(7, 0, 10);
   large.objects = 60;
   reads.single("generated 300 kB without bones",

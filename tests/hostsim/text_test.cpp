@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "hostsim/text/host_text.h"
-#include "hostsim/text/printable.h"
 #include "hostsim/diagnostics.h"
 #include "hostsim/io/text_file.h"
+#include "hostsim/text/host_text.h"
+#include "hostsim/text/printable.h"
 #include "tests/support/loaded_module.h"
 
 namespace {

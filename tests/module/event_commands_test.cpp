@@ -69,7 +69,7 @@ class EventCommands : public PanelTest {
 TEST_F(EventCommands, AddBuildsTheEventFromTheControls) {
   play({"set Item type = Bone", "pick Arm", "set Put frame = 30", "set Start frame = 70",
         "set End frame = 12", "set Play rate = 0.25", "set float field 1 = 2",  // X amplitude
-        "set float field 2 = -1.5", "set B assign = P", "press Add Event"});  // H amplitude
+        "set float field 2 = -1.5", "set B assign = P", "press Add Event"});    // H amplitude
   ASSERT_EQ(instance->eventCount, 1);
   const MotionEvent &e = instance->events[0];
   EXPECT_EQ(e.itemType, ITEM_TYPE_BONE);

@@ -17,8 +17,8 @@ namespace {
 
 using hostsim::PanelOp;
 using hostsim::ToolkitPanel;
-using testing_support::PanelTest;
 using testing_support::asWritten;
+using testing_support::PanelTest;
 using testing_support::readFile;
 using testing_support::ScratchDir;
 using testing_support::writeFile;

@@ -137,11 +137,13 @@ class PanelSessionStress : public PanelTest {
     return broken.empty();
   }
   bool press(ToolkitPanel &panel, const std::string &name, std::string &broken) {
-    return tried("press " + name, [&] { PanelTest::press(panel, name); }, broken);
+    return tried(
+        "press " + name, [&] { PanelTest::press(panel, name); }, broken);
   }
   bool set(ToolkitPanel &panel, const std::string &name, const std::string &value,
            std::string &broken) {
-    return tried("set " + name, [&] { PanelTest::set(panel, name, value); }, broken);
+    return tried(
+        "set " + name, [&] { PanelTest::set(panel, name, value); }, broken);
   }
   void answer(std::string &what) {
     uint32_t kind = below(8);
@@ -202,7 +204,8 @@ bool PanelSessionStress::act(ToolkitPanel &panel, std::string &what, int32_t &cl
     const std::string &item = names[type][below(static_cast<uint32_t>(names[type].size()))];
     what = std::string("item type ") + kItemTypes[type] + ", pick " + item;
     if (set(panel, "Item type", kItemTypes[type], broken)) {
-      tried("pick " + item, [&] { user(panel).pickItem(item); }, broken);
+      tried(
+          "pick " + item, [&] { user(panel).pickItem(item); }, broken);
     }
   } else if (roll < 21) {
     what = "Add Event";
@@ -242,8 +245,9 @@ bool PanelSessionStress::act(ToolkitPanel &panel, std::string &what, int32_t &cl
   } else if (roll < 30) {
     int32_t row = static_cast<int32_t>(below(12)) - 1;
     what = "click row " + std::to_string(row);
-    if (!tried(what, [&] { user(panel).clickArea(0, hostsim::kRowHeight * (row + 1) + 10); },
-               broken)) {
+    if (!tried(
+            what, [&] { user(panel).clickArea(0, hostsim::kRowHeight * (row + 1) + 10); },
+            broken)) {
       return true;
     }
     int32_t expected = before.selected;
@@ -252,7 +256,8 @@ bool PanelSessionStress::act(ToolkitPanel &panel, std::string &what, int32_t &cl
   } else if (roll < 31) {
     int32_t y = static_cast<int32_t>(below(260)) - 10;
     what = "click y " + std::to_string(y);
-    tried(what, [&] { user(panel).clickArea(0, y); }, broken);
+    tried(
+        what, [&] { user(panel).clickArea(0, y); }, broken);
   } else if (roll < 33) {
     what = "Save";
     answer(what);

@@ -1,8 +1,6 @@
 // The host side's reading of a stored block against what the loaded module does
 // with the same lines: what its load holds, what its save then writes, which
 // event its evaluation applies at each frame, and which source it finds.
-#include "hostsim/files/stored_block.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/files/stored_block.h"
 #include "hostsim/link/state_lines.h"
 #include "tests/module/support/host_fixture.h"
 

@@ -108,7 +108,9 @@ hostsim::Fault sceneTextFault(const std::string &text) {
   return hostsim::Fault("");
 }
 
-std::string sceneTextFaultText(const std::string &text) { return sceneTextFault(text).what(); }
+std::string sceneTextFaultText(const std::string &text) {
+  return sceneTextFault(text).what();
+}
 
 std::string dumpSceneText(const std::string &text, bool &read) {
   hostsim::SceneRead scene;

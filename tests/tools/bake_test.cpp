@@ -9,8 +9,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "hostsim/scene/angle_units.h"
 #include "hostsim/files/scene_file.h"
+#include "hostsim/scene/angle_units.h"
 #include "tests/generator/scene_generator.h"
 #include "tests/support/loaded_module.h"
 #include "tools/bake_csv.h"

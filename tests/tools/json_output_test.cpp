@@ -22,7 +22,9 @@ const std::string kExample = VESTROW_SOURCE_DIR "/examples/arm-follow.lws";
 const std::string kGolden = VESTROW_SOURCE_DIR "/tests/data/json/";
 
 // A text that does not read throws, which fails the test.
-hostsim::SceneRead readScene(const std::string &text) { return hostsim::readSceneText(text); }
+hostsim::SceneRead readScene(const std::string &text) {
+  return hostsim::readSceneText(text);
+}
 
 std::string inspectDocument(const hostsim::SceneRead &read) {
   std::vector<tools::InstanceBlock> blocks =

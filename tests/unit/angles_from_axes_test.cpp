@@ -197,8 +197,8 @@ TEST(AnglesFromAxes, TheStandInHostReadsTheSameAnglesBitForBit) {
     Vec module = anglesOf(axes);
     Vec host = hostsim::headingPitchBank(axes.right, axes.up, axes.forward);
     ASSERT_EQ(std::memcmp(module.data(), host.data(), sizeof module), 0)
-        << k << ": " << module[0] << " " << module[1] << " " << module[2] << " against "
-        << host[0] << " " << host[1] << " " << host[2];
+        << k << ": " << module[0] << " " << module[1] << " " << module[2] << " against " << host[0]
+        << " " << host[1] << " " << host[2];
   }
 }
 

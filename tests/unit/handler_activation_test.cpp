@@ -26,7 +26,9 @@ using vestrow::handler::save;
 ItemInfo fakeItemInfo;
 SceneInfo fakeSceneInfo;
 Messages fakeMessages;
-int32_t HOST_CALL fakeFileRequest(const char *, char *, char *, char *, int32_t) { return 0; }
+int32_t HOST_CALL fakeFileRequest(const char *, char *, char *, char *, int32_t) {
+  return 0;
+}
 std::string withheld;
 std::vector<std::string> asked;
 
@@ -68,7 +70,9 @@ TEST(ActivationServices, EachIsAskedAndStoredInTurnUntilTheFirstMissing) {
     EXPECT_EQ(asked, std::vector<std::string>(order.begin(), order.begin() + missing + 1));
 
     EXPECT_EQ(hostItemInfo, missing > 0 ? &fakeItemInfo : nullptr);
-    EXPECT_EQ(hostSceneInfo, missing > 1 ? &fakeSceneInfo : missing == 1 ? nullptr : &staleSceneInfo);
+    EXPECT_EQ(hostSceneInfo, missing > 1    ? &fakeSceneInfo
+                             : missing == 1 ? nullptr
+                                            : &staleSceneInfo);
     EXPECT_EQ(hostMessages, missing > 2 ? &fakeMessages : missing == 2 ? nullptr : &staleMessages);
     EXPECT_EQ(hostFileRequest, nullptr);
   }

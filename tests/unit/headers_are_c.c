@@ -3,4 +3,6 @@
 #include "host/host.h"
 #include "model/motion_instance.h"
 
-int hostHeadersCompileAsC(void) { return (int)sizeof(MotionInstance) + (int)sizeof(PanelServices); }
+int hostHeadersCompileAsC(void) {
+  return (int)sizeof(MotionInstance) + (int)sizeof(PanelServices);
+}

@@ -1,9 +1,9 @@
+#include "model/sort_events.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
-
-#include "model/sort_events.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/module/support/control_fields.h"
+#include "hostsim/diagnostics.h"
 #include "hostsim/panel/panel_script.h"
 #include "hostsim/panel/panel_toolkit.h"
-#include "hostsim/diagnostics.h"
 #include "hostsim/panel/panel_user.h"
 #include "model/motion_instance.h"
+#include "tests/module/support/control_fields.h"
 #include "tests/support/loaded_module.h"
 
 namespace testing_support {
