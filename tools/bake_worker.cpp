@@ -29,11 +29,11 @@ class ReportSink : public hostsim::TextSink {
 };
 
 // Each block's motion to the parent, sent on a thread of its own while the
-// next blocks are made: a parent busy for a moment (checking the scene, or
-// waiting for a disk) holds a worker back only once a few blocks wait.
+// next block is made: a parent busy for a moment (checking the scene, or
+// waiting for a disk) holds a worker back only once two blocks wait.
 class BlockSender : public BakeOutput {
  public:
-  BlockSender(hostsim::TextSink &out, size_t items) : items_(items), sent_(out, 2) {}
+  BlockSender(hostsim::TextSink &out, size_t items) : items_(items), sent_(out, 2, 2) {}
   void take(const BakeBlock &block) override {
     ReportHeader header;
     header.kind = static_cast<uint32_t>(ReportKind::Block);

@@ -5,8 +5,10 @@
 
 namespace hostsim {
 
-OrderedText::OrderedText(TextSink &out, unsigned threads)
-    : out_(out), threads_(std::max(threads, 1u)), ahead_(2 * static_cast<size_t>(threads_) + 2) {
+OrderedText::OrderedText(TextSink &out, unsigned threads, size_t ahead)
+    : out_(out),
+      threads_(std::max(threads, 1u)),
+      ahead_(ahead > 0 ? ahead : 2 * static_cast<size_t>(threads_) + 2) {
   if (threads_ == 1) return;
   for (unsigned t = 0; t < threads_; ++t) {
     try {

@@ -31,8 +31,10 @@ class OrderedText {
   // thread, else the piece's own text.
   using Make = std::function<void(TextSink &text)>;
 
-  // Writes to `out` through pieces made on `threads` threads (1: this one).
-  OrderedText(TextSink &out, unsigned threads);
+  // Writes to `out` through pieces made on `threads` threads (1: this one),
+  // with at most `ahead` pieces (0: two per thread and two more) added but
+  // not yet written.
+  OrderedText(TextSink &out, unsigned threads, size_t ahead = 0);
   // Pieces not yet written are dropped: finish() writes them.
   ~OrderedText();
   OrderedText(const OrderedText &) = delete;
