@@ -68,6 +68,10 @@ std::string encodeJob(const BakeJob &job) {
   out.number(wide(job.blockFrames));
   out.number(job.items.size());
   for (ItemId item : job.items) out.number(item);
+  out.number(job.runs.size());
+  for (uint32_t run : job.runs) out.number(run);
+  out.number(job.motion ? 1 : 0);
+  out.number(job.csv ? 1 : 0);
   out.number(wide(job.parent));
   return out.take();
 }
@@ -85,8 +89,20 @@ BakeJob decodeJob(std::string_view bytes) {
   uint64_t items = in.number();
   if (items > bytes.size() / 8) throw CommandError("a bake worker's job is cut short");
   for (uint64_t i = 0; i < items; ++i) job.items.push_back(static_cast<ItemId>(in.number()));
+  uint64_t runs = in.number();
+  if (runs > bytes.size() / 8) throw CommandError("a bake worker's job is cut short");
+  uint64_t inRuns = 0;
+  for (uint64_t r = 0; r < runs; ++r) {
+    uint64_t run = in.number();
+    if (run == 0 || run > items) throw CommandError("a bake worker's job does not read as one");
+    inRuns += run;
+    job.runs.push_back(static_cast<uint32_t>(run));
+  }
+  job.motion = in.number() != 0;
+  job.csv = in.number() != 0;
   job.parent = static_cast<int64_t>(in.number());
-  if (!in.done() || job.range.step < 1 || job.range.last < job.range.first || job.blockFrames < 1) {
+  if (!in.done() || job.range.step < 1 || job.range.last < job.range.first || job.blockFrames < 1 ||
+      inRuns != items) {
     throw CommandError("a bake worker's job does not read as one");
   }
   return job;

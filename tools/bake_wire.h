@@ -24,7 +24,12 @@ struct BakeJob {
   FrameRange range;
   long long blockFrames = 1;
   std::vector<ItemId> items;  // the worker's, in the bake's order
-  int64_t parent = 0;         // the parent's process id
+  // The items in runs that follow each other in the bake's order, by length:
+  // the CSV rows of a frame are sent run by run.
+  std::vector<uint32_t> runs;
+  bool motion = true;  // send each block's motion
+  bool csv = false;    // send each block's CSV rows
+  int64_t parent = 0;  // the parent's process id
 };
 
 constexpr char kJobMagic[8] = {'v', 'b', 'a', 'k', 'e', 'j', 'o', 'b'};
@@ -37,7 +42,11 @@ BakeJob decodeJob(std::string_view bytes);
 // A worker reports every block of the bake in order, then ends with status 0;
 // or, in place of a block, that it failed, and ends.
 enum class ReportKind : uint32_t {
-  Block = 1,   // the block's motion of the job's items, item by item, frames in order
+  // What the job asks for of the block, in this order: the motion of the
+  // job's items (item by item, frames in order); the CSV rows, as a uint32_t
+  // length for each frame and run (frame by frame, runs in order), then the
+  // text of those pieces in the same order.
+  Block = 1,
   Failed = 2,  // a FailedReport, then one line saying why
 };
 

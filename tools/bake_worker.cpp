@@ -3,10 +3,12 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "hostsim/files/scene_file.h"
 #include "hostsim/io/ordered_text.h"
 #include "hostsim/io/text_sink.h"
+#include "tools/bake_csv.h"
 #include "tools/bake_wire.h"
 #include "tools/bake_workers.h"
 #include "tools/worker_process.h"
@@ -28,26 +30,63 @@ class ReportSink : public hostsim::TextSink {
   WorkerEnd &end_;
 };
 
-// Each block's motion to the parent, sent on a thread of its own while the
-// next block is made: a parent busy for a moment (checking the scene, or
-// waiting for a disk) holds a worker back only once two blocks wait.
+// Each block to the parent as the job asks for it (tools/bake_wire.h), made
+// on two threads of their own while the next blocks are evaluated and sent
+// in order. The parent writes a block once every worker has sent it, so a
+// worker may run up to eight blocks ahead: a worker that falls behind for a
+// moment (its core taken by other work, or a parent waiting for a disk) then
+// holds the others back only at the end, not at every block.
+constexpr size_t kBlocksAhead = 8;
+
 class BlockSender : public BakeOutput {
  public:
-  BlockSender(hostsim::TextSink &out, size_t items) : items_(items), sent_(out, 2, 2) {}
+  BlockSender(hostsim::TextSink &out, const BakeJob &job, const BakePlan &plan)
+      : job_(job), rows_(plan), sent_(out, 2, kBlocksAhead) {}
   void take(const BakeBlock &block) override {
-    ReportHeader header;
-    header.kind = static_cast<uint32_t>(ReportKind::Block);
-    header.size = items_ * static_cast<uint64_t>(block.frames) * sizeof(hostsim::LocalMotion);
-    auto bytes = std::make_shared<std::string>(sizeof header + header.size, '\0');
-    std::memcpy(bytes->data(), &header, sizeof header);
-    std::memcpy(bytes->data() + sizeof header, block.motion, static_cast<size_t>(header.size));
-    sent_.add([bytes](hostsim::TextSink &out) { out.write(*bytes); });
+    auto motion = std::make_shared<const std::vector<hostsim::LocalMotion>>(
+        block.motion, block.motion + job_.items.size() * static_cast<size_t>(block.frames));
+    sent_.add([this, motion, copy = BakeBlock{block.first, block.frames, motion->data()}](
+                  hostsim::TextSink &out) { send(copy, out); });
   }
   void finish() override { sent_.finish(); }
 
  private:
-  size_t items_;
-  hostsim::OrderedText sent_;
+  void send(const BakeBlock &block, hostsim::TextSink &out) const {
+    size_t frames = static_cast<size_t>(block.frames);
+    size_t motion = job_.motion ? job_.items.size() * frames * sizeof(hostsim::LocalMotion) : 0;
+    size_t lengths = job_.csv ? frames * job_.runs.size() * sizeof(uint32_t) : 0;
+    size_t room = sizeof(ReportHeader) + motion + lengths +
+                  (job_.csv ? frames * job_.items.size() * rows_.rowRoom() : 0);
+    std::unique_ptr<char[]> bytes(new char[room]);  // not cleared: every byte sent is written
+    char *at = bytes.get() + sizeof(ReportHeader);
+    std::memcpy(at, block.motion, motion);
+    at += motion;
+    if (job_.csv) at = rows(block, reinterpret_cast<uint32_t *>(at), at + lengths);
+    ReportHeader header;
+    header.kind = static_cast<uint32_t>(ReportKind::Block);
+    header.size = static_cast<uint64_t>(at - bytes.get()) - sizeof header;
+    std::memcpy(bytes.get(), &header, sizeof header);
+    out.write(bytes.get(), static_cast<size_t>(at - bytes.get()));
+  }
+  // Each frame's rows, run by run: their lengths at `lengths`, their text at
+  // `text`; returns the end of the text.
+  char *rows(const BakeBlock &block, uint32_t *lengths, char *text) const {
+    for (long long f = 0; f < block.frames; ++f) {
+      size_t first = 0;
+      for (uint32_t run : job_.runs) {
+        char *end = rows_.frameRows(block, f, first, first + run, text);
+        uint32_t length = static_cast<uint32_t>(end - text);
+        std::memcpy(lengths++, &length, sizeof length);
+        text = end;
+        first += run;
+      }
+    }
+    return text;
+  }
+
+  const BakeJob &job_;
+  CsvRows rows_;
+  hostsim::OrderedText sent_;  // last: its threads end before what they read goes
 };
 
 [[noreturn]] void notStartedByBake() {
@@ -90,13 +129,15 @@ int runBakeWorker() {
   BakeJob job = receiveJob(end, sceneText);
   WorkerEnd::endWithParent(job.parent);
   ReportSink reports(end);
-  BlockSender sender(reports, job.items.size());
+  BakePlan plan;  // outlives the blocks being sent
+  std::unique_ptr<BlockSender> sender;
   FailedReport where;
   std::string why;
   try {
     SceneSession session(job.scenePath, std::move(sceneText), job.modulePath);
-    BakePlan plan = planOf(session, job);
-    runBake(session, plan, {&sender}, ProgressShown::Never);
+    plan = planOf(session, job);
+    sender = std::make_unique<BlockSender>(reports, job, plan);
+    runBake(session, plan, {sender.get()}, ProgressShown::Never);
     return 0;
   } catch (const UnstorableValue &error) {
     where.blockFirst = static_cast<uint64_t>(error.blockFirst);
@@ -109,7 +150,7 @@ int runBakeWorker() {
   }
   // After the blocks before the failure.
   try {
-    sender.finish();
+    if (sender) sender->finish();
   } catch (const std::exception &) {
     return 1;  // nobody reads the reports any more
   }

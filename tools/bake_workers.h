@@ -29,9 +29,19 @@ namespace tools {
 // More workers than this a bake does not start.
 constexpr unsigned kMostBakeJobs = 1024;
 
-// A bake in this process or in worker processes.
+class CsvBakeWriter;
 class WorkerProcess;
 
+// What the workers send of each block: its motion, for the outputs given
+// blocks; its CSV rows, made in the workers for the bake's CSV, so that the
+// text of the bake is made on every core and this process only puts it
+// together.
+struct FromWorkers {
+  bool motion = true;
+  bool csv = false;
+};
+
+// A bake in this process or in worker processes.
 class BakeInWorkers {
  public:
   // Starts up to `workers` workers for `plan`, which read the scene and load
@@ -40,14 +50,20 @@ class BakeInWorkers {
   // this program, or `program` (a vestrow-host) when given. Throws
   // CommandError when a worker cannot be started.
   BakeInWorkers(SceneSession &session, const BakePlan &plan, unsigned workers,
-                const std::string &program = {});
+                FromWorkers sends = {}, const std::string &program = {});
   ~BakeInWorkers();  // workers still running are killed
   BakeInWorkers(const BakeInWorkers &) = delete;
   BakeInWorkers &operator=(const BakeInWorkers &) = delete;
 
-  // Bakes as runBake does: every block to each of `outputs`, then finishes them.
-  void run(const std::vector<BakeOutput *> &outputs,
+  // Bakes as runBake does: every block to `csv` (when given) and then to
+  // each of `outputs`, then finishes them. Workers asked for CSV rows give
+  // `csv` theirs; workers asked for no motion allow no `outputs`.
+  void run(CsvBakeWriter *csv, const std::vector<BakeOutput *> &outputs,
            ProgressShown progress = ProgressShown::OnTerminal);
+  void run(const std::vector<BakeOutput *> &outputs,
+           ProgressShown progress = ProgressShown::OnTerminal) {
+    run(nullptr, outputs, progress);
+  }
   // Workers started: 0 for a bake in this process.
   size_t workers() const { return workers_.size(); }
 
@@ -55,16 +71,30 @@ class BakeInWorkers {
   struct Worker {
     std::unique_ptr<WorkerProcess> process;
     std::vector<uint32_t> items;  // positions in the plan
+    std::vector<uint32_t> runs;   // the items in runs of consecutive positions, by length
+    // The block's CSV rows: a length for each frame and run, and their text.
+    std::vector<uint32_t> rowLengths;
+    std::string rows;
+  };
+  // A worker's run of items, in the plan's order of runs.
+  struct Run {
+    size_t worker;
+    size_t run;
   };
   void giveJob(Worker &worker);
-  void receive(const std::vector<BakeOutput *> &outputs, ProgressShown progress);
+  void receive(CsvBakeWriter *csv, const std::vector<BakeOutput *> &outputs,
+               ProgressShown progress);
+  void receiveRows(Worker &worker, long long frames, size_t size, size_t rowRoom);
+  void writeRows(CsvBakeWriter &csv, long long frames);
   [[noreturn]] void ended(Worker &worker);
   void finished(Worker &worker);
   std::string nameOf(const Worker &worker) const;
 
   SceneSession &session_;
   const BakePlan &plan_;
+  FromWorkers sends_;
   std::vector<Worker> workers_;
+  std::vector<Run> runs_;
 };
 
 // The worker: `vestrow-host bake-worker`, which bake starts. Reads its job on

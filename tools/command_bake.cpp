@@ -68,12 +68,12 @@ void runBake(const BakeOptions &options) {
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   BakePlan plan = planBake(session, range, namedItems(session, options.items));
   ProgressShown progress = progressFor(options.progress, csvPath == "-" || options.out == "-");
-  // Workers evaluate, started first so that they read the scene and load the
-  // module while this process goes on; the outputs' text is made here, on a
-  // thread per job up to one per core.
+  // Workers evaluate and make the CSV's rows, started first so that they read
+  // the scene and load the module while this process goes on; the scene's
+  // text is made here, on a thread per job up to one per core.
   unsigned jobs = options.jobs > 0 ? options.jobs : defaultJobs(plan);
   unsigned textThreads = std::min(jobs, availableCores());
-  BakeInWorkers bake(session, plan, jobs);
+  BakeInWorkers bake(session, plan, jobs, {!options.out.empty(), !csvPath.empty()});
   // What the module passes over in silence is not baked in silence.
   for (const std::string &warning :
        blockWarnings(session.scene(), session.file(), session.serverName())) {
@@ -86,8 +86,7 @@ void runBake(const BakeOptions &options) {
   std::unique_ptr<BakeSpool> spool;
   if (!csvPath.empty()) {
     csvFile = std::make_unique<hostsim::OutputFile>(csvPath);
-    csv = std::make_unique<CsvBakeWriter>(*csvFile, plan, textThreads);
-    outputs.push_back(csv.get());
+    csv = std::make_unique<CsvBakeWriter>(*csvFile, plan, bake.workers() > 0 ? 1 : textThreads);
   }
   if (!options.out.empty()) {
     sceneFile = std::make_unique<hostsim::OutputFile>(options.out);
@@ -95,7 +94,7 @@ void runBake(const BakeOptions &options) {
     outputs.push_back(spool.get());
   }
   Activity baking("baking " + options.scene);
-  bake.run(outputs, progress);
+  bake.run(csv.get(), outputs, progress);
   if (spool) {
     applyBake(session, plan, *spool);
     session.file().write(*sceneFile, textThreads);

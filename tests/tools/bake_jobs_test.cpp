@@ -105,7 +105,7 @@ TEST(BakeJobs, WorkersBakeWhatOneProcessBakesInBlocksOfAnySize) {
       for (unsigned workers : {2u, 3u, 40u}) {
         SCOPED_TRACE(std::string(scene.what) + ", " + std::to_string(workers) +
                      " workers, blocks of " + std::to_string(plan.blockFrames) + " frames");
-        tools::BakeInWorkers bake(session, plan, workers, testing_support::hostProgram());
+        tools::BakeInWorkers bake(session, plan, workers, {}, testing_support::hostProgram());
         EXPECT_GT(bake.workers(), 1u);
         tools::BakeRecorder split(plan);
         bake.run({&split}, tools::ProgressShown::Never);
