@@ -72,7 +72,8 @@ void CsvRows::write(const BakeBlock &block, long long from, long long to,
   char *at = begin;
   for (long long f = from; f < to; ++f) {
     char start[2 * hostsim::kNumberTextSize + 2];
-    std::string_view startText(start, static_cast<size_t>(frameStart(block.first + f, start) - start));
+    std::string_view startText(start,
+                               static_cast<size_t>(frameStart(block.first + f, start) - start));
     for (size_t i = 0; i < names_.size(); ++i) {
       if (at > limit) {
         out.write(begin, static_cast<size_t>(at - begin));

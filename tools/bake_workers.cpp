@@ -147,7 +147,8 @@ void BakeInWorkers::receive(CsvBakeWriter *csv, const std::vector<BakeOutput *> 
   Progress progress("baking: item-frame", total * static_cast<long long>(items), shown);
   for (long long first = 0; first < total; first += perBlock) {
     long long frames = std::min(perBlock, total - first);
-    size_t itemBytes = sends_.motion ? static_cast<size_t>(frames) * sizeof(hostsim::LocalMotion) : 0;
+    size_t itemBytes =
+        sends_.motion ? static_cast<size_t>(frames) * sizeof(hostsim::LocalMotion) : 0;
     // The first value no scene file can hold in this block, as one process
     // meets it: at the earliest item, whichever worker has it.
     std::unique_ptr<Failure> unstorable;
@@ -187,8 +188,7 @@ void BakeInWorkers::receive(CsvBakeWriter *csv, const std::vector<BakeOutput *> 
         }
       }
       if (sends_.csv) {
-        receiveRows(worker, frames, static_cast<size_t>(header.size - motionBytes),
-                    csv->rowRoom());
+        receiveRows(worker, frames, static_cast<size_t>(header.size - motionBytes), csv->rowRoom());
       }
       if (first + frames == total) finished(worker);
     }
