@@ -1,10 +1,10 @@
 // `bake --jobs N`: the bake's items split among worker processes of this
 // program. Each worker is given the scene file's text as read here and loads
 // the module as a host does, bakes its items block by block (each block one
-// evaluation, as a single process makes it) and sends each block's motion
-// back; the blocks are put together here in the plan's order and handed to
-// the outputs, which write them as they do for a bake in one process: the
-// same bytes.
+// evaluation, as a single process makes it) and sends back each block's
+// motion, its CSV rows, or both; the blocks are put together here in the
+// plan's order and handed to the outputs, which write them as they do for a
+// bake in one process: the same bytes.
 //
 // A worker evaluates whatever its items read, so sources driven by items of
 // other workers are worked out again where they are needed; evaluation is
