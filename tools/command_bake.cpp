@@ -106,11 +106,16 @@ void runBake(const BakeOptions &options) {
 
   // What was done, out of the way of data on standard output.
   FILE *report = csvPath == "-" || options.out == "-" ? stderr : stdout;
-  std::fprintf(report, "baked %zu item%s over frames %d to %d (%lld frames at %g fps)\n",
+  std::fprintf(report, "baked %zu item%s over frames %d to %d (%lld frame%s at %g fps)\n",
                plan.items.size(), plan.items.size() == 1 ? "" : "s", range.first, range.last,
-               range.count(), plan.framesPerSecond);
-  for (const BakedItem &item : plan.items) {
-    std::fprintf(report, "  %s\n", hostsim::printable(item.name).c_str());
+               range.count(), range.count() == 1 ? "" : "s", plan.framesPerSecond);
+  // A few names say which items; ten thousand would bury the rest.
+  constexpr size_t kNamesShown = 20;
+  for (size_t i = 0; i < plan.items.size() && i < kNamesShown; ++i) {
+    std::fprintf(report, "  %s\n", hostsim::printable(plan.items[i].name).c_str());
+  }
+  if (plan.items.size() > kNamesShown) {
+    std::fprintf(report, "  and %zu more\n", plan.items.size() - kNamesShown);
   }
   if (csvFile && csvPath != "-") {
     std::fprintf(report, "wrote %s\n", hostsim::printable(csvPath).c_str());

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/generator/scene_generator.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
 
@@ -58,6 +59,23 @@ TEST(BakeCommand, WithoutAnOutputTheCsvGoesToStandardOutput) {
   EXPECT_EQ(run.output, testing_support::readFile(dir.file("file.csv")));
   // What was done goes to standard error, out of the data's way.
   EXPECT_EQ(run.errors, "baked 1 item over frames 0 to 200 (201 frames at 30 fps)\n  Follower\n");
+}
+
+// The report names the first twenty items baked and counts the rest.
+TEST(BakeCommand, TheReportNamesAFewItemsAndCountsTheRest) {
+  ScratchDir dir;
+  generator::SceneShape shape;
+  shape.objects = 2;
+  shape.drivenTargets = 23;
+  shape.maxEvents = 1;  // events that overlap would be warned of
+  std::string scene = dir.file("many.lws");
+  testing_support::writeFile(scene, generator::generateScene(shape));
+  CommandRun run = testing_support::runHostApart("bake " + shellQuoted(scene) + " --frames 0:0");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  std::string names;
+  for (int k = 1; k <= 20; ++k) names += "  Driven " + std::to_string(k) + "\n";
+  EXPECT_EQ(run.errors, "baked 23 items over frames 0 to 0 (1 frame at 30 fps)\n" + names +
+                            "  and 3 more\n");
 }
 
 TEST(BakeCommand, ItemsNamedAreBakedDrivenOrNot) {
