@@ -74,8 +74,8 @@ TEST(BakeCommand, TheReportNamesAFewItemsAndCountsTheRest) {
   ASSERT_EQ(run.status, 0) << run.errors;
   std::string names;
   for (int k = 1; k <= 20; ++k) names += "  Driven " + std::to_string(k) + "\n";
-  EXPECT_EQ(run.errors, "baked 23 items over frames 0 to 0 (1 frame at 30 fps)\n" + names +
-                            "  and 3 more\n");
+  EXPECT_EQ(run.errors,
+            "baked 23 items over frames 0 to 0 (1 frame at 30 fps)\n" + names + "  and 3 more\n");
 }
 
 TEST(BakeCommand, ItemsNamedAreBakedDrivenOrNot) {
