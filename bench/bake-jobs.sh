@@ -9,8 +9,10 @@
 # over --jobs 1 beside its goal (0.7 x N), and the largest resident set of any
 # one process of the bake (VmHWM: the bake's own or one worker's); then what
 # all the bake's processes hold together at most, with --jobs 1 and N = the
-# cores. The machine's load average is shown before and after, since other
-# work on it takes cores from the bake.
+# cores. Beside them, as many plain bakes as there are cores, each of one
+# worker's share, run at once with nothing merged: the most any split of
+# this bake can give here. The machine's load average is shown before and
+# after, since other work on it takes cores from the bake.
 #
 #   bench/bake-jobs.sh [BUILD]      (default build/native)
 set -euo pipefail
@@ -90,10 +92,43 @@ total_peak() {
   awk -v k="$most" 'BEGIN {printf "%.1f", k / 1024}'
 }
 
+# apart_once: seconds for as many plain bakes as there are cores, started
+# together, each of a contiguous share of the items as --jobs shares them,
+# into /dev/null: what the split costs with nothing merged, the most any
+# --jobs N can give on this machine.
+apart_once() {
+  local share=$(((1000 + cores - 1) / cores)) k first last names start
+  start=$(date +%s.%N)
+  for ((k = 0; k < cores; ++k)); do
+    first=$((k * share + 1))
+    last=$(((k + 1) * share))
+    ((last > 1000)) && last=1000
+    ((first > last)) && break
+    names=$(seq "$first" "$last" | sed 's/^/Driven /' | paste -sd, -)
+    "$host" bake "$scene" --jobs 1 --items "$names" --csv - >/dev/null 2>&1 &
+  done
+  wait
+  awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN {printf "%.2f", b - a}'
+}
+
+apart() {
+  local r times=() alones=()
+  for ((r = 0; r < repetitions; ++r)); do
+    alones+=("$(run_once 1 --csv - | cut -d' ' -f1)")
+    times+=("$(apart_once)")
+  done
+  local seconds alone
+  seconds=$(printf '%s\n' "${times[@]}" | median)
+  alone=$(printf '%s\n' "${alones[@]}" | median)
+  awk -v n="$cores" -v s="$seconds" -v a="$alone" 'BEGIN {
+    printf "%d plain bakes of a share each, apart, nothing merged: %.2f s, %.2fx one whole bake (%.2f s)\n", n, s, a / s, a }'
+}
+
 echo "bake --jobs N, 1,000 driven targets x 10,000 frames, medians of $repetitions rounds;"
 echo "the largest resident set of one process; $cores cores"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 measure --csv - "CSV, standard output"
+apart
 measure --csv "$scratch/out" "CSV file"
 measure --out "$scratch/out" "baked scene file"
 echo "all the bake's processes together, into both files: --jobs 1 $(total_peak 1) MB," \
