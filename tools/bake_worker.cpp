@@ -138,6 +138,7 @@ int runBakeWorker() {
   std::string sceneText;
   BakeJob job = receiveJob(end, sceneText);
   WorkerEnd::endWithParent(job.parent);
+  WorkerEnd::yieldToParent();
   ReportSink reports(end);
   BakePlan plan;  // outlives the blocks being sent
   std::unique_ptr<BlockSender> sender;

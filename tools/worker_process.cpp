@@ -1,5 +1,6 @@
 #include "tools/worker_process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -195,6 +197,10 @@ bool WorkerEnd::write(const void *data, size_t size) {
 
 void WorkerEnd::endWithParent(int64_t) {
   // The job object the parent put this process in ends it with the parent.
+}
+
+void WorkerEnd::yieldToParent() {
+  SetPriorityClass(GetCurrentProcess(), BELOW_NORMAL_PRIORITY_CLASS);
 }
 
 bool WorkerEnd::inputIsTerminal() {
@@ -384,6 +390,12 @@ void WorkerEnd::endWithParent(int64_t parent) {
 #endif
   // A parent that ended before the request was made: this process has another now.
   if (static_cast<int64_t>(getppid()) != parent) _exit(1);
+}
+
+void WorkerEnd::yieldToParent() {
+  errno = 0;
+  int now = getpriority(PRIO_PROCESS, 0);
+  if (errno == 0) setpriority(PRIO_PROCESS, 0, std::min(now + 5, 19));
 }
 
 bool WorkerEnd::inputIsTerminal() {

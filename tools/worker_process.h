@@ -57,6 +57,10 @@ class WorkerEnd {
   // Ends this process now unless `parent` (a process id from the job) is its
   // parent, and, where the system can, whenever its parent ends.
   static void endWithParent(int64_t parent);
+  // Runs this process below the priority of the one that started it, which
+  // writes what every worker sends: with a worker on every core, the parent
+  // then gets its share of a core before they do, not after all of them.
+  static void yieldToParent();
   // Whether standard input is a terminal: a person, not a bake, started this.
   static bool inputIsTerminal();
 

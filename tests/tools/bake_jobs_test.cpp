@@ -286,10 +286,25 @@ struct LongBake {
   std::vector<pid_t> workers;
 };
 
+// A process's nice value, as the system lists it.
+int niceOf(pid_t process) {
+  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // Fields after the name, which ends at the last ')': state is field 3, nice field 19.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  for (int k = 3; k <= 19 && fields >> field;) ++k;
+  return std::stoi(field);
+}
+
 TEST(BakeJobs, AWorkerThatDiesFailsTheBakeWithOneLine) {
   ScratchDir dir;
   LongBake run(dir);
   ASSERT_EQ(run.workers.size(), 3u);
+  // Workers run below the bake, which writes what they send.
+  for (pid_t worker : run.workers) {
+    EXPECT_EQ(niceOf(worker), std::min(niceOf(run.bake) + 5, 19));
+  }
   kill(run.workers[1], SIGKILL);
   int status = 0;
   ASSERT_TRUE(run.ended(status)) << "the bake or a worker did not end";
