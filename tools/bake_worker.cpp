@@ -1,5 +1,4 @@
 // The worker's side of `bake --jobs`: one job in, its blocks out.
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -32,17 +31,13 @@ class ReportSink : public hostsim::TextSink {
 };
 
 // Each block to the parent as the job asks for it (tools/bake_wire.h), made
-// on two threads of their own while the next blocks are evaluated and sent
-// in order. The parent writes a block once every worker has sent it, so a
-// worker may run several blocks ahead: a worker that falls behind for a
-// moment (its core taken by other work, or a parent waiting for a disk) then
-// holds the others back only at the end, not at every block. How many
-// depends on their size: a share of a few items runs eight blocks ahead, and
-// the memory of all the workers together stays near that of one process.
+// on two threads of their own while the next block is evaluated, and sent in
+// order: a parent busy for a moment (checking the scene, or waiting for a
+// disk) holds a worker back only once two blocks wait.
 class BlockSender : public BakeOutput {
  public:
   BlockSender(hostsim::TextSink &out, const BakeJob &job, const BakePlan &plan)
-      : job_(job), rows_(plan), sent_(out, 2, blocksAhead(job)) {}
+      : job_(job), rows_(plan), sent_(out, 2, 2) {}
   void take(const BakeBlock &block) override {
     auto motion = std::make_shared<const std::vector<hostsim::LocalMotion>>(
         block.motion, block.motion + job_.items.size() * static_cast<size_t>(block.frames));
@@ -83,15 +78,6 @@ class BlockSender : public BakeOutput {
       }
     }
     return text;
-  }
-
-  // Blocks waiting to be sent hold a copy of their motion and what is sent:
-  // about twice the motion, or three times with the motion sent too.
-  static size_t blocksAhead(const BakeJob &job) {
-    constexpr size_t kWaiting = 32 << 20;  // bytes
-    size_t block = std::max<size_t>(job.items.size(), 1) * static_cast<size_t>(job.blockFrames) *
-                   sizeof(hostsim::LocalMotion) * (job.motion ? 3 : 2);
-    return std::clamp<size_t>(kWaiting / block, 2, 8);
   }
 
   const BakeJob &job_;
