@@ -124,12 +124,14 @@ void BakeInWorkers::run(CsvBakeWriter *csv, const std::vector<BakeOutput *> &out
     throw std::logic_error("bake workers asked for what the outputs do not take");
   }
   receive(csv, outputs, progress);
+  for (Worker &worker : workers_) finished(worker);
   if (csv) csv->finish();
   for (BakeOutput *output : outputs) output->finish();
 }
 
-// A worker that has sent its last block ends by itself: it is waited for, and
-// not killed while it does, whatever happens to the bake after.
+// A worker that has sent its last block ends by itself. All are waited for
+// once the last block is written, so that they end side by side, not one
+// after another while the others' last blocks wait.
 void BakeInWorkers::finished(Worker &worker) {
   std::string how = worker.process->wait();
   if (!how.empty()) {
@@ -190,7 +192,6 @@ void BakeInWorkers::receive(CsvBakeWriter *csv, const std::vector<BakeOutput *> 
       if (sends_.csv) {
         receiveRows(worker, frames, static_cast<size_t>(header.size - motionBytes), csv->rowRoom());
       }
-      if (first + frames == total) finished(worker);
     }
     if (unstorable) throw CommandError(unstorable->why);
     if (sends_.csv) writeRows(*csv, frames);
