@@ -61,7 +61,7 @@ share() {
         sym = $i
         sub(/^[ \t]*[0-9a-f]+[ \t]+/, "", sym)
         sub(/ \(.*$/, "", sym)
-        if (sym ~ /^tools::(CsvBakeWriter|SceneBakeWriter|blockWarnings|inspectScene|SceneSession::SceneSession)/ ||
+        if (sym ~ /^tools::(CsvBakeWriter|CsvRows|BakeSpool|applyBake|blockWarnings|inspectScene|SceneSession::SceneSession)/ ||
             sym ~ /^hostsim::readScene/) { who = "tool"; break }
         if (sym ~ /hostsim::/) host = 1
       }
