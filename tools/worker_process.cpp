@@ -63,6 +63,28 @@ void makePipe(HANDLE ends[2], int childEnd) {
   SetHandleInformation(ends[1 - childEnd], HANDLE_FLAG_INHERIT, 0);
 }
 
+bool readAll(HANDLE from, void *data, size_t size) {
+  char *bytes = static_cast<char *>(data);
+  while (size > 0) {
+    DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size), done = 0;
+    if (!ReadFile(from, bytes, chunk, &done, nullptr) || done == 0) return false;
+    bytes += done;
+    size -= done;
+  }
+  return true;
+}
+
+bool writeAll(HANDLE to, const void *data, size_t size) {
+  const char *bytes = static_cast<const char *>(data);
+  while (size > 0) {
+    DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size), done = 0;
+    if (!WriteFile(to, bytes, chunk, &done, nullptr)) return false;
+    bytes += done;
+    size -= done;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct WorkerProcess::Handles {
@@ -122,14 +144,7 @@ WorkerProcess::~WorkerProcess() {
 }
 
 bool WorkerProcess::write(const void *data, size_t size) {
-  const char *bytes = static_cast<const char *>(data);
-  while (size > 0) {
-    DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size), done = 0;
-    if (!WriteFile(handles_->in, bytes, chunk, &done, nullptr)) return false;
-    bytes += done;
-    size -= done;
-  }
-  return true;
+  return writeAll(handles_->in, data, size);
 }
 
 void WorkerProcess::closeInput() {
@@ -138,14 +153,7 @@ void WorkerProcess::closeInput() {
 }
 
 bool WorkerProcess::read(void *data, size_t size) {
-  char *bytes = static_cast<char *>(data);
-  while (size > 0) {
-    DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size), done = 0;
-    if (!ReadFile(handles_->out, bytes, chunk, &done, nullptr) || done == 0) return false;
-    bytes += done;
-    size -= done;
-  }
-  return true;
+  return readAll(handles_->out, data, size);
 }
 
 void WorkerProcess::kill() {
@@ -173,26 +181,11 @@ WorkerEnd::WorkerEnd() {
 }
 
 bool WorkerEnd::read(void *data, size_t size) {
-  char *bytes = static_cast<char *>(data);
-  while (size > 0) {
-    DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size), done = 0;
-    if (!ReadFile(reinterpret_cast<HANDLE>(in_), bytes, chunk, &done, nullptr) || done == 0)
-      return false;
-    bytes += done;
-    size -= done;
-  }
-  return true;
+  return readAll(reinterpret_cast<HANDLE>(in_), data, size);
 }
 
 bool WorkerEnd::write(const void *data, size_t size) {
-  const char *bytes = static_cast<const char *>(data);
-  while (size > 0) {
-    DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size), done = 0;
-    if (!WriteFile(reinterpret_cast<HANDLE>(out_), bytes, chunk, &done, nullptr)) return false;
-    bytes += done;
-    size -= done;
-  }
-  return true;
+  return writeAll(reinterpret_cast<HANDLE>(out_), data, size);
 }
 
 void WorkerEnd::endWithParent(int64_t) {
