@@ -120,9 +120,11 @@ void BakeInWorkers::run(CsvBakeWriter *csv, const std::vector<BakeOutput *> &out
     runBake(session_, plan_, all, progress);
     return;
   }
-  if ((!sends_.motion && (!outputs.empty() || (csv && !sends_.csv))) || (sends_.csv && !csv)) {
-    throw std::logic_error("bake workers asked for what the outputs do not take");
+  bool motionTaken = !outputs.empty() || (csv && !sends_.csv);
+  if (motionTaken && !sends_.motion) {
+    throw std::logic_error("bake workers asked for no motion, and an output takes it");
   }
+  if (sends_.csv && !csv) throw std::logic_error("bake workers asked for rows nobody takes");
   receive(csv, outputs, progress);
   for (Worker &worker : workers_) finished(worker);
   if (csv) csv->finish();
