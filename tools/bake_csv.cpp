@@ -39,10 +39,11 @@ CsvRows::CsvRows(const BakePlan &plan) : plan_(plan) {
   rowRoom_ = kRowNumbers + longestName;
 }
 
-char *CsvRows::frameStart(long long index, char *out) const {
+std::string_view CsvRows::frameStart(long long index, char *out) const {
   char *end = std::to_chars(out, out + hostsim::kNumberTextSize, plan_.range.frame(index)).ptr;
   *end++ = ',';
-  return hostsim::shortestText(end, plan_.time(index));
+  end = hostsim::shortestText(end, plan_.time(index));
+  return std::string_view(out, static_cast<size_t>(end - out));
 }
 
 char *CsvRows::row(char *at, std::string_view start, size_t item,
@@ -72,8 +73,7 @@ void CsvRows::write(const BakeBlock &block, long long from, long long to,
   char *at = begin;
   for (long long f = from; f < to; ++f) {
     char start[2 * hostsim::kNumberTextSize + 2];
-    std::string_view startText(start,
-                               static_cast<size_t>(frameStart(block.first + f, start) - start));
+    std::string_view startText = frameStart(block.first + f, start);
     for (size_t i = 0; i < names_.size(); ++i) {
       if (at > limit) {
         out.write(begin, static_cast<size_t>(at - begin));
@@ -88,8 +88,7 @@ void CsvRows::write(const BakeBlock &block, long long from, long long to,
 char *CsvRows::frameRows(const BakeBlock &block, long long f, size_t first, size_t last,
                          char *at) const {
   char start[2 * hostsim::kNumberTextSize + 2];
-  std::string_view startText(start,
-                             static_cast<size_t>(frameStart(block.first + f, start) - start));
+  std::string_view startText = frameStart(block.first + f, start);
   for (size_t i = first; i < last; ++i) at = row(at, startText, i, block.at(i, f));
   return at;
 }

@@ -31,8 +31,8 @@ class CsvRows {
   size_t rowRoom() const { return rowRoom_; }
 
  private:
-  // "frame,time," of a frame's every row, at `out`; returns the end.
-  char *frameStart(long long index, char *out) const;
+  // "frame,time," of a frame's every row, written at `out`.
+  std::string_view frameStart(long long index, char *out) const;
   // One row, at `at`, which has room for it; returns the end.
   char *row(char *at, std::string_view start, size_t item, const hostsim::LocalMotion &m) const;
 
