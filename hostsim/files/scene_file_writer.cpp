@@ -366,8 +366,7 @@ void SceneFile::bakeMotion(ItemId item, const BakedMotion &motion, double frames
   for (const auto &values : motion.values) {
     for (int c = 0; c < ITEM_CHANNEL_COUNT; ++c) {
       double v = values[static_cast<size_t>(c)];
-      bool degrees = version_ <= 2 && c >= CH_H && c <= CH_B;
-      if (!std::isfinite(v) || (degrees && !std::isfinite(v * kDegreesPerRadian))) {
+      if (!std::isfinite(v) || !std::isfinite(inFile(version_, c, v))) {
         throw Fault("baked values must be finite");
       }
     }
