@@ -1,7 +1,6 @@
 #include "hostsim/evaluation/motion.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "hostsim/evaluation/kept_finals.h"
 #include "hostsim/evaluation/target_access.h"
@@ -19,16 +18,6 @@ LocalMotion keyedMotion(const Scene &scene, ItemId id, double time_s) {
   }
   return motion;
 }
-
-namespace {
-
-uint64_t bitsOf(double time_s) {
-  uint64_t bits;
-  std::memcpy(&bits, &time_s, sizeof bits);
-  return bits;
-}
-
-}  // namespace
 
 Motion::Motion(Scene &scene, HostServices &services)
     : scene_(scene), services_(services), kept_(std::make_unique<KeptFinals>()) {
@@ -161,7 +150,7 @@ LocalMotion Motion::finalOf(Known &entry, const Item *item, ItemId id, double ti
     return keyed(entry, id, time_s);
   }
   if (!kept_->empty()) {
-    if (const LocalMotion *kept = kept_->find(indexOf(item), bitsOf(time_s))) {
+    if (const LocalMotion *kept = kept_->find(indexOf(item), timeBitsOf(time_s))) {
       entry.final = *kept;
       entry.hasFinal = true;
       if (found) *found = true;
@@ -213,9 +202,9 @@ LocalMotion Motion::runHandlers(ItemId id, double time_s) {
   entry.hasFinal = true;
   // An evaluation open around the call keeps what handlers are answered;
   // the call's own question is the host's.
-  if (evaluations_ > 1 &&
-      !(hostAsks_ && id == hostAsked_.item && bitsOf(time_s) == bitsOf(hostAsked_.time_s))) {
-    kept_->keep(indexOf(scene_.find(id)), bitsOf(time_s), step);
+  if (evaluations_ > 1 && !(hostAsks_ && id == hostAsked_.item &&
+                            timeBitsOf(time_s) == timeBitsOf(hostAsked_.time_s))) {
+    kept_->keep(indexOf(scene_.find(id)), timeBitsOf(time_s), step);
   }
   return step;
 }

@@ -15,14 +15,20 @@
 
 namespace hostsim {
 
+// A time as the memos key it: its bits, so that only the same double finds an entry.
+inline uint64_t timeBitsOf(double time_s) {
+  uint64_t bits;
+  std::memcpy(&bits, &time_s, sizeof bits);
+  return bits;
+}
+
 template <typename Entry>
 class TimedMemo {
  public:
   // The entry for `item` at `time_s` (the same bits, the same entry), made as
   // Entry{} on first use. It stays where it is until clear().
   Entry &at(ItemId item, double time_s) {
-    uint64_t timeBits;
-    std::memcpy(&timeBits, &time_s, sizeof timeBits);
+    uint64_t timeBits = timeBitsOf(time_s);
     if (2 * (used_ + 1) > slots_.size()) grow();
     for (size_t s = slotOf(item, timeBits);; s = (s + 1) & mask_) {
       Slot &slot = slots_[s];
