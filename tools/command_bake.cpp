@@ -15,6 +15,7 @@
 #include "tools/bake_workers.h"
 #include "tools/commands.h"
 #include "tools/inspect_report.h"
+#include "tools/kept_inputs.h"
 #include "tools/worker_process.h"
 
 namespace tools {
@@ -64,6 +65,13 @@ void runBake(const BakeOptions &options) {
   // Without an output named, the CSV goes to standard output.
   std::string csvPath = options.csv.empty() && options.out.empty() ? "-" : options.csv;
   hostsim::refuseSharedOutputs({{"--csv", csvPath}, {"--out", options.out}});
+  if (hostsim::namesSameFile(options.out, options.scene)) {
+    throw UsageError("--out " + options.out + " would replace the scene " + options.scene +
+                     " it bakes, and the baked scene has no event lists: name another file");
+  }
+  refuseOutputsOverInputs({{"--csv", csvPath}, {"--out", options.out}},
+                          {{"the scene", options.scene},
+                           {"the module", moduleFileOf(options.module)}});
   SceneSession session(options.scene, options.module);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   BakePlan plan = planBake(session, range, namedItems(session, options.items));

@@ -8,6 +8,7 @@
 #include "hostsim/diagnostics.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/io/output_file.h"
+#include "hostsim/link/module_file_check.h"
 #include "hostsim/panel/panel_render.h"
 #include "hostsim/text/printable.h"
 #include "tools/bake.h"
@@ -15,6 +16,7 @@
 #include "tools/bake_scene.h"
 #include "tools/channel_plot.h"
 #include "tools/commands.h"
+#include "tools/kept_inputs.h"
 #include "tools/inspect_report.h"
 #include "tools/panel_session.h"
 
@@ -38,6 +40,8 @@ void wrote(const std::string &path, const char *what) {
 }
 
 void runDemo(const DemoOptions &options) {
+  // A module that cannot load stops the demo before it writes any of its files.
+  hostsim::checkModuleFile(moduleFileOf(options.module));
   std::error_code error;
   std::filesystem::create_directories(options.dir, error);
   if (error) throw CommandError("cannot make " + options.dir + ": " + error.message());

@@ -6,6 +6,7 @@
 #include "hostsim/io/output_file.h"
 #include "tools/commands.h"
 #include "tools/gltf_export.h"
+#include "tools/kept_inputs.h"
 
 namespace tools {
 
@@ -20,6 +21,9 @@ struct ExportOptions {
 
 void runExport(const ExportOptions &options) {
   GltfForm form = gltfFormOf(options.gltf);
+  refuseOutputsOverInputs({{"--gltf", options.gltf}},
+                          {{"the scene", options.scene},
+                           {"the module", moduleFileOf(options.module)}});
   SceneSession session(options.scene, options.module);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   SceneSamples samples = sampleScene(session, range);

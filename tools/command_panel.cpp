@@ -13,6 +13,7 @@
 #include "tools/activity.h"
 #include "tools/commands.h"
 #include "tools/inspect_report.h"
+#include "tools/kept_inputs.h"
 #include "tools/panel_session.h"
 
 namespace tools {
@@ -34,8 +35,10 @@ std::string readScript(const std::string &path) {
   return hostsim::readTextFile(path, hostsim::PANEL_SCRIPT_MAX_FILE, "a panel script");
 }
 
-// The pictures the script renders, --png and --out must be distinct files. A
-// script that does not read is reported when it plays.
+// The pictures the script renders, --png and --out must be distinct files,
+// and none of them the scene, the script or the module; but --out may be the
+// scene, which is how an edited scene is written back in place. A script that
+// does not read is reported when it plays.
 void refuseSharedOutputs(const PanelOptions &options, const std::string &scriptText) {
   std::vector<std::pair<std::string, std::string>> outputs{{"--png", options.png},
                                                            {"--out", options.out}};
@@ -48,6 +51,15 @@ void refuseSharedOutputs(const PanelOptions &options, const std::string &scriptT
     // Reported when the script plays.
   }
   hostsim::refuseSharedOutputs(outputs);
+  std::vector<NamedFile> inputs{{"the panel script", options.script},
+                                {"the module", moduleFileOf(options.module)}};
+  refuseOutputsOverInputs({{"--out", options.out}}, inputs);
+  inputs.push_back({"the scene", options.scene});
+  std::vector<NamedFile> pictures;
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    if (i != 1) pictures.push_back({outputs[i].first, outputs[i].second});
+  }
+  refuseOutputsOverInputs(pictures, inputs);
 }
 
 void runPanel(const PanelOptions &options) {

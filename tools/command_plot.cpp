@@ -9,6 +9,7 @@
 #include "tools/activity.h"
 #include "tools/channel_plot.h"
 #include "tools/commands.h"
+#include "tools/kept_inputs.h"
 
 namespace tools {
 
@@ -43,6 +44,9 @@ PlotPicture pictureOf(const PlotOptions &options) {
 
 void runPlot(const PlotOptions &options) {
   PlotPicture picture = pictureOf(options);
+  refuseOutputsOverInputs({{options.out.empty() ? "--png" : "--out", picture.path}},
+                          {{"the scene", options.scene},
+                           {"the module", moduleFileOf(options.module)}});
   if (!hostsim::canRenderPng()) {
     throw CommandError("pictures are not available in this build (it has no cairo)");
   }

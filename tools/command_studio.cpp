@@ -19,6 +19,7 @@
 #include "hostsim/text/host_text.h"
 #include "hostsim/text/printable.h"
 #include "tools/commands.h"
+#include "tools/kept_inputs.h"
 #include "tools/scene_session.h"
 #include "tools/studio_board.h"
 #include "tools/studio_browser.h"
@@ -84,6 +85,8 @@ void runStudio(const StudioOptions &options) {
     hostsim::refuseSharedOutputs({{"--record", options.record}, {"SCENE", options.scene}});
   }
   if (savePath == "-") throw UsageError("--out names a file to save the scene to, not -");
+  refuseOutputsOverInputs({{"--record", options.record}, {"--out", savePath}},
+                          {{"the module", moduleFileOf(options.module)}});
 
   SignalWatch signals;  // before any thread starts, so that every one blocks them
   SceneSession session(options.scene, options.module);

@@ -8,6 +8,7 @@
 #include "hostsim/text/host_text.h"
 #include "tools/commands.h"
 #include "tools/gltf_export.h"
+#include "tools/kept_inputs.h"
 #include "tools/viewer_data.h"
 #include "tools/viewer_page.h"
 
@@ -23,6 +24,9 @@ struct ViewOptions {
 };
 
 void runView(const ViewOptions &options) {
+  refuseOutputsOverInputs({{"--html", options.html}},
+                          {{"the scene", options.scene},
+                           {"the module", moduleFileOf(options.module)}});
   SceneSession session(options.scene, options.module);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   SceneSamples samples = sampleScene(session, range);

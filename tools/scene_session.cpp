@@ -6,6 +6,7 @@
 #include "hostsim/diagnostics.h"
 #include "tools/activity.h"
 #include "tools/commands.h"
+#include "tools/kept_inputs.h"
 
 namespace tools {
 
@@ -44,7 +45,7 @@ SceneSession::SceneSession(hostsim::Scene scene, const std::string &modulePath) 
 }
 
 void SceneSession::start(const std::string &modulePath) {
-  std::string path = modulePath.empty() ? hostsim::moduleBesideExecutable() : modulePath;
+  std::string path = moduleFileOf(modulePath);
   module_ = hostsim::LoadedModule::open(path);
   const hostsim::ServerInfo *server = module_->find(CLASS_ITEM_MOTION_HANDLER);
   if (!server) throw CommandError(path + " has no " CLASS_ITEM_MOTION_HANDLER " server");

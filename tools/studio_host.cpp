@@ -178,6 +178,10 @@ StudioReply StudioHost::save(const json &body) {
   } catch (const CommandError &refusal) {
     return StudioReply::error(400, refusal.what());
   }
+  if (hostsim::namesSameFile(path, session_.module().path())) {
+    return StudioReply::error(
+        409, hostsim::hostTextToUtf8(path + " is the module file: name another file"));
+  }
   std::string bytes = session_.file().write();
   try {
     hostsim::writeOutputFile(path, bytes);

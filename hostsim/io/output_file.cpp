@@ -68,6 +68,21 @@ int openInPlace(const std::string &path) {
   return _open(path.c_str(), _O_WRONLY | _O_BINARY);
 }
 
+bool isReadOnly(const std::string &path, unsigned mode) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  bool marked = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+  return marked || (mode & _S_IWRITE) == 0;
+}
+
+// The attributes a person sets on a file carry over to the one that replaces it.
+void keepAttributes(const std::string &from, const std::string &to) {
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  DWORD attributes = GetFileAttributesA(from.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kKept) == 0) return;
+  SetFileAttributesA(to.c_str(), attributes & kKept);
+}
+
 int writeSome(int fd, const char *data, size_t size) {
   unsigned chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
   return _write(fd, data, chunk);
@@ -125,6 +140,13 @@ std::string resolveLinks(const std::string &path, std::string &why) {
 
 int openInPlace(const std::string &path) {
   return ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+// A file its owner may not write, or this user may not: the owner's bit
+// decides for a privileged user, who may write anything.
+bool isReadOnly(const std::string &path, unsigned mode) {
+  if ((mode & S_IWUSR) == 0) return true;
+  return access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM);
 }
 
 int writeSome(int fd, const char *data, size_t size) {
@@ -227,6 +249,10 @@ void OutputFile::open() {
     return;
   }
   kind_ = Kind::Replace;
+  if (exists && isReadOnly(target_, static_cast<unsigned>(info.st_mode))) {
+    // Replacing needs only the folder, but a file made read-only is not to be replaced.
+    throw OutputError(path_ + " is read-only: make it writable or name another file");
+  }
   if (exists) {
     keepMode_ = true;
     keptMode_ = static_cast<unsigned>(info.st_mode) & 07777u;
@@ -305,6 +331,9 @@ void OutputFile::commit() {
   fd_ = -1;
   if (closeFile(fd) != 0) fail(errorText(errno));
   if (kind_ == Kind::Replace) {
+#ifdef _WIN32
+    if (keepMode_) keepAttributes(target_, temp_);
+#endif
     std::string why;
     if (!renameOver(temp_, target_, why)) fail(why);
     forgetPendingFile(pendingSlot_);
@@ -401,6 +430,11 @@ bool sameFile(const OutputIdentity &a, const OutputIdentity &b) {
 }
 
 }  // namespace
+
+bool namesSameFile(const std::string &a, const std::string &b) {
+  if (a.empty() || b.empty()) return false;
+  return sameFile(identify(a), identify(b));
+}
 
 void refuseSharedOutputs(const std::vector<std::pair<std::string, std::string>> &outputs) {
   std::vector<OutputIdentity> ids;

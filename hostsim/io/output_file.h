@@ -3,6 +3,7 @@
 // file that was there. What the name stands for decides how it is written:
 //   "-"              standard output
 //   a regular file, or nothing yet
+//                    (a file made read-only is refused, not replaced)
 //                    a new file in the same folder, under a name of its own
 //                    made by exclusive creation (never following or reusing
 //                    anything there), synced and renamed over the name by
@@ -73,6 +74,10 @@ class OutputFile : public TextSink {
 
 // Writes `content` to `path` through one OutputFile.
 void writeOutputFile(const std::string &path, std::string_view content);
+
+// Whether `a` and `b` name one file, as refuseSharedOutputs tells it; an
+// empty path names none.
+bool namesSameFile(const std::string &a, const std::string &b);
 
 // Throws OutputError when two of the outputs (option, path) name one file:
 // the same path once links are resolved, or the same file, standard output

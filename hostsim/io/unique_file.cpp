@@ -5,8 +5,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <random>
+
+#include "hostsim/io/writer_process.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -42,14 +45,49 @@ int createExclusive(const std::string &path, bool readable, bool temporary) {
 #endif
 }
 
+// The part of a name made for `stem` that stands for its writer: TAG in
+// ".STEM.TAG.RANDOM.tmp", or empty when `name` is not one.
+std::string writerPart(const std::string &name, const std::string &prefix) {
+  const std::string ending = ".tmp";
+  if (name.size() <= prefix.size() + ending.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - ending.size(), ending.size(), ending) != 0) {
+    return {};
+  }
+  std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - ending.size());
+  size_t dot = middle.find('.');
+  if (dot == std::string::npos || middle.find('.', dot + 1) != std::string::npos) return {};
+  return middle.substr(0, dot);
+}
+
+// Removes what writers of `stem` that have ended left in `folder`. Only a
+// regular file whose name says which process made it, and whose process is
+// gone, is removed: never one of a writer still at work, nor anything else.
+void removeAbandoned(const std::string &folder, const std::string &prefix) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  try {
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      std::string name = it->path().filename().string();
+      std::string writer = writerPart(name, prefix);
+      if (writer.empty() || writer == writerTag() || !writerIsGone(writer)) continue;
+      std::error_code ignored;
+      if (it->is_symlink(ignored) || !it->is_regular_file(ignored)) continue;
+      fs::remove(it->path(), ignored);
+    }
+  } catch (const std::exception &) {
+    // A name the system cannot hand over as text: the rest stay for next time.
+  }
+}
+
 }  // namespace
 
 int createUniqueFile(const std::string &folder, const std::string &stem, bool readable,
                      bool temporary, std::string &path) {
   // A long stem leaves room for the tag within the system's limit on a name.
-  std::string name = stem.substr(0, 200);
+  std::string prefix = "." + stem.substr(0, 180) + ".";
+  removeAbandoned(folder, prefix);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string candidate = folder + "/." + name + "." + randomTag() + ".tmp";
+    std::string candidate = folder + "/" + prefix + writerTag() + "." + randomTag() + ".tmp";
     int fd = createExclusive(candidate, readable, temporary);
     if (fd >= 0) {
       path = candidate;

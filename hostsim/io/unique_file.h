@@ -6,9 +6,12 @@
 
 namespace hostsim {
 
-// Creates a new file `.STEM.TAG.tmp` in `folder`, TAG random, open for
-// writing (`readable`: for reading too), created exclusively: a file or link
-// already at the name is never followed nor reused; another name is tried.
+// Creates a new file `.STEM.WRITER.TAG.tmp` in `folder`, WRITER this process
+// (writer_process.h), TAG random, open for writing (`readable`: for reading
+// too), created exclusively: a file or link already at the name is never
+// followed nor reused; another name is tried. Such files of STEM left by a
+// writer that has ended (killed before it could remove them) are removed
+// first.
 // `temporary` asks the system to remove it once closed, where it can (on
 // Windows; elsewhere the caller unlinks it). Returns the descriptor and sets
 // `path`, or -1 with errno set.

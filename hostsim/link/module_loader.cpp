@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "hostsim/diagnostics.h"
+#include "hostsim/link/module_file_check.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -58,6 +59,7 @@ void closeLibrary(void *library) {
 std::unique_ptr<LoadedModule> LoadedModule::open(const std::string &path) {
   std::unique_ptr<LoadedModule> module(new LoadedModule());
   module->path_ = path;
+  checkModuleFile(path);
   module->library_ = openLibrary(path);
   auto fail = [&](const std::string &why) {
     // The library is closed, and the module not shut down, when the fault leaves.

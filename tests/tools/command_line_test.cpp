@@ -12,6 +12,7 @@
 #include "hostsim/link/module_loader.h"
 #include "hostsim/stand_in_host.h"
 #include "tests/support/loaded_module.h"
+#include "tests/tools/command_run.h"
 #include "tools/activity.h"
 
 namespace {
@@ -20,20 +21,10 @@ using testing_support::ScratchDir;
 
 const std::string kExample = VESTROW_SOURCE_DIR "/examples/arm-follow.lws";
 
-struct CommandRun {
-  int status;
-  std::string out, err;
-};
+using CommandRun = testing_support::CommandOutcome;
 
 CommandRun run(const std::vector<std::string> &arguments) {
-  std::vector<const char *> argv{"vestrow-host"};
-  for (const std::string &a : arguments) argv.push_back(a.c_str());
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  int status = tools::runCommandLine(static_cast<int>(argv.size()), argv.data());
-  std::string out = testing::internal::GetCapturedStdout();
-  std::string err = testing::internal::GetCapturedStderr();
-  return {status, out, err};
+  return testing_support::runCommand(arguments);
 }
 
 // Only the native tool serves the studio.
@@ -113,6 +104,30 @@ TEST(CommandLine, VersionNamesTheToolAndTheModulesDescription) {
   r = run({"--version", "--module", "/no/such/vestrow.p"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("vestrow-host: cannot load /no/such/vestrow.p", 0), 0u) << r.err;
+}
+
+// The loader would die of a signal on a module cut short: every command that
+// loads one says so in a line instead, and the demo writes none of its files.
+TEST(CommandLine, AModuleCutShortIsOneLineInEveryCommandThatLoadsIt) {
+  ScratchDir dir;
+  const std::string cut = dir.file("cut.p");
+  testing_support::writeFile(
+      cut, testing_support::readFile(hostsim::moduleBesideExecutable()).substr(0, 20000));
+  const std::vector<std::vector<std::string>> commands = {
+      {"servers", cut},
+      {"--version", "--module", cut},
+      {"bake", kExample, "--module", cut, "--csv", dir.file("a.csv")},
+      {"demo", "--dir", dir.file("demo"), "--module", cut},
+  };
+  for (const std::vector<std::string> &arguments : commands) {
+    SCOPED_TRACE(arguments[0]);
+    CommandRun r = run(arguments);
+    EXPECT_EQ(r.status, 1);
+    const std::string start = "vestrow-host: cannot load " + cut + ": the file is cut short";
+    EXPECT_EQ(r.err.substr(0, start.size()), start);
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line, ended";
+  }
+  EXPECT_EQ(testing_support::namesIn(dir.path()), std::vector<std::string>{"cut.p"});
 }
 
 TEST(CommandLine, HelpIsNoError) {
