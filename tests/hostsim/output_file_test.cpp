@@ -12,10 +12,14 @@
 #include <vector>
 
 #include "hostsim/io/scratch_file.h"
+#include "hostsim/io/writer_process.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -59,6 +63,59 @@ TEST(OutputFile, AFailureLeavesTheOldFileAndNoTemporary) {
   // A new file that fails is not made at all.
   { hostsim::OutputFile out(dir.file("new.csv")); }
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"out.csv"});
+}
+
+// Temporaries carry their writer in their name: those whose writer has
+// ended are removed by the next write of the same name, and no other file.
+TEST(OutputFile, TemporariesOfWritersThatEndedAreRemovedOthersKept) {
+  ScratchDir dir;
+  const std::string own = hostsim::writerTag();
+  // This process's id with another start: a process that ended, its id reused.
+  const size_t dash = own.find('-');
+  const size_t startEnd = own.find('-', dash + 1);
+  const std::string start = own.substr(dash + 1, startEnd - dash - 1);
+  const std::string gone = own.substr(0, dash + 1) + std::to_string(std::stoull(start) + 1) +
+                           (startEnd == std::string::npos ? "" : own.substr(startEnd));
+  const std::vector<std::pair<std::string, bool>> files = {
+      {".out.csv." + gone + ".abcdefghijkl.tmp", false},
+      {".out.csv." + own + ".abcdefghijkl.tmp", true},    // this writer's own
+      {".out.csv.abcdefghijkl.tmp", true},                // no writer named
+      {".out.csv.x" + gone.substr(1) + ".abcdefghijkl.tmp", true},  // a writer of another system
+      {".other.csv." + gone + ".abcdefghijkl.tmp", true},  // another name's
+      {"." + gone + ".tmp", true},
+  };
+  for (const auto &file : files) testing_support::writeFile(dir.file(file.first), "x");
+  hostsim::writeOutputFile(dir.file("out.csv"), "new\n");
+  std::vector<std::string> expected{"out.csv"};
+  for (const auto &file : files) {
+    if (file.second) expected.push_back(file.first);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(namesIn(dir.path()), expected);
+  EXPECT_FALSE(hostsim::writerIsGone(own));
+  EXPECT_TRUE(hostsim::writerIsGone(gone));
+}
+
+TEST(OutputFile, AFileMadeReadOnlyIsNotReplaced) {
+  ScratchDir dir;
+  const std::string path = dir.file("ro.lws");
+  testing_support::writeFile(path, "kept\n");
+#ifdef _WIN32
+  ASSERT_EQ(_chmod(path.c_str(), _S_IREAD), 0);
+#else
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+#endif
+  try {
+    hostsim::writeOutputFile(path, "new\n");
+    ADD_FAILURE() << "replaced";
+  } catch (const hostsim::OutputError &error) {
+    EXPECT_EQ(std::string(error.what()), path + " is read-only: make it writable or name another file");
+  }
+  EXPECT_EQ(testing_support::readFile(path), "kept\n");
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"ro.lws"});
+#ifdef _WIN32
+  _chmod(path.c_str(), _S_IREAD | _S_IWRITE);
+#endif
 }
 
 TEST(OutputFile, WhatCannotBeWrittenSaysWhy) {

@@ -236,6 +236,54 @@ TEST(BakeCommand, AnInterruptedBakeLeavesNoTemporary) {
   }
 }
 
+// A writer killed outright removes nothing; the next write of the same file
+// tells that the one who left it is gone and removes it, while the output of a
+// bake still at work stays.
+TEST(BakeCommand, WhatAKilledBakeLeftTheNextWriteRemoves) {
+  ScratchDir dir;
+  std::string host = testing_support::hostProgram();
+  std::string csv = dir.file("long.csv");
+  auto start = [&] {
+    pid_t child = fork();
+    if (child == 0) {
+      execl(host.c_str(), host.c_str(), "bake", kExample.c_str(), "--frames", "0:100000000",
+            "--csv", csv.c_str(), static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    return child;
+  };
+  auto pendingCount = [&](size_t count) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (namesIn(dir.path()).size() < count && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return namesIn(dir.path()).size();
+  };
+  pid_t killed = start();
+  ASSERT_GT(killed, 0);
+  ASSERT_EQ(pendingCount(1), 1u);
+  kill(killed, SIGKILL);
+  int status = 0;
+  ASSERT_TRUE(waitFor(killed, status));
+  std::vector<std::string> left = namesIn(dir.path());
+  ASSERT_EQ(left.size(), 1u) << "a killed writer leaves its temporary";
+  // A bake at work: its temporary is not taken for a leftover.
+  pid_t working = start();
+  ASSERT_GT(working, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::vector<std::string> now = namesIn(dir.path());
+  EXPECT_EQ(std::count(now.begin(), now.end(), left[0]), 0) << "the leftover is removed";
+  EXPECT_EQ(now.size(), 1u) << "the working bake's own stays";
+  ASSERT_EQ(runHost("bake " + shellQuoted(kExample) + " --frames 0:1 --csv " + shellQuoted(csv))
+                .status,
+            0);
+  std::vector<std::string> after = namesIn(dir.path());
+  EXPECT_EQ(after.size(), 2u) << "the CSV, and the working bake's temporary";
+  kill(working, SIGTERM);
+  ASSERT_TRUE(waitFor(working, status));
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"long.csv"});
+}
+
 // A reader of the CSV that has read enough (`| head`) ends the bake as it
 // ends any program writing to it, and the scene being written goes too.
 TEST(BakeCommand, ACsvReaderThatGoesLeavesNoTemporary) {
