@@ -100,7 +100,8 @@ BakeJob receiveJob(WorkerEnd &end, std::string &sceneText) {
   std::string bytes(static_cast<size_t>(size), '\0');
   if (!end.read(bytes.data(), bytes.size())) notStartedByBake();
   BakeJob job = decodeJob(bytes);
-  if (job.sceneSize > hostsim::SCENE_MAX_FILE) notStartedByBake();
+  // The scene as the bake read it: of any size that fits in memory.
+  if (job.sceneSize > sceneText.max_size()) notStartedByBake();
   sceneText.resize(static_cast<size_t>(job.sceneSize));
   if (!end.read(sceneText.data(), sceneText.size())) notStartedByBake();
   return job;

@@ -12,6 +12,7 @@
 #include "tools/commands.h"
 #include "tools/file_ending.h"
 #include "tools/gltf_frame.h"
+#include "tools/gltf_values.h"
 #include "tools/item_id.h"
 #include "tools/item_settings.h"
 #include "tools/tinygltf.h"
@@ -366,6 +367,7 @@ NodeMotion nodeMotion(const std::vector<hostsim::LocalMotion> &motion) {
 }
 
 GltfAsset buildGltf(SceneSession &session, const SceneSamples &samples, GltfForm form) {
+  refuseValuesGltfCannotHold(session, samples);
   return ModelBuilder(session, samples).build(form);
 }
 

@@ -51,8 +51,9 @@ struct GltfAsset {
   size_t cameras = 0, lights = 0;
 };
 
-// Throws CommandError when the scene cannot be a glTF tree (a parent loop) or
-// the range's times do not increase in float32.
+// Throws CommandError when the scene cannot be a glTF tree (a parent loop),
+// the range's times do not increase in float32, or a value is past float32
+// (gltf_values.h).
 GltfAsset buildGltf(SceneSession &session, const SceneSamples &samples, GltfForm form);
 
 }  // namespace tools

@@ -151,12 +151,15 @@ SceneRead readSceneText(std::string text);
 // Longest line the reader takes, line end excluded: far beyond any line the
 // host writes, small enough that a runaway binary file fails at once.
 constexpr size_t SCENE_MAX_LINE = 64 * 1024;
-// Largest file the reader takes: far beyond a scene of keyed motion, small
-// enough that its lines and keys fit in memory several times over.
+// Most the reader takes from a pipe or a device, which may never end: far
+// beyond a scene of keyed motion. A regular file's size is known, and it is
+// read whole whatever it is (a scene bake wrote may be larger), so far as it
+// fits in memory.
 constexpr size_t SCENE_MAX_FILE = 256u << 20;
 
-// Reads the file at `path` (in binary, so line ends stay as written); a file
-// larger than `limit`, a directory or a device that never ends is an error.
+// Reads the file at `path` (in binary, so line ends stay as written); a pipe or
+// device giving more than `limit`, a directory or a regular file larger than
+// memory is an error.
 // Faults are placed at the path: "PATH: line 12: why".
 SceneRead readSceneFile(const std::string &path, size_t limit = SCENE_MAX_FILE);
 

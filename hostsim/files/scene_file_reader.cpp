@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <new>
 #include <optional>
@@ -60,6 +61,13 @@ double number(std::string_view token, size_t line, const char *what) {
   if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
   double value = 0;
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec == std::errc::result_out_of_range && end == digits.data() + digits.size()) {
+    // A number all the same: say which end of a double's range it passes.
+    bool tiny = std::strtod(std::string(digits).c_str(), nullptr) == 0;
+    fail(line, std::string(what) + " " + quoted(token) + " is out of range: " +
+                   (tiny ? "nearer 0 than the smallest double, 4.9e-324"
+                         : "beyond the largest double, 1.7976931348623157e308"));
+  }
   if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) {
     fail(line, std::string(what) + " is not a number: " + quoted(token));
   }
@@ -72,6 +80,10 @@ long long integer(std::string_view token, size_t line, const char *what, long lo
   if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
   long long value = 0;
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec == std::errc::result_out_of_range && end == digits.data() + digits.size()) {
+    fail(line, std::string(what) + " " + quoted(token) + " is out of range: it must lie within " +
+                   std::to_string(min) + " to " + std::to_string(max));
+  }
   if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty()) {
     fail(line, std::string(what) + " is not a whole number: " + quoted(token));
   }
@@ -904,7 +916,7 @@ SceneRead readSceneText(std::string text) {
 }
 
 SceneRead readSceneFile(const std::string &path, size_t limit) {
-  std::string text = readTextFile(path, limit, "a scene file");
+  std::string text = readTextFile(path, limit, "a scene file", SizeBound::StreamsOnly);
   try {
     return readSceneText(std::move(text));
   } catch (const Fault &fault) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 #include "hostsim/diagnostics.h"
 
@@ -16,14 +18,19 @@ std::string byteSize(size_t bytes) {
   return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
-std::string readTextFile(const std::string &path, size_t limit, const char *what) {
+std::string readTextFile(const std::string &path, size_t limit, const char *what,
+                         SizeBound bound) {
   auto fail = [&](const std::string &why) { return Fault(why, path); };
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec))
     throw fail("is a directory, not " + std::string(what));
-  const std::string tooLarge =
-      "is larger than " + byteSize(limit) + ", the most " + what + " may be";
+  std::string tooLarge = "is larger than " + byteSize(limit) + ", the most " + what + " may be" +
+                         (bound == SizeBound::StreamsOnly ? " read from a pipe or device" : "");
   auto size = std::filesystem::file_size(path, ec);  // for a regular file: known up front
+  if (!ec && bound == SizeBound::StreamsOnly) {
+    limit = static_cast<size_t>(-1);
+    tooLarge = "out of memory: the whole file does not fit";
+  }
   if (!ec && size > limit) throw fail(tooLarge);
   errno = 0;
   std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "rb"), std::fclose);
@@ -31,7 +38,13 @@ std::string readTextFile(const std::string &path, size_t limit, const char *what
     throw fail(std::string("cannot open: ") + (errno ? std::strerror(errno) : "unknown error"));
   // One buffer of the file's size: a scene file keeps it as its text.
   std::string content;
-  if (!ec) content.reserve(static_cast<size_t>(size));
+  try {
+    if (!ec) content.reserve(static_cast<size_t>(size));
+  } catch (const std::bad_alloc &) {
+    throw fail("out of memory: its " + std::to_string(size >> 20) + " MB do not fit");
+  } catch (const std::length_error &) {
+    throw fail("out of memory: its " + std::to_string(size >> 20) + " MB do not fit");
+  }
   char buffer[64 * 1024];
   for (;;) {
     size_t n = std::fread(buffer, 1, sizeof buffer, file.get());

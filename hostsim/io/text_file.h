@@ -12,7 +12,12 @@ namespace hostsim {
 // path: "is a directory", "cannot open: No such file or directory", "is larger
 // than 1 MB, the most a panel script may be" (`what` names the file kind: "a
 // panel script").
-std::string readTextFile(const std::string &path, size_t limit, const char *what);
+// With `StreamsOnly` the bound holds for pipes and devices alone, whose size
+// is not known before they end: a regular file is read whatever its size, and
+// one too large for memory says "out of memory".
+enum class SizeBound { Always, StreamsOnly };
+std::string readTextFile(const std::string &path, size_t limit, const char *what,
+                         SizeBound bound = SizeBound::Always);
 
 // `bytes` in the largest whole unit: "256 MB", "64 KB", "100 bytes".
 std::string byteSize(size_t bytes);

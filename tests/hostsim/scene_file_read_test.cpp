@@ -289,6 +289,9 @@ TEST(SceneFileRead, MalformedScenesGiveOneClearErrorEach) {
        "the file starts with a UTF-8 byte-order mark before LWSC"},
       {"UTF-16 text", std::string("\xff\xfeL\0W\0S\0C\0", 10), 1, "the file is UTF-16 text"},
       {"unknown version", "LWSC\n9\n", 2, "version 9 is outside 1 to 5"},
+      {"a frame past 64 bits", "LWSC\n3\nLastFrame 99999999999999999999\n", 3,
+       "frame '99999999999999999999' is out of range: it must lie within -2147483648 to "
+       "2147483647"},
       {"parent that is no item", head + "ParentItem 10000009\n", 5, "names no item"},
       {"parents in a cycle", head + "ParentItem 10000001\nAddNullObject M\nParentItem 10000000\n",
        5, "cycle"},
@@ -329,9 +332,15 @@ TEST(SceneFileRead, AFileThatCannotBeReadSaysWhy) {
   EXPECT_EQ(fault(missing).where(), missing);
   EXPECT_NE(fault(missing).message().find("cannot open"), std::string::npos);
   EXPECT_EQ(fault(testing_support::testScene("")).message(), "is a directory, not a scene file");
+  // The bound is for what may never end; a regular file's size is known, so
+  // a scene bake wrote larger than the bound still reads.
   const std::string scene = testing_support::testScene("move_x.lws");
-  EXPECT_EQ(fault(scene, 1000).what(),
-            scene + ": is larger than 1000 bytes, the most a scene file may be");
+  EXPECT_EQ(std::string(fault(scene, 1000).what()), "");
+#ifndef _WIN32
+  EXPECT_EQ(std::string(fault("/dev/zero", 1000).what()),
+            "/dev/zero: is larger than 1000 bytes, the most a scene file may be read from a pipe "
+            "or device");
+#endif
   // A fault in the text is placed at the file and its line.
   testing_support::ScratchDir dir;
   testing_support::writeFile(dir.file("bad.lws"), "LWSC\n3\nFramesPerSecond 0\n");
@@ -372,8 +381,11 @@ TEST(SceneFileRead, NumbersAreReadAsWrittenOrRefused) {
       {"inf", 0, "key value is not a number: 'inf'"},
       {"-infinity", 0, "key value is not a number: '-infinity'"},
       {"0x1A", 0, "key value is not a number: '0x1A'"},
-      {"1e400", 0, "key value is not a number: '1e400'"},
-      {"1e-400", 0, "key value is not a number: '1e-400'"},
+      {"1e400", 0,
+       "key value '1e400' is out of range: beyond the largest double, 1.7976931348623157e308"},
+      {"-1e309", 0,
+       "key value '-1e309' is out of range: beyond the largest double, 1.7976931348623157e308"},
+      {"1e-400", 0, "key value '1e-400' is out of range: nearer 0 than the smallest double, 4.9e-324"},
       {"+-1", -1, nullptr},  // one plus is dropped before the number is read
       {"++1", 0, "key value is not a number: '++1'"},
       {"1,5", 0, "key value is not a number: '1,5'"},
@@ -408,7 +420,8 @@ TEST(SceneFileRead, WholeNumbersAndIdsAreReadAsWrittenOrRefused) {
       {"FirstFrame +", "line 4: frame is not a whole number: '+'"},
       {"FirstFrame 2147483648", "line 4: frame 2147483648 is outside -2147483648 to 2147483647"},
       {"FirstFrame 99999999999999999999",
-       "line 4: frame is not a whole number: '99999999999999999999'"},
+       "line 4: frame '99999999999999999999' is out of range: it must lie within -2147483648 to "
+       "2147483647"},
       {"FirstFrame 0x10", "line 4: frame is not a whole number: '0x10'"},
       {"ParentItem 1000000a", "line 4: parent 1000000a names no item in the scene"},
       {"ParentItem 1000000A", "line 4: parent 1000000a names no item in the scene"},

@@ -10,6 +10,7 @@
 #include "hostsim/scene/transform.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
+#include "tests/tools/command_run.h"
 #include "tools/base64.h"
 #include "tools/commands.h"
 #include "tools/gltf_export.h"
@@ -230,6 +231,33 @@ TEST(ViewerData, ASwitchedOffInstanceDrivesNowhereAndSourcesCarryTheirValues) {
   EXPECT_EQ(data["series"]["motion"].size(), 6u);
   EXPECT_TRUE(data["series"]["paths"].contains("3")) << "the follower's path";
   EXPECT_TRUE(data["series"]["paths"].contains("2")) << "its source's path";
+}
+
+// glTF holds float32: a key past its range, or one that is no number, stops
+// the export and the page naming item, frame and channel, and writes nothing.
+TEST(ExportCommand, AValueFloat32CannotHoldIsRefusedNamingWhere) {
+  ScratchDir dir;
+  const std::string example = testing_support::readFile(kExample);
+  const std::string arm = "Channel 0\n{ Envelope\n  1\n  Key 0 ";
+  ASSERT_NE(example.find(arm), std::string::npos);
+  const struct {
+    std::string key, shown;
+  } values[] = {{"1e300", "1e+300"}, {"3.5e38", "3.5e+38"}, {"-4e38", "-4e+38"}};
+  for (const auto &v : values) {
+    std::string scene = example;
+    scene.replace(scene.find(arm), arm.size(), "Channel 0\n{ Envelope\n  1\n  Key " + v.key + " ");
+    testing_support::writeFile(dir.file("far.lws"), scene);
+    for (const std::vector<std::string> &command :
+         {std::vector<std::string>{"export", dir.file("far.lws"), "--gltf", dir.file("far.glb")},
+          std::vector<std::string>{"view", dir.file("far.lws"), "--html", dir.file("far.html")}}) {
+      SCOPED_TRACE(command[0] + " " + v.key);
+      testing_support::CommandOutcome r = testing_support::runCommand(command);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "vestrow-host: \"Arm\" at frame 0: its X comes to " + v.shown +
+                           ", which glTF's float32 cannot hold\n");
+    }
+  }
+  EXPECT_EQ(testing_support::namesIn(dir.path()), std::vector<std::string>{"far.lws"});
 }
 
 #ifndef _WIN32
