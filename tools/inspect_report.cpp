@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include "hostsim/text/closest_names.h"
+
 namespace tools {
 
 namespace {
@@ -21,21 +23,6 @@ constexpr size_t kNameShown = 40;
 const char *const kTypeNames[] = {"object", "bone", "camera", "light"};
 const char *const kChannelNames[] = {"-", "X", "Y", "Z", "H", "P", "B", "?"};
 const char *const kTargetChannels[] = {"X", "Y", "Z", "H", "P", "B"};
-
-size_t editDistance(const std::string &a, const std::string &b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
 
 std::string format(const char *fmt, double a, double b = 0) {
   char text[64];
@@ -125,7 +112,7 @@ void sourceNameWarnings(Context &c, const std::string &label, const StoredEvent 
   }
   if (source != 0) return;
   std::vector<std::string> near =
-      closestNames(e.sourceName, namesOfKind(c.scene, hostsim::kindOfItemType(e.itemType)), 3);
+      hostsim::closestNames(e.sourceName, namesOfKind(c.scene, hostsim::kindOfItemType(e.itemType)), 3);
   std::string hint;
   for (const std::string &n : near) hint += (hint.empty() ? "" : ", ") + ("\"" + n + "\"");
   c.warn(label + ": no " + kind + " named \"" + e.sourceName + "\"" +
@@ -228,23 +215,6 @@ void cycleWarnings(Context &c, const std::map<ItemId, std::set<ItemId>> &drivenB
 }
 
 }  // namespace
-
-std::vector<std::string> closestNames(const std::string &name,
-                                      const std::vector<std::string> &candidates, size_t most) {
-  std::vector<std::pair<size_t, std::string>> scored;
-  std::set<std::string> seen;
-  size_t limit = std::max<size_t>(2, name.size() / 2);
-  for (const std::string &candidate : candidates) {
-    if (!seen.insert(candidate).second) continue;
-    size_t d = editDistance(name, candidate);
-    if (d <= limit) scored.emplace_back(d, candidate);
-  }
-  std::stable_sort(scored.begin(), scored.end(),
-                   [](const auto &a, const auto &b) { return a.first < b.first; });
-  std::vector<std::string> names;
-  for (size_t i = 0; i < scored.size() && i < most; ++i) names.push_back(scored[i].second);
-  return names;
-}
 
 InspectReport inspectScene(const hostsim::Scene &scene, const std::vector<InstanceBlock> &blocks) {
   Context c{scene, hostsim::SourceIndex(scene), {}, {}, {}};

@@ -36,8 +36,4 @@ std::vector<InstanceBlock> instanceBlocks(const hostsim::SceneFile &file,
 std::vector<std::string> blockWarnings(const hostsim::Scene &scene, const hostsim::SceneFile &file,
                                        const std::string &serverName);
 
-// Names of `candidates` closest to `name` by edit distance, best first, at most `most`.
-std::vector<std::string> closestNames(const std::string &name,
-                                      const std::vector<std::string> &candidates, size_t most);
-
 }  // namespace tools

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "hostsim/diagnostics.h"
+#include "hostsim/scene/item_names.h"
 #include "tools/activity.h"
 #include "tools/commands.h"
 #include "tools/kept_inputs.h"
@@ -88,14 +89,23 @@ std::vector<ItemId> SceneSession::drivenItems() const {
 }
 
 ItemId SceneSession::findItem(const std::string &name) const {
+  // Most names are typed right and held once: those need no list.
+  const hostsim::Item *only = nullptr;
+  size_t matches = 0;
   for (const hostsim::Item &item : host_->scene.items()) {
-    if (item.name == name) return item.id;
+    if (item.name == name && matches++ == 0) only = &item;
   }
-  if (name.size() == 8 && name.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
-    ItemId id = static_cast<ItemId>(std::strtoul(name.c_str(), nullptr, 16));
-    if (host_->scene.find(id)) return id;
+  if (matches == 1) return only->id;
+  std::vector<hostsim::NamedItem> items;
+  items.reserve(host_->scene.items().size());
+  for (const hostsim::Item &item : host_->scene.items()) {
+    items.push_back({item.id, item.name, hostsim::kindName(item.kind)});
   }
-  throw CommandError("the scene has no item named \"" + name + "\"");
+  try {
+    return hostsim::findNamedItem(items, name, "the scene");
+  } catch (const hostsim::Fault &fault) {
+    throw CommandError(fault.what());
+  }
 }
 
 void *SceneSession::instanceOf(ItemId id) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "hostsim/diagnostics.h"
+#include "hostsim/scene/item_names.h"
 #include "hostsim/text/names.h"
 
 namespace hostsim {
@@ -215,17 +216,12 @@ void PanelUser::set(ToolkitControl &c, const std::string &value) {
       break;
     }
     case ControlKind::ItemList: {
-      bool found = false;
+      // By name or by id, as the command line takes items.
+      std::vector<NamedItem> items;
       for (const ListEntry &entry : toolkit_.listEntries(c)) {
-        if (entry.name == v) {
-          c.intValue = static_cast<intptr_t>(entry.id);
-          found = true;
-          break;
-        }
+        items.push_back({entry.id, entry.name, "item"});
       }
-      if (!found) {
-        throw Fault(describeControl(c) + " lists no item \"" + v + "\"");
-      }
+      c.intValue = static_cast<intptr_t>(findNamedItem(items, v, describeControl(c)));
       break;
     }
     case ControlKind::MiniSlider: {

@@ -1,6 +1,8 @@
 // What inspect warns about, each on a small scene made for it.
 #include "tools/inspect_report.h"
 
+#include "hostsim/text/closest_names.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,9 +157,9 @@ TEST_F(Inspect, EachWarningNamesItsItem) {
 }
 
 TEST(ClosestNames, RanksByEditDistanceAndDropsFarOnes) {
-  EXPECT_EQ(tools::closestNames("Arm Bone", {"Arm Bone 2", "Leg", "arm bone", "Arm Bon"}, 3),
+  EXPECT_EQ(hostsim::closestNames("Arm Bone", {"Arm Bone 2", "Leg", "arm bone", "Arm Bon"}, 3),
             (std::vector<std::string>{"Arm Bon", "Arm Bone 2", "arm bone"}));
-  EXPECT_TRUE(tools::closestNames("Hand", {"Camera", "Light"}, 3).empty());
+  EXPECT_TRUE(hostsim::closestNames("Hand", {"Camera", "Light"}, 3).empty());
 }
 
 }  // namespace
