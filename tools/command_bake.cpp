@@ -117,6 +117,10 @@ void runBake(const BakeOptions &options) {
   std::fprintf(report, "baked %zu item%s over frames %d to %d (%lld frame%s at %g fps)\n",
                plan.items.size(), plan.items.size() == 1 ? "" : "s", range.first, range.last,
                range.count(), range.count() == 1 ? "" : "s", plan.framesPerSecond);
+  if (plan.items.empty()) {
+    std::fprintf(report,
+                 "  no item of the scene carries Vestrow; --items NAME,... samples any item\n");
+  }
   // A few names say which items; ten thousand would bury the rest.
   constexpr size_t kNamesShown = 20;
   for (size_t i = 0; i < plan.items.size() && i < kNamesShown; ++i) {

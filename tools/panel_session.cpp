@@ -129,6 +129,10 @@ PanelOutcome playPanel(SceneSession &session, ItemId item, const std::string &sc
         player.emplace(toolkit, script);
         player->finalPng = png;
       });
+  for (const std::string &warning : player->warnings()) {
+    std::fprintf(stderr, "warning: %s %s\n", hostsim::printable(scriptName).c_str(),
+                 hostsim::printable(warning).c_str());
+  }
   if (player->fault()) throw CommandError(scriptName + " " + player->fault()->what());
   PanelOutcome outcome;
   outcome.ok = player->closedWithOk();

@@ -177,8 +177,11 @@ int32_t PanelScriptPlayer::play(ToolkitPanel &panel) {
 void PanelScriptPlayer::step(ToolkitPanel &panel, const ScriptStep &s) {
   PanelUser user(toolkit_, panel);
   switch (s.action) {
-    case ScriptAction::Set:
-      return user.set(user.find(s.target), s.value);
+    case ScriptAction::Set: {
+      std::string held = user.set(user.find(s.target), s.value);
+      if (!held.empty()) warnings_.push_back("line " + std::to_string(s.line) + ": " + held);
+      return;
+    }
     case ScriptAction::Press:
       return user.press(user.find(s.target));
     case ScriptAction::Pick:

@@ -91,6 +91,9 @@ class PanelScriptPlayer {
   bool closedWithOk() const { return closedWithOk_; }
   // PNG files written, in order.
   const std::vector<std::string> &rendered() const { return rendered_; }
+  // Values set that the panel holds otherwise ("line 3: Put frame holds
+  // 9999, not 99999"), for the player to show as warnings.
+  const std::vector<std::string> &warnings() const { return warnings_; }
 
   // Does one step as play() does, on an open panel; throws a Fault when the
   // panel cannot take it. Ok and cancel do nothing here: closing is the driver's.
@@ -105,6 +108,7 @@ class PanelScriptPlayer {
   bool played_ = false;
   bool closedWithOk_ = false;
   std::vector<std::string> rendered_;
+  std::vector<std::string> warnings_;
 };
 
 }  // namespace hostsim

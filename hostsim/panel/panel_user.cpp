@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "hostsim/diagnostics.h"
@@ -184,7 +185,31 @@ std::vector<PanelUser::NamedControl> PanelUser::namedControls() {
   return named;
 }
 
-void PanelUser::set(ToolkitControl &c, const std::string &value) {
+namespace {
+
+// What a number field holds when it is not `typed`, as set() reports it.
+std::string heldInstead(const ToolkitControl &c, const std::string &typed) {
+  double wanted = 0, held = 0;
+  if (c.kind == ControlKind::MiniSlider) {
+    long long whole = 0;
+    if (!parseWhole(typed, whole)) return {};
+    wanted = static_cast<double>(whole);
+    held = static_cast<double>(c.intValue);
+  } else if (c.kind == ControlKind::Float) {
+    if (!parseReal(typed, wanted)) return {};
+    held = c.floatValue;
+  } else {
+    return {};
+  }
+  if (held == wanted || std::abs(held - wanted) <= 1e-9 * std::abs(wanted)) return {};
+  char text[64];
+  std::snprintf(text, sizeof text, "%.10g", held);
+  return describeControl(c) + " holds " + text + ", not " + typed;
+}
+
+}  // namespace
+
+std::string PanelUser::set(ToolkitControl &c, const std::string &value) {
   if (c.erased) {
     throw Fault(describeControl(c) + " is hidden and cannot be operated");
   }
@@ -249,6 +274,7 @@ void PanelUser::set(ToolkitControl &c, const std::string &value) {
       throw Fault(describeControl(c) + " holds no value");
   }
   toolkit_.fireEvent(c);
+  return heldInstead(c, v);
 }
 
 void PanelUser::press(ToolkitControl &c) {
@@ -265,7 +291,10 @@ void PanelUser::press(ToolkitControl &c) {
 
 void PanelUser::pickItem(const std::string &name) {
   for (const auto &c : panel_.controls) {
-    if (c->kind == ControlKind::ItemList && !c->erased) return set(*c, name);
+    if (c->kind == ControlKind::ItemList && !c->erased) {
+      set(*c, name);
+      return;
+    }
   }
   throw Fault("no item list is shown");
 }

@@ -38,8 +38,11 @@ class PanelUser {
   std::vector<NamedControl> namedControls();
 
   // Values: on or off (true, false, 1, 0); an option or its index; an item's
-  // name; a whole number; a finite number.
-  void set(ToolkitControl &control, const std::string &value);
+  // name or id; a whole number; a finite number. Returns, when a number field
+  // holds another number than the one set once the module has had it (a
+  // slider keeps within its range, a module may clamp), what it holds:
+  // "Put frame holds 9999, not 99999"; else "".
+  std::string set(ToolkitControl &control, const std::string &value);
   // A button, or a toggle button, which flips.
   void press(ToolkitControl &control);
   // Chooses `name` in the item list that is shown.

@@ -63,4 +63,21 @@ TEST(ItemNamesCommand, APanelScriptPicksByIdAndANearMissSaysHowItMisses) {
   EXPECT_EQ(r.err, "vestrow-host: the scene has no item named \"Folower\"; closest: \"Follower\", \"Lower\"\n");
 }
 
+// Nothing to bake is no error, but the report says why and what would bake.
+TEST(ItemNamesCommand, ABakeOfASceneNothingDrivesSaysHowToNameItems) {
+  ScratchDir dir;
+  std::string scene = readFile(kExample);
+  const size_t block = scene.find("Plugin ItemMotionHandler");
+  const std::string end = "EndPlugin\n";
+  scene.erase(block, scene.find(end, block) + end.size() - block);
+  writeFile(dir.file("plain.lws"), scene);
+  testing_support::CommandOutcome r =
+      runCommand({"bake", dir.file("plain.lws"), "--csv", dir.file("plain.csv")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "baked 0 items over frames 0 to 200 (201 frames at 30 fps)\n"
+            "  no item of the scene carries Vestrow; --items NAME,... samples any item\n"
+            "wrote " + dir.file("plain.csv") + "\n");
+}
+
 }  // namespace
