@@ -729,7 +729,9 @@ class SceneFileReader {
       if (w.size() != 2 || w[0] != "Channel") {
         fail(i, "expected 'Channel " + std::to_string(n) + "', found " + quoted(lines()[i]));
       }
-      int c = static_cast<int>(integer(w[1], i, "channel", 0, ITEM_CHANNEL_COUNT - 1));
+      // Only the channels the count declares are written back: one past them
+      // would drive the item here and be gone from every scene written.
+      int c = static_cast<int>(integer(w[1], i, "channel", 0, channelCount - 1));
       ++i;
       std::string_view brace = trimRight(trimLeft(lineAt(i, open, "the channel's envelope")));
       if (brace != "{ Envelope") fail(i, "expected '{ Envelope', found " + quoted(lines()[i]));

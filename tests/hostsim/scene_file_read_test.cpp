@@ -310,6 +310,12 @@ TEST(SceneFileRead, MalformedScenesGiveOneClearErrorEach) {
       {"key shape out of range", head + motion + "  Key 0 1 9 0 0 0 0 0 0\n}\n", 10,
        "key shape 9 is outside 0 to 5"},
       {"bone before any object", "LWSC\n3\nAddBone\n", 3, "AddBone before any object"},
+      // The writer writes the channels the count declares: a channel past them
+      // would drive the item here and be gone from the scene written back.
+      {"a channel past the count",
+       head + "ObjectMotion\nNumChannels 2\nChannel 0\n{ Envelope\n  1\n  Key 0 0 0 0 0 0 0 0 0\n}\n"
+              "Channel 8\n{ Envelope\n  1\n  Key 0 0 0 0 0 0 0 0 0\n}\n",
+       11, "channel 8 is outside 0 to 1"},
   };
   for (const MalformedCase &c : cases) {
     hostsim::Fault fault = testing_support::sceneTextFault(c.text);
