@@ -315,7 +315,7 @@ TEST(SceneFileRead, MalformedScenesGiveOneClearErrorEach) {
       {"a channel past the count",
        head + "ObjectMotion\nNumChannels 2\nChannel 0\n{ Envelope\n  1\n  Key 0 0 0 0 0 0 0 0 0\n}\n"
               "Channel 8\n{ Envelope\n  1\n  Key 0 0 0 0 0 0 0 0 0\n}\n",
-       11, "channel 8 is outside 0 to 1"},
+       12, "channel 8 is outside 0 to 1"},
   };
   for (const MalformedCase &c : cases) {
     hostsim::Fault fault = testing_support::sceneTextFault(c.text);
