@@ -358,6 +358,7 @@ void OutputFile::discard() {
 }
 
 void OutputFile::fail(const std::string &why) {
+  awaitInterrupt();
   discard();
   committed_ = true;  // nothing is left to remove
   throw OutputError("cannot write " + path_ + ": " + why);

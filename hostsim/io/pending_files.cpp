@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <mutex>
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -23,7 +25,10 @@ struct Slot {
 constexpr int kSlots = 64;
 Slot slots[kSlots];
 
+std::atomic<bool> interrupting{false};
+
 extern "C" void removePendingFiles(int signal) {
+  interrupting.store(true);
   for (Slot &slot : slots) {
     const char *path = slot.path.load();
     if (path == nullptr) continue;
@@ -36,11 +41,15 @@ extern "C" void removePendingFiles(int signal) {
 #endif
   }
 #ifdef _WIN32
-  std::signal(signal, SIG_DFL);
-#endif
+  // The system's own end of an interrupted program is status 3; a shell
+  // reports a Linux tool ended by Ctrl-C as 128 + SIGINT, and so does this.
+  (void)signal;
+  _exit(128 + SIGINT);
+#else
   // The handler was installed to reset itself: raised again, the signal takes
   // its default course once this returns.
   std::raise(signal);
+#endif
 }
 
 void installHandlers() {
@@ -69,6 +78,18 @@ void installHandlers() {
 }
 
 }  // namespace
+
+void catchInterrupts() {
+  installHandlers();
+}
+
+void awaitInterrupt() {
+#ifdef _WIN32
+  // The handler runs on a thread of its own and ends the process once it has
+  // removed the files: the writer whose file it closed waits for that.
+  if (interrupting.load()) Sleep(INFINITE);
+#endif
+}
 
 int rememberPendingFile(const char *path, int fd) {
   installHandlers();

@@ -142,7 +142,20 @@ std::string peFault(const Bytes &file) {
     }() + ", not a module for " + kMachineName;
   }
   uint64_t sections = file.read(pe + 6, 2);
+  uint64_t symbols = file.read(pe + 12, 4), symbolCount = file.read(pe + 16, 4);
   uint64_t optionalSize = file.read(pe + 20, 2);
+  if (symbols != 0) {
+    // The symbol table, then its string table, which starts with its own length.
+    uint64_t strings = symbols + 18 * symbolCount;
+    if (std::string why = outside(file, "the symbol table", symbols, 18 * symbolCount + 4);
+        !why.empty()) {
+      return why;
+    }
+    if (std::string why = outside(file, "the string table", strings, file.read(strings, 4));
+        !why.empty()) {
+      return why;
+    }
+  }
   constexpr uint64_t kDll = 0x2000;
   if ((file.read(pe + 22, 2) & kDll) == 0) return "a Windows program, not a library";
   uint64_t optional = pe + 24;

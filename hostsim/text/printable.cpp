@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace hostsim {
 
 namespace {
@@ -38,9 +42,43 @@ bool isShown(uint32_t c) {
   return true;
 }
 
+#ifdef _WIN32
+bool isUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    uint32_t c = 0;
+    size_t length = static_cast<unsigned char>(s[i]) < 0x80 ? 1 : utf8Sequence(s, i, c);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+// The Windows tool is handed paths and arguments in the system's code page:
+// text there that is no UTF-8 is that code page's, and reads as such. Empty
+// when a byte is none of its characters.
+std::string fromCodePage(std::string_view text) {
+  int wide = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(),
+                                 static_cast<int>(text.size()), nullptr, 0);
+  if (wide <= 0) return {};
+  std::wstring characters(static_cast<size_t>(wide), L'\0');
+  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                      characters.data(), wide);
+  int bytes = WideCharToMultiByte(CP_UTF8, 0, characters.data(), wide, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, characters.data(), wide, utf8.data(), bytes, nullptr, nullptr);
+  return utf8;
+}
+#endif
+
 }  // namespace
 
 std::string printable(std::string_view text) {
+#ifdef _WIN32
+  if (!isUtf8(text)) {
+    std::string converted = fromCodePage(text);
+    if (!converted.empty()) return printable(converted);
+  }
+#endif
   std::string out;
   out.reserve(text.size());
   size_t i = 0;

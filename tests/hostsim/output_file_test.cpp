@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "hostsim/io/pending_files.h"
 #include "hostsim/io/scratch_file.h"
 #include "hostsim/io/writer_process.h"
 #include "tests/support/loaded_module.h"
@@ -94,6 +96,28 @@ TEST(OutputFile, TemporariesOfWritersThatEndedAreRemovedOthersKept) {
   EXPECT_EQ(namesIn(dir.path()), expected);
   EXPECT_FALSE(hostsim::writerIsGone(own));
   EXPECT_TRUE(hostsim::writerIsGone(gone));
+}
+
+// Ctrl-C ends either tool as a shell reports a Linux program ended by SIGINT
+// (status 130), the file being written removed and the old one kept.
+TEST(OutputFile, AnInterruptRemovesThePendingFileAndEndsAsCtrlCDoes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ScratchDir dir;
+  const std::string path = dir.file("out.csv");
+  testing_support::writeFile(path, "old\n");
+  auto interrupted = [&] {
+    hostsim::catchInterrupts();
+    hostsim::OutputFile out(path);
+    out.write("new\n");
+    std::raise(SIGINT);
+  };
+#ifdef _WIN32
+  EXPECT_EXIT(interrupted(), testing::ExitedWithCode(130), "");
+#else
+  EXPECT_EXIT(interrupted(), testing::KilledBySignal(SIGINT), "");
+#endif
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"out.csv"});
+  EXPECT_EQ(testing_support::readFile(path), "old\n");
 }
 
 TEST(OutputFile, AFileMadeReadOnlyIsNotReplaced) {

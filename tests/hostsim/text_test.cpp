@@ -30,27 +30,38 @@ TEST(HostText, UnicodeStaysAndTheHostsCodePageBecomesUtf8) {
   for (const auto &[host, utf8] : cases) EXPECT_EQ(hostsim::hostTextToUtf8(host), utf8) << host;
 }
 
+// The Windows tool is handed text in the system's code page (Windows-1252
+// here): what is no UTF-8 reads in it there, and only what does not print is
+// escaped, as the Linux tool escapes what is no UTF-8.
 TEST(Printable, KeepsWhatPrintsAndEscapesEveryOtherByte) {
   const struct {
-    std::string text, shown;
+    std::string text, shown, shownOnWindows;  // the last: where it differs
   } cases[] = {
-      {"scenes/walk 2.lws", "scenes/walk 2.lws"},
-      {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},  // valid UTF-8 stays
-      {"B\xe2ton", "B\\xe2ton"},                                 // a Latin-1 byte is no UTF-8
-      {"red\x1b[31m", "red\\x1b[31m"},
-      {"two\nlines\r", "two\\x0alines\\x0d"},
-      {"tab\there", "tab\\x09here"},
-      {"nul\0here"s, "nul\\x00here"},
-      {"del\x7f", "del\\x7f"},
-      {"c1 \xc2\x85", "c1 \\xc2\\x85"},               // NEL, a C1 control
-      {"flip \xe2\x80\xae", "flip \\xe2\\x80\\xae"},  // right-to-left override
-      {"over \xc0\xaf", "over \\xc0\\xaf"},           // an overlong '/'
-      {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
-      {"cut \xe2\x82", "cut \\xe2\\x82"},
-      {"emoji \xf0\x9f\x99\x82", "emoji \xf0\x9f\x99\x82"},
+      {"scenes/walk 2.lws", "scenes/walk 2.lws", ""},
+      {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac", ""},  // valid UTF-8 stays
+      {"B\xe2ton", "B\\xe2ton", "B\xc3\xa2ton"},  // a Latin-1 byte is no UTF-8
+      {"L\xf6wer/out \xe4.csv", "L\\xf6wer/out \\xe4.csv", "L\xc3\xb6wer/out \xc3\xa4.csv"},
+      {"red\x1b[31m", "red\\x1b[31m", ""},
+      {"red\x1b[31m\xe9", "red\\x1b[31m\\xe9", "red\\x1b[31m\xc3\xa9"},
+      {"two\nlines\r", "two\\x0alines\\x0d", ""},
+      {"tab\there", "tab\\x09here", ""},
+      {"nul\0here"s, "nul\\x00here", ""},
+      {"del\x7f", "del\\x7f", ""},
+      {"c1 \xc2\x85", "c1 \\xc2\\x85", ""},               // NEL, a C1 control
+      {"flip \xe2\x80\xae", "flip \\xe2\\x80\\xae", ""},  // right-to-left override
+      {"over \xc0\xaf", "over \\xc0\\xaf", "over \xc3\x80\xc2\xaf"},  // an overlong '/'
+      {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80",
+       "surrogate \xc3\xad\xc2\xa0\xe2\x82\xac"},
+      {"cut \xe2\x82", "cut \\xe2\\x82", "cut \xc3\xa2\xe2\x80\x9a"},
+      {"emoji \xf0\x9f\x99\x82", "emoji \xf0\x9f\x99\x82", ""},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(hostsim::printable(c.text), c.shown) << c.shown;
+#ifdef _WIN32
+    const std::string &shown = c.shownOnWindows.empty() ? c.shown : c.shownOnWindows;
+#else
+    const std::string &shown = c.shown;
+#endif
+    EXPECT_EQ(hostsim::printable(c.text), shown) << shown;
   }
 }
 

@@ -60,7 +60,11 @@ TEST(CommandLine, EveryFailureIsOneLineWithItsStatus) {
       {{"inspect", dir.path()}, 1, dir.path() + ": is a directory, not a scene file"},
       {{"inspect", dir.file("bad\x1b[31m\xe9.lws")},
        1,
+#ifdef _WIN32
+       dir.file("bad\\x1b[31m\xc3\xa9.lws") + ": cannot open: ..."},  // the code page's é
+#else
        dir.file("bad\\x1b[31m\\xe9.lws") + ": cannot open: ..."},
+#endif
       // On Windows too a path that starts with a slash is a path, not an option.
       {{"servers", "/no/such/vestrow.p"}, 1, "cannot load /no/such/vestrow.p..."},
   };

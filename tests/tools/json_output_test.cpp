@@ -125,7 +125,12 @@ TEST(ItemList, ATableOfEveryItemWithTheNamesTheCommandsTake) {
             "id        kind    driven  name       parent\n"
             "10000000  object          Arm\n"
             "40000000  bone            Upper      Arm\n"
+#ifdef _WIN32
+            // The Windows tool reads the code page's byte as the letter it is there.
+            "40010000  bone            L\xc3\xb6wer      Upper\n"
+#else
             "40010000  bone            L\\xf6wer   Upper\n"
+#endif
             "10000001  object  yes     Follower\n"
             "30000000  camera          Camera\n"
             "20000000  light           Key Light\n"
