@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <random>
 
@@ -13,6 +12,10 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <unistd.h>
 #endif
 
 namespace hostsim {
@@ -62,21 +65,45 @@ std::string writerPart(const std::string &name, const std::string &prefix) {
 // Removes what writers of `stem` that have ended left in `folder`. Only a
 // regular file whose name says which process made it, and whose process is
 // gone, is removed: never one of a writer still at work, nor anything else.
-void removeAbandoned(const std::string &folder, const std::string &prefix) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  try {
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-      std::string name = it->path().filename().string();
-      std::string writer = writerPart(name, prefix);
-      if (writer.empty() || writer == writerTag() || !writerIsGone(writer)) continue;
-      std::error_code ignored;
-      if (it->is_symlink(ignored) || !it->is_regular_file(ignored)) continue;
-      fs::remove(it->path(), ignored);
-    }
-  } catch (const std::exception &) {
-    // A name the system cannot hand over as text: the rest stay for next time.
+void removeIfAbandoned(const std::string &folder, const std::string &name,
+                       const std::string &prefix) {
+  std::string writer = writerPart(name, prefix);
+  if (writer.empty() || writer == writerTag() || !writerIsGone(writer)) return;
+  std::string path = folder + "/" + name;
+#ifdef _WIN32
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    return;
   }
+  _unlink(path.c_str());
+#else
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  unlink(path.c_str());
+#endif
+}
+
+// The names are read straight from the folder: every write looks, and a
+// folder may hold many thousands of files.
+void removeAbandoned(const std::string &folder, const std::string &prefix) {
+#ifdef _WIN32
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "/" + prefix + "*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    removeIfAbandoned(folder, found.cFileName, prefix);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+#else
+  DIR *listing = opendir(folder.c_str());
+  if (!listing) return;
+  while (const dirent *entry = readdir(listing)) {
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    removeIfAbandoned(folder, entry->d_name, prefix);
+  }
+  closedir(listing);
+#endif
 }
 
 }  // namespace
