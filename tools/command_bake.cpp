@@ -69,9 +69,9 @@ void runBake(const BakeOptions &options) {
     throw UsageError("--out " + options.out + " would replace the scene " + options.scene +
                      " it bakes, and the baked scene has no event lists: name another file");
   }
-  refuseOutputsOverInputs({{"--csv", csvPath}, {"--out", options.out}},
-                          {{"the scene", options.scene},
-                           {"the module", moduleFileOf(options.module)}});
+  refuseOutputsOverInputs(
+      {{"--csv", csvPath}, {"--out", options.out}},
+      {{"the scene", options.scene}, {"the module", moduleFileOf(options.module)}});
   SceneSession session(options.scene, options.module);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   BakePlan plan = planBake(session, range, namedItems(session, options.items));

@@ -16,8 +16,8 @@
 #include "tools/bake_scene.h"
 #include "tools/channel_plot.h"
 #include "tools/commands.h"
-#include "tools/kept_inputs.h"
 #include "tools/inspect_report.h"
+#include "tools/kept_inputs.h"
 #include "tools/panel_session.h"
 
 namespace tools {

@@ -21,9 +21,9 @@ struct ExportOptions {
 
 void runExport(const ExportOptions &options) {
   GltfForm form = gltfFormOf(options.gltf);
-  refuseOutputsOverInputs({{"--gltf", options.gltf}},
-                          {{"the scene", options.scene},
-                           {"the module", moduleFileOf(options.module)}});
+  refuseOutputsOverInputs(
+      {{"--gltf", options.gltf}},
+      {{"the scene", options.scene}, {"the module", moduleFileOf(options.module)}});
   SceneSession session(options.scene, options.module);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   SceneSamples samples = sampleScene(session, range);

@@ -44,9 +44,9 @@ PlotPicture pictureOf(const PlotOptions &options) {
 
 void runPlot(const PlotOptions &options) {
   PlotPicture picture = pictureOf(options);
-  refuseOutputsOverInputs({{options.out.empty() ? "--png" : "--out", picture.path}},
-                          {{"the scene", options.scene},
-                           {"the module", moduleFileOf(options.module)}});
+  refuseOutputsOverInputs(
+      {{options.out.empty() ? "--png" : "--out", picture.path}},
+      {{"the scene", options.scene}, {"the module", moduleFileOf(options.module)}});
   if (!hostsim::canRenderPng()) {
     throw CommandError("pictures are not available in this build (it has no cairo)");
   }

@@ -24,9 +24,9 @@ struct ViewOptions {
 };
 
 void runView(const ViewOptions &options) {
-  refuseOutputsOverInputs({{"--html", options.html}},
-                          {{"the scene", options.scene},
-                           {"the module", moduleFileOf(options.module)}});
+  refuseOutputsOverInputs(
+      {{"--html", options.html}},
+      {{"the scene", options.scene}, {"the module", moduleFileOf(options.module)}});
   SceneSession session(options.scene, options.module);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   SceneSamples samples = sampleScene(session, range);

@@ -111,8 +111,8 @@ void sourceNameWarnings(Context &c, const std::string &label, const StoredEvent 
     return;
   }
   if (source != 0) return;
-  std::vector<std::string> near =
-      hostsim::closestNames(e.sourceName, namesOfKind(c.scene, hostsim::kindOfItemType(e.itemType)), 3);
+  std::vector<std::string> near = hostsim::closestNames(
+      e.sourceName, namesOfKind(c.scene, hostsim::kindOfItemType(e.itemType)), 3);
   std::string hint;
   for (const std::string &n : near) hint += (hint.empty() ? "" : ", ") + ("\"" + n + "\"");
   c.warn(label + ": no " + kind + " named \"" + e.sourceName + "\"" +

@@ -18,8 +18,7 @@ std::string byteSize(size_t bytes) {
   return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
-std::string readTextFile(const std::string &path, size_t limit, const char *what,
-                         SizeBound bound) {
+std::string readTextFile(const std::string &path, size_t limit, const char *what, SizeBound bound) {
   auto fail = [&](const std::string &why) { return Fault(why, path); };
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec))

@@ -34,10 +34,9 @@ bool readTag(const std::string &tag, Writer &writer) {
   if (dash == std::string::npos || dash == 1) return false;
   size_t second = tag.find('-', dash + 1);
   std::string id = tag.substr(1, dash - 1);
-  std::string started = tag.substr(dash + 1, second == std::string::npos ? std::string::npos
-                                                                         : second - dash - 1);
-  if (id.empty() || started.empty() ||
-      id.find_first_not_of("0123456789") != std::string::npos ||
+  std::string started =
+      tag.substr(dash + 1, second == std::string::npos ? std::string::npos : second - dash - 1);
+  if (id.empty() || started.empty() || id.find_first_not_of("0123456789") != std::string::npos ||
       started.find_first_not_of("0123456789") != std::string::npos || id.size() > 19 ||
       started.size() > 19) {
     return false;
@@ -61,8 +60,8 @@ Writer thisWriter() {
 }
 
 bool isGone(const Writer &writer) {
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
-                               static_cast<DWORD>(writer.id));
+  HANDLE process =
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(writer.id));
   if (!process) return GetLastError() == ERROR_INVALID_PARAMETER;  // no such process
   FILETIME created, ended, kernel, user;
   DWORD status = 0;

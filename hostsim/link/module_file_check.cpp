@@ -61,8 +61,7 @@ std::string number(uint64_t n) {
 }
 
 // "cut short" when [offset, offset + length) is not all in the file.
-std::string outside(const Bytes &file, const std::string &what, uint64_t offset,
-                    uint64_t length) {
+std::string outside(const Bytes &file, const std::string &what, uint64_t offset, uint64_t length) {
   if (file.holds(offset, length)) return {};
   std::string end = length > UINT64_MAX - offset ? "beyond byte " + number(UINT64_MAX)
                                                  : "at byte " + number(offset + length);
@@ -73,7 +72,8 @@ std::string outside(const Bytes &file, const std::string &what, uint64_t offset,
 std::string elfFault(const Bytes &file) {
   if (!file.holds(0, 20)) return outside(file, "the ELF header", 0, 64);
   unsigned elfClass = static_cast<unsigned>(file.read(4, 1));
-  if (file.read(5, 1) != 1) return "an ELF file, but big-endian: not a module for " + std::string(kMachineName);
+  if (file.read(5, 1) != 1)
+    return "an ELF file, but big-endian: not a module for " + std::string(kMachineName);
   if (elfClass != 1 && elfClass != 2) return "an ELF file of no known class";
   bool wide = elfClass == 2;
   unsigned machine = static_cast<unsigned>(file.read(18, 2));
@@ -135,11 +135,13 @@ std::string peFault(const Bytes &file) {
   if (file.read(pe, 4) != 0x4550) return "an MS-DOS program, not a library";
   unsigned machine = static_cast<unsigned>(file.read(pe + 4, 2));
   if (machine != kPeMachine) {
-    return "a Windows file for machine 0x" + [&] {
-      char text[8];
-      std::snprintf(text, sizeof text, "%x", machine);
-      return std::string(text);
-    }() + ", not a module for " + kMachineName;
+    return "a Windows file for machine 0x" +
+           [&] {
+             char text[8];
+             std::snprintf(text, sizeof text, "%x", machine);
+             return std::string(text);
+           }() +
+           ", not a module for " + kMachineName;
   }
   uint64_t sections = file.read(pe + 6, 2);
   uint64_t symbols = file.read(pe + 12, 4), symbolCount = file.read(pe + 16, 4);
@@ -186,7 +188,10 @@ std::string peFault(const Bytes &file) {
 ModuleImageFault moduleImageFault(std::string_view bytes) {
   Bytes file(bytes);
   if (bytes.empty()) return {false, "the file is empty"};
-  bool elf = bytes.size() >= 4 && std::memcmp(bytes.data(), "\x7f" "ELF", 4) == 0;
+  bool elf = bytes.size() >= 4 && std::memcmp(bytes.data(),
+                                              "\x7f"
+                                              "ELF",
+                                              4) == 0;
   bool pe = bytes.size() >= 64 && bytes[0] == 'M' && bytes[1] == 'Z' &&
             file.holds(file.read(0x3c, 4), 4) && file.read(file.read(0x3c, 4), 4) == 0x4550;
   if ((elf && kWindowsBuild) || (pe && !kWindowsBuild)) return {true, {}};

@@ -21,9 +21,9 @@ class LoadedModule {
  public:
   // Throws a Fault when the file is not a usable module: one cut short, of
   // the other build or of no module's kind (module_file_check.h, checked before
-  // the system loads it), one that does not load ("cannot load PATH: why"), or, placed at the path, one without a
-  // descriptor, with a bad sync word, whose startup fails, whose server table
-  // does not end.
+  // the system loads it), one that does not load ("cannot load PATH: why"), or, placed at the path,
+  // one without a descriptor, with a bad sync word, whose startup fails, whose server table does
+  // not end.
   static std::unique_ptr<LoadedModule> open(const std::string &path);
   ~LoadedModule();
   LoadedModule(const LoadedModule &) = delete;

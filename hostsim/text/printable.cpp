@@ -63,7 +63,8 @@ std::string fromCodePage(std::string_view text) {
   std::wstring characters(static_cast<size_t>(wide), L'\0');
   MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
                       characters.data(), wide);
-  int bytes = WideCharToMultiByte(CP_UTF8, 0, characters.data(), wide, nullptr, 0, nullptr, nullptr);
+  int bytes =
+      WideCharToMultiByte(CP_UTF8, 0, characters.data(), wide, nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
   WideCharToMultiByte(CP_UTF8, 0, characters.data(), wide, utf8.data(), bytes, nullptr, nullptr);
   return utf8;

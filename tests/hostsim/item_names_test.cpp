@@ -10,15 +10,15 @@
 namespace {
 
 const std::vector<hostsim::NamedItem> kItems = {
-    {0x10000000, "Arm", "object"},   {0x40000000, "Arm", "bone"},
-    {0x40010000, "Lower", "bone"},   {0x10000001, "Follower", "object"},
+    {0x10000000, "Arm", "object"},      {0x40000000, "Arm", "bone"},
+    {0x40010000, "Lower", "bone"},      {0x10000001, "Follower", "object"},
     {0x10000002, "L\xf6wer", "object"}, {0x30000000, "Camera", "camera"},
 };
 
 TEST(ItemNames, ANameHeldOnceOrAnIdNamesOneItemAndNothingElseDoes) {
   const struct {
     std::string typed;
-    ItemId id;           // 0: refused
+    ItemId id;  // 0: refused
     std::string refusal;
   } cases[] = {
       {"Follower", 0x10000001, ""},
@@ -28,7 +28,8 @@ TEST(ItemNames, ANameHeldOnceOrAnIdNamesOneItemAndNothingElseDoes) {
        "\"Arm\" names 2 items: object \"Arm\" (10000000), bone \"Arm\" (40000000); give one by "
        "its id"},
       {"10000000", 0x10000000, ""},
-      {"follower", 0, "the scene has no item named \"follower\"; \"Follower\" differs from it only by case"},
+      {"follower", 0,
+       "the scene has no item named \"follower\"; \"Follower\" differs from it only by case"},
       {"L\xc3\xb6wer", 0,
        "the scene has no item named \"L\xc3\xb6wer\"; \"L\xf6wer\" (10000002) differs from it only "
        "in encoding: the scene holds the name in the host's code page, Windows-1252 (give its id, "

@@ -28,7 +28,9 @@ const std::string kNoKind = "not a shared library (no ELF header)";
 std::string otherBuildsLibrary() {
 #ifdef _WIN32
   std::string bytes(64, '\0');
-  bytes.replace(0, 4, "\x7f" "ELF");
+  bytes.replace(0, 4,
+                "\x7f"
+                "ELF");
   bytes[4] = 1;
   bytes[5] = 1;
 #else
@@ -101,8 +103,8 @@ TEST(ModuleFileCheck, TheBuiltModuleIsWhole) {
 TEST(ModuleFileCheck, TablesDeclaredBeyondTheFileAreRefused) {
   std::string module = readFile(hostsim::moduleBesideExecutable());
 #ifdef _WIN32
-  const size_t pe = static_cast<unsigned char>(module[0x3c]) |
-                    static_cast<unsigned char>(module[0x3d]) << 8;
+  const size_t pe =
+      static_cast<unsigned char>(module[0x3c]) | static_cast<unsigned char>(module[0x3d]) << 8;
   const size_t sectionCount = pe + 6;
   std::string many = module;
   many[sectionCount] = '\xff', many[sectionCount + 1] = '\xff';
@@ -113,7 +115,8 @@ TEST(ModuleFileCheck, TablesDeclaredBeyondTheFileAreRefused) {
   std::string many = module;
   many[56] = '\xff', many[57] = '\xff';  // program headers: 65535
   std::string far = module;
-  for (int i = 32; i < 40; ++i) far[static_cast<size_t>(i)] = '\xff';  // their table at the end of memory
+  for (int i = 32; i < 40; ++i)
+    far[static_cast<size_t>(i)] = '\xff';  // their table at the end of memory
   for (const std::string &bytes : {many, far}) {
 #endif
     hostsim::ModuleImageFault fault = hostsim::moduleImageFault(bytes);

@@ -80,10 +80,10 @@ TEST(OutputFile, TemporariesOfWritersThatEndedAreRemovedOthersKept) {
                            (startEnd == std::string::npos ? "" : own.substr(startEnd));
   const std::vector<std::pair<std::string, bool>> files = {
       {".out.csv." + gone + ".abcdefghijkl.tmp", false},
-      {".out.csv." + own + ".abcdefghijkl.tmp", true},    // this writer's own
-      {".out.csv.abcdefghijkl.tmp", true},                // no writer named
+      {".out.csv." + own + ".abcdefghijkl.tmp", true},              // this writer's own
+      {".out.csv.abcdefghijkl.tmp", true},                          // no writer named
       {".out.csv.x" + gone.substr(1) + ".abcdefghijkl.tmp", true},  // a writer of another system
-      {".other.csv." + gone + ".abcdefghijkl.tmp", true},  // another name's
+      {".other.csv." + gone + ".abcdefghijkl.tmp", true},           // another name's
       {"." + gone + ".tmp", true},
   };
   for (const auto &file : files) testing_support::writeFile(dir.file(file.first), "x");
@@ -133,7 +133,8 @@ TEST(OutputFile, AFileMadeReadOnlyIsNotReplaced) {
     hostsim::writeOutputFile(path, "new\n");
     ADD_FAILURE() << "replaced";
   } catch (const hostsim::OutputError &error) {
-    EXPECT_EQ(std::string(error.what()), path + " is read-only: make it writable or name another file");
+    EXPECT_EQ(std::string(error.what()),
+              path + " is read-only: make it writable or name another file");
   }
   EXPECT_EQ(testing_support::readFile(path), "kept\n");
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"ro.lws"});

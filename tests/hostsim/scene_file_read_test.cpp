@@ -313,8 +313,9 @@ TEST(SceneFileRead, MalformedScenesGiveOneClearErrorEach) {
       // The writer writes the channels the count declares: a channel past them
       // would drive the item here and be gone from the scene written back.
       {"a channel past the count",
-       head + "ObjectMotion\nNumChannels 2\nChannel 0\n{ Envelope\n  1\n  Key 0 0 0 0 0 0 0 0 0\n}\n"
-              "Channel 8\n{ Envelope\n  1\n  Key 0 0 0 0 0 0 0 0 0\n}\n",
+       head +
+           "ObjectMotion\nNumChannels 2\nChannel 0\n{ Envelope\n  1\n  Key 0 0 0 0 0 0 0 0 0\n}\n"
+           "Channel 8\n{ Envelope\n  1\n  Key 0 0 0 0 0 0 0 0 0\n}\n",
        12, "channel 8 is outside 0 to 1"},
   };
   for (const MalformedCase &c : cases) {
@@ -391,7 +392,8 @@ TEST(SceneFileRead, NumbersAreReadAsWrittenOrRefused) {
        "key value '1e400' is out of range: beyond the largest double, 1.7976931348623157e308"},
       {"-1e309", 0,
        "key value '-1e309' is out of range: beyond the largest double, 1.7976931348623157e308"},
-      {"1e-400", 0, "key value '1e-400' is out of range: nearer 0 than the smallest double, 4.9e-324"},
+      {"1e-400", 0,
+       "key value '1e-400' is out of range: nearer 0 than the smallest double, 4.9e-324"},
       {"+-1", -1, nullptr},  // one plus is dropped before the number is read
       {"++1", 0, "key value is not a number: '++1'"},
       {"1,5", 0, "key value is not a number: '1,5'"},

@@ -39,7 +39,7 @@ TEST(Printable, KeepsWhatPrintsAndEscapesEveryOtherByte) {
   } cases[] = {
       {"scenes/walk 2.lws", "scenes/walk 2.lws", ""},
       {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac", ""},  // valid UTF-8 stays
-      {"B\xe2ton", "B\\xe2ton", "B\xc3\xa2ton"},  // a Latin-1 byte is no UTF-8
+      {"B\xe2ton", "B\\xe2ton", "B\xc3\xa2ton"},                     // a Latin-1 byte is no UTF-8
       {"L\xf6wer/out \xe4.csv", "L\\xf6wer/out \\xe4.csv", "L\xc3\xb6wer/out \xc3\xa4.csv"},
       {"red\x1b[31m", "red\\x1b[31m", ""},
       {"red\x1b[31m\xe9", "red\\x1b[31m\\xe9", "red\\x1b[31m\xc3\xa9"},
@@ -47,8 +47,8 @@ TEST(Printable, KeepsWhatPrintsAndEscapesEveryOtherByte) {
       {"tab\there", "tab\\x09here", ""},
       {"nul\0here"s, "nul\\x00here", ""},
       {"del\x7f", "del\\x7f", ""},
-      {"c1 \xc2\x85", "c1 \\xc2\\x85", ""},               // NEL, a C1 control
-      {"flip \xe2\x80\xae", "flip \\xe2\\x80\\xae", ""},  // right-to-left override
+      {"c1 \xc2\x85", "c1 \\xc2\\x85", ""},                           // NEL, a C1 control
+      {"flip \xe2\x80\xae", "flip \\xe2\\x80\\xae", ""},              // right-to-left override
       {"over \xc0\xaf", "over \\xc0\\xaf", "over \xc3\x80\xc2\xaf"},  // an overlong '/'
       {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80",
        "surrogate \xc3\xad\xc2\xa0\xe2\x82\xac"},

@@ -274,9 +274,9 @@ TEST(BakeCommand, WhatAKilledBakeLeftTheNextWriteRemoves) {
   std::vector<std::string> now = namesIn(dir.path());
   EXPECT_EQ(std::count(now.begin(), now.end(), left[0]), 0) << "the leftover is removed";
   EXPECT_EQ(now.size(), 1u) << "the working bake's own stays";
-  ASSERT_EQ(runHost("bake " + shellQuoted(kExample) + " --frames 0:1 --csv " + shellQuoted(csv))
-                .status,
-            0);
+  ASSERT_EQ(
+      runHost("bake " + shellQuoted(kExample) + " --frames 0:1 --csv " + shellQuoted(csv)).status,
+      0);
   std::vector<std::string> after = namesIn(dir.path());
   EXPECT_EQ(after.size(), 2u) << "the CSV, and the working bake's temporary";
   kill(working, SIGTERM);

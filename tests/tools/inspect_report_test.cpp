@@ -1,9 +1,9 @@
 // What inspect warns about, each on a small scene made for it.
 #include "tools/inspect_report.h"
 
-#include "hostsim/text/closest_names.h"
-
 #include <gtest/gtest.h>
+
+#include "hostsim/text/closest_names.h"
 
 namespace {
 

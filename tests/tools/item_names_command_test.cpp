@@ -49,8 +49,8 @@ TEST(ItemNamesCommand, ANameTwoItemsHoldIsRefusedAndTheirIdsTellThemApart) {
 TEST(ItemNamesCommand, APanelScriptPicksByIdAndANearMissSaysHowItMisses) {
   ScratchDir dir;
   writeFile(dir.file("id.panel"), "set Item type = Bone\npick 40010000\nok\n");
-  testing_support::CommandOutcome r = runCommand(
-      {"panel", kExample, "--item", "Follower", "--script", dir.file("id.panel")});
+  testing_support::CommandOutcome r =
+      runCommand({"panel", kExample, "--item", "Follower", "--script", dir.file("id.panel")});
   EXPECT_EQ(r.status, 0) << r.err;
   writeFile(dir.file("case.panel"), "set Item type = Bone\npick lower\nok\n");
   r = runCommand({"panel", kExample, "--item", "Follower", "--script", dir.file("case.panel")});
@@ -60,7 +60,9 @@ TEST(ItemNamesCommand, APanelScriptPicksByIdAndANearMissSaysHowItMisses) {
                        "\"Lower\" differs from it only by case\n");
   r = runCommand({"bake", kExample, "--items", "Folower"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "vestrow-host: the scene has no item named \"Folower\"; closest: \"Follower\", \"Lower\"\n");
+  EXPECT_EQ(
+      r.err,
+      "vestrow-host: the scene has no item named \"Folower\"; closest: \"Follower\", \"Lower\"\n");
 }
 
 // Nothing to bake is no error, but the report says why and what would bake.
@@ -77,7 +79,8 @@ TEST(ItemNamesCommand, ABakeOfASceneNothingDrivesSaysHowToNameItems) {
   EXPECT_EQ(r.out,
             "baked 0 items over frames 0 to 200 (201 frames at 30 fps)\n"
             "  no item of the scene carries Vestrow; --items NAME,... samples any item\n"
-            "wrote " + dir.file("plain.csv") + "\n");
+            "wrote " +
+                dir.file("plain.csv") + "\n");
 }
 
 }  // namespace
