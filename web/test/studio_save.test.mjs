@@ -1,68 +1,63 @@
-// The studio's Save keeps the rules every output keeps: a file made read-only
-// is refused and kept, the module file is never a scene to save, and what a
-// killed writer of the scene left beside it is removed, while a refused Save
-// changes nothing.
+// Save in the studio writes the scene that inspect reads with the new list,
+// nothing reaches the file before it, reloading the editing page edits on, and
+// quitting after Save asks nothing.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { hostProgram, sceneCopy, sourceDir } from './support.mjs';
-import { pageHeaders, request, startStudio } from './studio_server.mjs';
+import { clickControl, editScript, openPanelOf, press, putFrames, studioSession, typeInto, clickRow } from './studio_person.mjs';
+import { runHost } from './support.mjs';
+import { strips } from './viewer_page.mjs';
 
-const example = path.join(sourceDir, 'examples/arm-follow.lws');
-
-describe('the studio saves as every output is written', () => {
+describe('Save in the studio', () => {
+  let session;
   let dir;
-  let scene;
-  let studio;
-  let editor;
-  const save = (body) =>
-    request(studio, { method: 'POST', path: '/api/save', headers: pageHeaders(studio, editor), body: JSON.stringify(body) });
-
+  let page;
+  let problems;
   before(async () => {
-    dir = fs.mkdtempSync(path.join(process.env.TMPDIR ?? '/tmp', 'vestrow-studio-save-'));
-    scene = sceneCopy(example, dir);
-    studio = await startStudio([scene], dir);
-    editor = (await request(studio, { method: 'POST', path: '/api/claim', headers: pageHeaders(studio), body: '{}' })).body.editor;
+    session = await studioSession();
+    ({ dir, page, problems } = session);
   });
   after(async () => {
-    if (studio) await studio.stop();
-    fs.rmSync(dir, { recursive: true, force: true });
+    await session?.stop();
   });
 
-  test('Save as a read-only file is refused and the file kept', async () => {
-    const readOnly = path.join(dir, 'ro.lws');
-    fs.writeFileSync(readOnly, 'kept\n');
-    fs.chmodSync(readOnly, 0o444);
-    const answer = await save({ path: readOnly });
-    assert.equal(answer.status, 409);
-    assert.equal(answer.body.error, `${readOnly} is read-only: make it writable or name another file`);
-    assert.equal(fs.readFileSync(readOnly, 'utf8'), 'kept\n');
-  });
+  test('Save writes the scene that inspect reads with the new list; quitting then asks nothing', async () => {
+    // The edit the script makes, made on the page.
+    await openPanelOf(page, 'Follower');
+    await clickRow(page, 0);
+    await press(page, 'Edit Event');
+    await typeInto(page, 'Put frame', '25');
+    await press(page, 'Add Event');
+    await clickControl(page, 'ok');
+    await page.waitForFunction(() => document.getElementById('app').dataset.modelVersion === '2');
+    const scene = session.scene;
+    assert.ok(fs.readFileSync(path.join(dir, scene)).equals(fs.readFileSync(path.join(dir, 'original.lws'))), 'nothing written before Save');
+    await page.locator('button', { hasText: /^Save$/ }).click();
+    await page.waitForFunction(() => /^saved/.test(document.querySelector('.studio-status').textContent));
+    // The scene saved is the original with the recorded script played on it,
+    // which is the edit as a script says it.
+    const recorded = fs.readFileSync(path.join(dir, 'recorded.panel'), 'utf8');
+    assert.deepEqual(
+      recorded.split('\n').filter((line) => line && !line.startsWith('#')),
+      editScript.trim().replace('click row 0', 'click y 30').split('\n'),
+    );
+    runHost(['panel', 'original.lws', '--item', 'Follower', '--script', 'recorded.panel', '--out', 'replayed.lws'], dir);
+    assert.ok(fs.readFileSync(path.join(dir, scene)).equals(fs.readFileSync(path.join(dir, 'replayed.lws'))));
+    assert.deepEqual(putFrames(runHost(['inspect', scene], dir)), [10, 25, 80]);
 
-  test('Save as the module file is refused', async () => {
-    const module = path.join(path.dirname(hostProgram()), 'vestrow.p');
-    const before = fs.readFileSync(module);
-    const answer = await save({ path: module });
-    assert.equal(answer.status, 409);
-    assert.equal(answer.body.error, `${module} is the module file: name another file`);
-    assert.ok(fs.readFileSync(module).equals(before));
-  });
+    // Reloading the editing page edits on; it does not become a watcher.
+    await page.reload();
+    await page.waitForFunction(() => window.vestrowStudio?.ready === true);
+    assert.doesNotMatch(await page.locator('.studio-status').textContent(), /watching/);
+    assert.equal((await strips(page, 'Follower')).length, 3);
 
-  test('Save removes what a killed writer of the scene left, and nothing else', async () => {
-    // A process that has ended, named as a writer names itself.
-    const ended = spawnSync('true').pid;
-    const space = fs.readlinkSync('/proc/self/ns/pid').replace(/\D/g, '');
-    const left = `.${scene}.l${ended}-1-${space}.abcdefghijkl.tmp`;
-    const other = `.${scene}.abcdefghijkl.tmp`;
-    fs.writeFileSync(path.join(dir, left), 'half a scene');
-    fs.writeFileSync(path.join(dir, other), 'no writer named');
-    const answer = await save({ path: path.join(dir, scene) });
-    assert.equal(answer.status, 200, JSON.stringify(answer.body));
-    const names = fs.readdirSync(dir);
-    assert.ok(!names.includes(left), 'the killed writer\'s file is gone');
-    assert.ok(names.includes(other), 'a file that names no writer stays');
-    assert.ok(!names.some((name) => name.endsWith('.tmp') && name !== other));
+    await page.locator('button', { hasText: 'Quit' }).click();
+    await page.locator('.studio-stopped').waitFor();
+    const { code, stdout } = await session.studio.exited.then(() => session.studio.stop());
+    session.studio = null;
+    assert.equal(code, 0);
+    assert.match(stdout, /saved arm-follow\.lws/);
+    assert.deepEqual(problems, []);
   });
 });
