@@ -48,15 +48,20 @@ std::string endText(const std::string &status) {
   return text;
 }
 
+#ifdef _WIN32
+// Ends the process with the exception's code, which its parent reads back.
+LONG WINAPI endWithException(EXCEPTION_POINTERS *exception) {
+  TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+#endif
+
 // A case process's crashes end it at once and quietly: no core file, no
 // crash dialog or debugger; its parent tells what happened.
 void crashQuietly() {
 #ifdef _WIN32
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-  SetUnhandledExceptionFilter([](EXCEPTION_POINTERS *exception) -> LONG {
-    TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
-    return EXCEPTION_EXECUTE_HANDLER;
-  });
+  SetUnhandledExceptionFilter(endWithException);
 #else
   struct rlimit none = {0, 0};
   setrlimit(RLIMIT_CORE, &none);
