@@ -67,8 +67,7 @@ const FaultyModule kModules[] = {
     {"minimal-drifting-block.p", "instances", "the second save differs: line 1 \"2\" became \"3\""},
     {"minimal-withheld-service.p", "activation", "with \"LW Item Info\" withheld"},
     {"minimal-leaked-instance.p", "instances", "instances are leaked"},
-    {"minimal-control-after-destroy.p", "panel",
-     "getControlTag after its panel was destroyed"},
+    {"minimal-control-after-destroy.p", "panel", "getControlTag after its panel was destroyed"},
 };
 
 TEST(Validate, EachFaultyModuleFailsTheCaseMeantForItAlone) {
@@ -93,7 +92,8 @@ TEST(Validate, AHangFailsItsCaseAtTheTimeoutAndTheNextCaseGoesOn) {
   EXPECT_NE(results[0].reason.find("no answer within 8 s while evaluating"), std::string::npos)
       << results[0].reason;
   EXPECT_EQ(results[1].outcome, Outcome::Pass) << results[1].reason;
-  std::vector<CaseResult> rest = validate(besideTests("minimal-hang.p"), {"file", "activation", "instances"});
+  std::vector<CaseResult> rest =
+      validate(besideTests("minimal-hang.p"), {"file", "activation", "instances"});
   for (const CaseResult &result : rest) EXPECT_EQ(result.outcome, Outcome::Pass) << result.reason;
 }
 
@@ -118,8 +118,7 @@ TEST(ValidateCommand, ReportsOneLineACaseTheSeedAndTheTally) {
   EXPECT_NE(run.output.find("\npass  file\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("\nFAIL  instances   block 1 loaded, saved"), std::string::npos)
       << run.output;
-  EXPECT_NE(run.output.find("\n1 passed, 1 failed, 0 skipped\n"), std::string::npos)
-      << run.output;
+  EXPECT_NE(run.output.find("\n1 passed, 1 failed, 0 skipped\n"), std::string::npos) << run.output;
 }
 
 TEST(ValidateCommand, WritesJsonWithItsSchema) {

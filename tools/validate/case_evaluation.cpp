@@ -56,8 +56,8 @@ void evaluateAll(CaseRun &run, CaseHost &h, hostsim::Host &host, const std::vect
       if (!compare) {
         seen.push_back(motion);
       } else {
-        run.require(sameMotion(motion, seen[at]), "gave " + motionText(motion) + ", before " +
-                                                      motionText(seen[at]));
+        run.require(sameMotion(motion, seen[at]),
+                    "gave " + motionText(motion) + ", before " + motionText(seen[at]));
       }
       ++at;
     }
@@ -106,9 +106,9 @@ void evaluateWithoutSources(CaseRun &run, CaseHost &h, const std::vector<ItemId>
   without.scene.framesPerSecond = full.framesPerSecond;
   for (const hostsim::Item &item : full.items()) {
     if (!keeps(item.id)) continue;
-    ItemId added = without.scene.addWithId(item.id, item.kind, item.name,
-                                           keeps(item.parent) ? item.parent : 0,
-                                           keeps(item.boneObject) ? item.boneObject : 0);
+    ItemId added =
+        without.scene.addWithId(item.id, item.kind, item.name, keeps(item.parent) ? item.parent : 0,
+                                keeps(item.boneObject) ? item.boneObject : 0);
     hostsim::Item &copy = *without.scene.find(added);
     copy.channels = item.channels;
     copy.pivot = item.pivot;

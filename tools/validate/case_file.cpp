@@ -28,8 +28,8 @@ void checkBinary(CaseRun &run, const std::string &path) {
   } catch (const hostsim::Fault &fault) {
     run.fail(fault.what());
   }
-  run.require(binary.ofThisBuild, "the file is a " + binary.kind + "; this host loads a " +
-                                      thisBuildsModuleKind());
+  run.require(binary.ofThisBuild,
+              "the file is a " + binary.kind + "; this host loads a " + thisBuildsModuleKind());
   run.require(binary.broken.empty(), "the file is not whole: " + binary.broken);
   run.require(binary.exports == std::vector<std::string>{MODULE_DESCRIPTOR_SYMBOL},
               "the file exports " + hostsim::printable(joined(binary.exports)) +
@@ -40,8 +40,8 @@ void checkBinary(CaseRun &run, const std::string &path) {
 std::string checkedName(CaseRun &run, const char *name, const std::string &what) {
   run.require(name != nullptr, what + " is null");
   size_t length = strnlen(name, kMaxName);
-  run.require(length < kMaxName, what + " is not terminated within " + std::to_string(kMaxName) +
-                                     " bytes");
+  run.require(length < kMaxName,
+              what + " is not terminated within " + std::to_string(kMaxName) + " bytes");
   run.require(length > 0, what + " is empty");
   for (size_t i = 0; i < length; ++i) {
     run.require(static_cast<unsigned char>(name[i]) >= 0x20 && name[i] != 0x7f,
@@ -54,11 +54,11 @@ std::string checkedName(CaseRun &run, const char *name, const std::string &what)
 std::vector<std::string> checkDescriptor(CaseRun &run, const hostsim::LoadedModule &module) {
   const ModuleDescriptor &d = module.descriptor();
   run.require(d.systemVersion == MODULE_SYSTEM_VERSION,
-              "the descriptor's system version is " + std::to_string(d.systemVersion) +
-                  ", not " + std::to_string(MODULE_SYSTEM_VERSION));
-  run.require(d.machineType == MODULE_MACHINE_TYPE,
-              "the descriptor's machine type is " + std::to_string(d.machineType) + ", not " +
-                  std::to_string(MODULE_MACHINE_TYPE));
+              "the descriptor's system version is " + std::to_string(d.systemVersion) + ", not " +
+                  std::to_string(MODULE_SYSTEM_VERSION));
+  run.require(d.machineType == MODULE_MACHINE_TYPE, "the descriptor's machine type is " +
+                                                        std::to_string(d.machineType) + ", not " +
+                                                        std::to_string(MODULE_MACHINE_TYPE));
   run.require(d.shutdown != nullptr, "the descriptor has no shutdown function");
   run.require(!module.servers().empty(), "the server table is empty");
   std::vector<std::string> servers;

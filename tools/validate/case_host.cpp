@@ -76,9 +76,8 @@ Block CaseHost::save(void *instance) {
   for (size_t i = 0; i < writer.lines().size(); ++i) {
     const std::string &line = writer.lines()[i];
     run_.require(line.size() < STATE_LINE_LENGTH,
-                 "save wrote line " + std::to_string(i + 1) + " of " +
-                     std::to_string(line.size()) + " bytes; a block's line holds " +
-                     std::to_string(STATE_LINE_LENGTH - 1));
+                 "save wrote line " + std::to_string(i + 1) + " of " + std::to_string(line.size()) +
+                     " bytes; a block's line holds " + std::to_string(STATE_LINE_LENGTH - 1));
   }
   return writer.lines();
 }
@@ -121,8 +120,7 @@ hostsim::LocalMotion CaseHost::evaluate(ItemId item, double time_s) {
 }
 
 void CaseHost::attach(ItemId item, void *instance) {
-  host().scene.find(item)->handlers.push_back(
-      {session_->serverName(), &handler(), instance});
+  host().scene.find(item)->handlers.push_back({session_->serverName(), &handler(), instance});
 }
 
 void CaseHost::detach(ItemId item, void *instance) {
@@ -137,10 +135,9 @@ void CaseHost::detach(ItemId item, void *instance) {
 void CaseHost::useInstance(void *instance, ItemId item) {
   load(instance, save(instance));
   const auto &handlers = host().scene.find(item)->handlers;
-  const bool attached = std::any_of(handlers.begin(), handlers.end(),
-                                    [&](const hostsim::AttachedHandler &handler) {
-                                      return handler.instance == instance;
-                                    });
+  const bool attached = std::any_of(
+      handlers.begin(), handlers.end(),
+      [&](const hostsim::AttachedHandler &handler) { return handler.instance == instance; });
   if (!attached) attach(item, instance);
   for (double time_s : ordinaryTimes()) evaluate(item, time_s);
   if (!attached) detach(item, instance);
@@ -163,8 +160,8 @@ ItemId CaseHost::targetItem() {
 std::vector<double> CaseHost::ordinaryTimes() {
   const hostsim::Scene &scene = host().scene;
   std::vector<double> times;
-  const int frames[] = {scene.firstFrame, scene.firstFrame + 1, (scene.firstFrame + scene.lastFrame) / 2,
-                        scene.lastFrame};
+  const int frames[] = {scene.firstFrame, scene.firstFrame + 1,
+                        (scene.firstFrame + scene.lastFrame) / 2, scene.lastFrame};
   for (int frame : frames) times.push_back(frame / scene.framesPerSecond);
   times.push_back((scene.firstFrame + 0.5) / scene.framesPerSecond);
   return times;

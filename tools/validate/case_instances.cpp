@@ -116,8 +116,8 @@ void checkRoundTrips(CaseRun &run, CaseHost &h, const std::vector<Block> &sample
     for (ItemId used : h.usedItems(first)) {
       char id[16];
       std::snprintf(id, sizeof id, "%08x", static_cast<unsigned>(used));
-      run.require(h.host().scene.find(used) != nullptr,
-                  std::string("listUsedItems names item ") + id + ", which the scene does not have");
+      run.require(h.host().scene.find(used) != nullptr, std::string("listUsedItems names item ") +
+                                                            id + ", which the scene does not have");
     }
     run.step(name + " saved after its evaluation, loaded and saved again");
     saved = h.save(first);

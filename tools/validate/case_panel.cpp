@@ -94,7 +94,8 @@ class PanelOpener {
 void runPanelCase(CaseRun &run, const std::string &modulePath) {
   CaseHost h(run, modulePath);
   const hostsim::ServerInfo *server = h.session().module().find(CLASS_ITEM_MOTION_INTERFACE);
-  if (!server) run.skip("the module has no settings panel (no " CLASS_ITEM_MOTION_INTERFACE " server)");
+  if (!server)
+    run.skip("the module has no settings panel (no " CLASS_ITEM_MOTION_INTERFACE " server)");
   const ItemId item = h.targetItem();
   void *instance = h.session().instanceOf(item);
   PanelOpener opener(run, h, *server);

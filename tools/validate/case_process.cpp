@@ -130,8 +130,9 @@ CaseResult runCaseProcess(const ValidateCase &validateCase, const CaseLaunch &la
     result.reason = ending.substr(5);
   } else {
     // A pass or skip the process did not live up to: it crashed on its way out.
-    result.reason = (status.empty() ? "the case process ended without an answer" : endText(status)) +
-                    " after the case" + where;
+    result.reason =
+        (status.empty() ? "the case process ended without an answer" : endText(status)) +
+        " after the case" + where;
   }
   return result;
 }

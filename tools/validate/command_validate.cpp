@@ -47,10 +47,9 @@ void runValidate(const Options &options) {
         std::fflush(stdout);
       });
   const validate::Tally counted = validate::tally(results);
-  std::fputs((options.json ? validate::reportJson(run, results)
-                           : validate::summaryLine(counted))
-                 .c_str(),
-             stdout);
+  std::fputs(
+      (options.json ? validate::reportJson(run, results) : validate::summaryLine(counted)).c_str(),
+      stdout);
   std::fflush(stdout);
   if (counted.failed > 0) throw CommandExit{1};
 }

@@ -98,8 +98,8 @@ void readElf(const Bytes &b, ModuleBinary &binary) {
     binary.kind = "big-endian ELF file";
     return;
   }
-  binary.kind = std::string("ELF ") + (wide ? "64" : "32") + "-bit " + elfMachine(b.u16(18)) +
-                " " + elfType(b.u16(16));
+  binary.kind = std::string("ELF ") + (wide ? "64" : "32") + "-bit " + elfMachine(b.u16(18)) + " " +
+                elfType(b.u16(16));
   binary.ofThisBuild = binary.kind == thisBuildsModuleKind();
   if (!binary.ofThisBuild) return;
   const uint64_t header = wide ? 64 : 52;
@@ -183,8 +183,8 @@ void readPe(const Bytes &b, ModuleBinary &binary) {
   std::string name = machine == 0x14c    ? "i386"
                      : machine == 0x8664 ? "x86-64"
                                          : "machine 0x" + std::to_string(machine);
-  binary.kind = (bits.empty() ? "" : bits + " ") + "Windows " + (dll ? "DLL" : "program") + " (" +
-                name + ")";
+  binary.kind =
+      (bits.empty() ? "" : bits + " ") + "Windows " + (dll ? "DLL" : "program") + " (" + name + ")";
   binary.ofThisBuild = binary.kind == thisBuildsModuleKind();
   if (!binary.ofThisBuild) return;
   const uint64_t sectionTable = optional + optionalSize;
@@ -227,7 +227,8 @@ void readPe(const Bytes &b, ModuleBinary &binary) {
   }
   const uint32_t functions = b.u32(table + 20), names = b.u32(table + 24);
   uint64_t nameTable = 0;
-  if (names > 0 && (!offsetOf(b.u32(table + 32), nameTable) || !b.within(nameTable, names * 4ull))) {
+  if (names > 0 &&
+      (!offsetOf(b.u32(table + 32), nameTable) || !b.within(nameTable, names * 4ull))) {
     binary.broken = "the export names lie outside the file's sections";
     return;
   }
@@ -268,7 +269,10 @@ ModuleBinary readModuleBinary(const std::string &path) {
   const std::string data = readWhole(path);
   Bytes b(data);
   ModuleBinary binary;
-  if (data.size() >= 4 && std::memcmp(data.data(), "\x7f" "ELF", 4) == 0) {
+  if (data.size() >= 4 && std::memcmp(data.data(),
+                                      "\x7f"
+                                      "ELF",
+                                      4) == 0) {
     readElf(b, binary);
   } else if (data.size() >= 2 && std::memcmp(data.data(), "MZ", 2) == 0) {
     readPe(b, binary);

@@ -10,9 +10,9 @@
 namespace tools::validate {
 
 struct ModuleBinary {
-  std::string kind;        // "ELF 64-bit x86-64 shared object", "32-bit Windows DLL (i386)"
+  std::string kind;          // "ELF 64-bit x86-64 shared object", "32-bit Windows DLL (i386)"
   bool ofThisBuild = false;  // the kind this build of the host loads
-  std::string broken;      // the first part of the file that is cut or out of place; "" when whole
+  std::string broken;  // the first part of the file that is cut or out of place; "" when whole
   std::vector<std::string> exports;  // exported names (read for a file of this build's kind)
 };
 

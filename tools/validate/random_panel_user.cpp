@@ -10,9 +10,9 @@ namespace tools::validate {
 namespace {
 
 // Numbers a field meets from a person: ordinary, large, small, signed.
-const char *const kTypedNumbers[] = {"0",     "1",    "-1",    "2",      "0.5",  "-0.25",
-                                     "10",    "60",   "100",   "-100",   "1000", "99999",
-                                     "1e6",   "-1e6", "1e300", "-1e300", "0.001"};
+const char *const kTypedNumbers[] = {"0",   "1",    "-1",    "2",      "0.5",  "-0.25",
+                                     "10",  "60",   "100",   "-100",   "1000", "99999",
+                                     "1e6", "-1e6", "1e300", "-1e300", "0.001"};
 
 }  // namespace
 
@@ -34,7 +34,8 @@ std::string RandomPanelUser::number(const hostsim::ToolkitControl &control) {
     const int64_t low = control.desc.word[1], high = control.desc.word[2];
     const int64_t span = high >= low ? high - low + 1 : 1;
     // Now and then a step past either end, which the slider keeps to its range.
-    const int64_t value = low - 1 + static_cast<int64_t>(random_() % static_cast<uint64_t>(span + 2));
+    const int64_t value =
+        low - 1 + static_cast<int64_t>(random_() % static_cast<uint64_t>(span + 2));
     return std::to_string(value);
   }
   if (random_() % 2 == 0) {
@@ -53,7 +54,8 @@ std::string RandomPanelUser::operate(hostsim::ToolkitPanel &panel,
   switch (control.kind) {
     case hostsim::ControlKind::Choice:
     case hostsim::ControlKind::Popup: {
-      std::string value = std::to_string(control.texts.empty() ? 0 : random_() % control.texts.size());
+      std::string value =
+          std::to_string(control.texts.empty() ? 0 : random_() % control.texts.size());
       user.set(target, value);
       return "set " + name + " = " + value;
     }

@@ -8,10 +8,13 @@ namespace tools::validate {
 namespace {
 
 // Numbers no field holds, and texts that are no number.
-const char *const kOddNumbers[] = {"2147483647",  "-2147483648", "4294967296", "-99999999999999999999",
-                                   "1e308",       "-1e308",      "1e999",      "nan",
-                                   "inf",         "-inf",        "-0",         "0x7fffffff",
-                                   "",            "x"};
+const char *const kOddNumbers[] = {"2147483647", "-2147483648",
+                                   "4294967296", "-99999999999999999999",
+                                   "1e308",      "-1e308",
+                                   "1e999",      "nan",
+                                   "inf",        "-inf",
+                                   "-0",         "0x7fffffff",
+                                   "",           "x"};
 constexpr int kRandomBlocks = 64;
 constexpr size_t kMostCuts = 40;
 constexpr size_t kExtraLines = 10000;

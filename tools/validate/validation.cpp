@@ -25,7 +25,8 @@ const char *outcomeWord(Outcome outcome) {
 
 std::string caseNames() {
   std::string names;
-  for (const ValidateCase &c : validateCases()) names += (names.empty() ? "" : ", ") + std::string(c.name);
+  for (const ValidateCase &c : validateCases())
+    names += (names.empty() ? "" : ", ") + std::string(c.name);
   return names;
 }
 

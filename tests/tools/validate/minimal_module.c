@@ -11,7 +11,8 @@
  *                             without "LW Item Info"; evaluate then calls through null
  *   4 leaked instance         destroy forgets to free
  *   5 control after destroy   the gain field's handle outlives its panel; save reads it
- *   6 hang                    evaluate walks frame by frame up to the time, forever at huge times */
+ *   6 hang                    evaluate walks frame by frame up to the time, forever at huge times
+ */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
