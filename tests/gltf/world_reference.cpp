@@ -9,8 +9,8 @@
 
 #include "hostsim/io/output_file.h"
 #include "tools/commands.h"
-#include "tools/gltf_export.h"
-#include "tools/scene_samples.h"
+#include "tools/export/gltf_export.h"
+#include "tools/export/scene_samples.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "tests/support/driven_scene.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
-#include "tools/bake.h"
-#include "tools/bake_workers.h"
+#include "tools/bake/bake.h"
+#include "tools/bake/bake_workers.h"
 
 #ifndef _WIN32
 #include <signal.h>

@@ -1,7 +1,7 @@
 // Baking into CSV and into the scene, block by block: the numbers survive
 // exactly, every driven channel reaches the scene, and a value no scene file
 // can hold stops the bake.
-#include "tools/bake.h"
+#include "tools/bake/bake.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "hostsim/scene/angle_units.h"
 #include "tests/generator/scene_generator.h"
 #include "tests/support/loaded_module.h"
-#include "tools/bake_csv.h"
-#include "tools/bake_scene.h"
+#include "tools/bake/bake_csv.h"
+#include "tools/bake/bake_scene.h"
 #include "tools/commands.h"
 
 namespace {

@@ -9,11 +9,11 @@
 
 #include "tests/support/driven_scene.h"
 #include "tests/support/loaded_module.h"
-#include "tools/bake.h"
-#include "tools/channel_plot.h"
-#include "tools/gltf_export.h"
-#include "tools/scene_samples.h"
-#include "tools/viewer_data.h"
+#include "tools/bake/bake.h"
+#include "tools/export/gltf_export.h"
+#include "tools/export/scene_samples.h"
+#include "tools/export/viewer_data.h"
+#include "tools/plot/channel_plot.h"
 
 namespace {
 

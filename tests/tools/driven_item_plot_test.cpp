@@ -8,9 +8,9 @@
 
 #include "hostsim/scene/angle_units.h"
 #include "tests/support/loaded_module.h"
-#include "tools/channel_plot.h"
-#include "tools/plot_labels.h"
-#include "tools/source_channels.h"
+#include "tools/plot/channel_plot.h"
+#include "tools/plot/plot_labels.h"
+#include "tools/session/source_channels.h"
 
 namespace {
 

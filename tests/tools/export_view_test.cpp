@@ -10,13 +10,13 @@
 #include "hostsim/scene/transform.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
-#include "tools/base64.h"
 #include "tools/commands.h"
-#include "tools/gltf_export.h"
-#include "tools/gltf_frame.h"
-#include "tools/item_settings.h"
-#include "tools/viewer_data.h"
-#include "tools/viewer_page.h"
+#include "tools/export/base64.h"
+#include "tools/export/gltf_export.h"
+#include "tools/export/gltf_frame.h"
+#include "tools/export/item_settings.h"
+#include "tools/export/viewer_data.h"
+#include "tools/export/viewer_page.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // What inspect warns about, each on a small scene made for it.
-#include "tools/inspect_report.h"
+#include "tools/report/inspect_report.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include "hostsim/files/stored_block.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
-#include "tools/inspect_json.h"
-#include "tools/inspect_report.h"
-#include "tools/item_list.h"
+#include "tools/report/inspect_json.h"
+#include "tools/report/inspect_report.h"
+#include "tools/report/item_list.h"
 
 namespace {
 

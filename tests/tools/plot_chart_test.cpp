@@ -2,7 +2,7 @@
 // that lie on each other still seen, bands behind them, host names drawn
 // whatever their bytes, and a drawing that fails is an error, never a picture
 // with parts missing.
-#include "tools/plot_chart.h"
+#include "tools/plot/plot_chart.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "tools/commands.h"
-#include "tools/plot_layout.h"
+#include "tools/plot/plot_layout.h"
 
 namespace {
 
@@ -72,8 +72,8 @@ TEST(ChartLayout, AxesThatBothCrossZeroCrossItAtOneHeight) {
 
 #ifdef VESTROW_HAVE_CAIRO
 #include "tests/support/png_image.h"
-#include "tools/chart_surface.h"
-#include "tools/plot_drawing.h"
+#include "tools/plot/chart_surface.h"
+#include "tools/plot/plot_drawing.h"
 
 namespace {
 

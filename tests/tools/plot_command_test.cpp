@@ -2,8 +2,8 @@
 // ending, its size, and the options it refuses.
 #include <gtest/gtest.h>
 
-#include "tools/channel_plot.h"
 #include "tools/commands.h"
+#include "tools/plot/channel_plot.h"
 
 #ifndef _WIN32
 #include "tests/support/loaded_module.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tools/channel_plot_series.h"
+#include "tools/plot/channel_plot_series.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Jumps in plotted lines drawn as steps, and lines that lie on each other
 // found, so that a plot shows what happens between frames and what it hides.
-#include "tools/plot_steps.h"
+#include "tools/plot/plot_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "tools/plot_coincidence.h"
+#include "tools/plot/plot_coincidence.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "hostsim/files/stored_block.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
-#include "tools/bake.h"
-#include "tools/bake_scene.h"
+#include "tools/bake/bake.h"
+#include "tools/bake/bake_scene.h"
 #include "tools/commands.h"
-#include "tools/frame_range.h"
-#include "tools/inspect_report.h"
-#include "tools/panel_session.h"
-#include "tools/scene_session.h"
+#include "tools/panel/panel_session.h"
+#include "tools/report/inspect_report.h"
+#include "tools/session/frame_range.h"
+#include "tools/session/scene_session.h"
 
 namespace {
 

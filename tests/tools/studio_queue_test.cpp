@@ -6,8 +6,8 @@
 #ifdef VESTROW_HAVE_STUDIO
 #include <thread>
 
-#include "tools/studio_queue.h"
-#include "tools/studio_token.h"
+#include "tools/studio/studio_queue.h"
+#include "tools/studio/studio_token.h"
 
 namespace {
 

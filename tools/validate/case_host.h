@@ -10,7 +10,7 @@
 
 #include "host/host.h"
 #include "hostsim/evaluation/motion.h"
-#include "tools/scene_session.h"
+#include "tools/session/scene_session.h"
 #include "tools/validate/case_run.h"
 
 namespace tools::validate {

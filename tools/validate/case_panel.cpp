@@ -8,7 +8,7 @@
 #include "tools/validate/case_host.h"
 #include "tools/validate/random_panel_user.h"
 #include "tools/validate/validate_cases.h"
-#include "tools/worker_process.h"
+#include "tools/bake/worker_process.h"
 
 namespace tools::validate {
 

@@ -10,7 +10,7 @@
 
 #include "hostsim/link/module_loader.h"
 #include "tools/commands.h"
-#include "tools/worker_process.h"
+#include "tools/bake/worker_process.h"
 
 #ifdef _WIN32
 #include <windows.h>

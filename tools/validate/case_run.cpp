@@ -1,7 +1,7 @@
 #include "tools/validate/case_run.h"
 
 #include "hostsim/text/printable.h"
-#include "tools/worker_process.h"
+#include "tools/bake/worker_process.h"
 
 namespace tools::validate {
 
