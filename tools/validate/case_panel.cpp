@@ -5,10 +5,10 @@
 #include <system_error>
 
 #include "hostsim/panel/panel_toolkit.h"
+#include "tools/bake/worker_process.h"
 #include "tools/validate/case_host.h"
 #include "tools/validate/random_panel_user.h"
 #include "tools/validate/validate_cases.h"
-#include "tools/bake/worker_process.h"
 
 namespace tools::validate {
 

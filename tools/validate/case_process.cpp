@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "hostsim/link/module_loader.h"
-#include "tools/commands.h"
 #include "tools/bake/worker_process.h"
+#include "tools/commands.h"
 
 #ifdef _WIN32
 #include <windows.h>
