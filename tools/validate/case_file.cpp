@@ -20,6 +20,12 @@ std::string joined(const std::vector<std::string> &names) {
   return text.empty() ? "nothing" : text;
 }
 
+// "a 32-bit Windows DLL", "an ELF shared object".
+std::string withArticle(const std::string &kind) {
+  const bool vowel = !kind.empty() && std::string("AEIOUaeiou").find(kind[0]) != std::string::npos;
+  return (vowel ? "an " : "a ") + kind;
+}
+
 void checkBinary(CaseRun &run, const std::string &path) {
   run.step("reading the file");
   ModuleBinary binary;
@@ -28,8 +34,9 @@ void checkBinary(CaseRun &run, const std::string &path) {
   } catch (const hostsim::Fault &fault) {
     run.fail(fault.what());
   }
-  run.require(binary.ofThisBuild,
-              "the file is a " + binary.kind + "; this host loads a " + thisBuildsModuleKind());
+  run.require(binary.ofThisBuild, "the file is " + withArticle(binary.kind) +
+                                      "; this build of the host loads " +
+                                      withArticle(thisBuildsModuleKind()));
   run.require(binary.broken.empty(), "the file is not whole: " + binary.broken);
   run.require(binary.exports == std::vector<std::string>{MODULE_DESCRIPTOR_SYMBOL},
               "the file exports " + hostsim::printable(joined(binary.exports)) +
