@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hostsim/link/module_loader.h"
+#include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
 #include "tools/validate/validation.h"
 
@@ -97,12 +98,34 @@ TEST(Validate, AHangFailsItsCaseAtTheTimeoutAndTheNextCaseGoesOn) {
   for (const CaseResult &result : rest) EXPECT_EQ(result.outcome, Outcome::Pass) << result.reason;
 }
 
-TEST(Validate, AFileOfNoModuleFailsTheFileCaseAndEveryCaseThatLoadsIt) {
-  std::vector<CaseResult> results = validate(besideTests("no-such-module.p"));
-  for (const CaseResult &result : results) {
-    EXPECT_EQ(result.outcome, Outcome::Fail) << reportOf(results);
+// A file cut short may still load (its section table is not needed for that):
+// the file case alone sees it; a file that does not load fails every case.
+TEST(Validate, AFileThatIsNoWholeModuleFailsTheFileCase) {
+  testing_support::ScratchDir dir;
+  const std::string whole = testing_support::readFile(besideTests("minimal-sound.p"));
+  testing_support::writeFile(dir.file("cut.p"), whole.substr(0, whole.size() * 3 / 4));
+  testing_support::writeFile(dir.file("text.p"), "not a module\n");
+  const struct {
+    std::string path;
+    const char *reasonHolds;
+    bool loads;
+  } files[] = {
+      {dir.file("missing.p"), "cannot read the file", false},
+      {dir.file("cut.p"), "the file is not whole: ", true},
+      {dir.file("text.p"), "the file is a file of no module kind; this build of the host loads ",
+       false},
+  };
+  for (const auto &file : files) {
+    SCOPED_TRACE(file.path);
+    std::vector<CaseResult> results = validate(file.path);
+    ASSERT_EQ(results[0].name, "file");
+    EXPECT_EQ(results[0].outcome, Outcome::Fail);
+    EXPECT_NE(results[0].reason.find(file.reasonHolds), std::string::npos) << results[0].reason;
+    if (file.loads) continue;
+    for (const CaseResult &result : results) {
+      EXPECT_EQ(result.outcome, Outcome::Fail) << reportOf(results);
+    }
   }
-  EXPECT_NE(results[0].reason.find("cannot read the file"), std::string::npos) << results[0].reason;
 }
 
 #ifndef _WIN32

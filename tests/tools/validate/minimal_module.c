@@ -141,7 +141,11 @@ static const ItemId *HOST_CALL listUsedItems(void *data) {
 }
 
 static int32_t HOST_CALL activateHandler(int32_t version, GlobalFunc *global, void *local) {
+#if MINIMAL_FAULT == 8
+  (void)version;
+#else
   if (version < HANDLER_VERSION_MIN || version > HANDLER_VERSION_MAX) return ACTIVATE_BAD_VERSION;
+#endif
   HandlerTable *table = local;
   table->create = create;
   table->destroy = destroy;
@@ -218,6 +222,12 @@ static const ServerEntry servers[] = {
     {CLASS_ITEM_MOTION_INTERFACE, "Minimal", activateInterface},
     {NULL, NULL, NULL},
 };
+
+#if MINIMAL_FAULT == 7
+MINIMAL_EXPORT int minimalVersion(void) {
+  return 1;
+}
+#endif
 
 HOST_EXTERN_C MINIMAL_EXPORT const ModuleDescriptor _mod_descrip = {
     MODULE_SYNC_WORD, MODULE_SYSTEM_VERSION, MODULE_MACHINE_TYPE, startup, shutdown, servers};
