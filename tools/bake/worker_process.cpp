@@ -124,7 +124,8 @@ WorkerProcess::WorkerProcess(const std::string &program, const std::vector<std::
     CloseHandle(handles_->in);
     CloseHandle(handles_->out);
     delete handles_;
-    throw CommandError("cannot start a worker process: " + program + " (" + windowsError(why) + ")");
+    throw CommandError("cannot start a worker process: " + program + " (" + windowsError(why) +
+                       ")");
   }
   if (HANDLE job = workerJob()) AssignProcessToJobObject(job, started.hProcess);
   ResumeThread(started.hThread);
@@ -217,7 +218,8 @@ namespace {
 // its standard input or output by the spawn.
 void makePipe(int ends[2]) {
   if (pipe2(ends, O_CLOEXEC) != 0) {
-    throw CommandError("cannot make a pipe for a worker process: " + hostsim::systemErrorText(errno));
+    throw CommandError("cannot make a pipe for a worker process: " +
+                       hostsim::systemErrorText(errno));
   }
 }
 
