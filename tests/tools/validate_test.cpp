@@ -54,10 +54,19 @@ struct FaultyModule {
   const char *reasonHolds;  // a part of the failing case's reason
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VESTROW_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VESTROW_ASAN 1
+#endif
+#endif
+
 #ifdef _WIN32
 constexpr const char *kCrashed = "exception 0xc0000005 (access violation) while evaluating";
-#elif defined(__SANITIZE_ADDRESS__)
-constexpr const char *kCrashed = "while evaluating";
+#elif defined(VESTROW_ASAN)
+// The sanitizer reports the fault and ends the process with a status of its own.
+constexpr const char *kCrashed = "exit status 1 while evaluating";
 #else
 constexpr const char *kCrashed = "signal 11 (Segmentation fault) while evaluating";
 #endif
