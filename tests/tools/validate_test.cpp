@@ -4,6 +4,7 @@
 // the validator itself goes on through crashes and hangs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ struct FaultyModule {
   const char *file;
   const char *failingCase;  // null: none
   const char *reasonHolds;  // a part of the failing case's reason
+  // Other cases that fail too: a fault every case meets.
+  std::vector<std::string> alsoFailing = {};
 };
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -86,7 +89,9 @@ TEST(Validate, EachFaultyModuleFailsTheCaseMeantForItAlone) {
     std::vector<CaseResult> results = validate(besideTests(module.file));
     for (const CaseResult &result : results) {
       const bool meant = module.failingCase && result.name == module.failingCase;
-      EXPECT_EQ(result.outcome, meant ? Outcome::Fail : Outcome::Pass) << reportOf(results);
+      const bool also = std::find(module.alsoFailing.begin(), module.alsoFailing.end(),
+                                  result.name) != module.alsoFailing.end();
+      EXPECT_EQ(result.outcome, meant || also ? Outcome::Fail : Outcome::Pass) << reportOf(results);
       if (meant) {
         EXPECT_NE(result.reason.find(module.reasonHolds), std::string::npos) << result.reason;
       }

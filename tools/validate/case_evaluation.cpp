@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "tools/validate/case_host.h"
+#include "tools/validate/trial_blocks.h"
 #include "tools/validate/validate_cases.h"
 
 namespace tools::validate {
@@ -121,6 +122,28 @@ void evaluateWithoutSources(CaseRun &run, CaseHost &h, const std::vector<ItemId>
   h.host().services.makeCurrent();
 }
 
+// Instances in whatever state odd blocks load them into, at every time.
+void evaluateOddStates(CaseRun &run, CaseHost &h, const std::vector<double> &times) {
+  const ItemId item = h.targetItem();
+  hostsim::HostServices &services = h.host().services;
+  for (const TrialBlock &trial : trialBlocks(h.sampleBlocks(), run.seed())) {
+    void *instance = h.create();
+    h.load(instance, trial.lines);
+    h.attach(item, instance);
+    for (double time_s : times) {
+      run.step("evaluating an instance loaded from " + trial.what + " at time " + timeText(time_s));
+      services.logCalls = true;
+      services.clearCalls();
+      h.evaluate(item, time_s);
+      services.logCalls = false;
+      checkHostQuestions(run, services.calls);
+      services.clearCalls();
+    }
+    h.detach(item, instance);
+    h.destroy(instance);
+  }
+}
+
 }  // namespace
 
 void runEvaluationCase(CaseRun &run, const std::string &modulePath) {
@@ -157,6 +180,7 @@ void runEvaluationCase(CaseRun &run, const std::string &modulePath) {
   }
   evaluateWithoutSources(run, h, driven, times);
   callsAfterEvaluation(run, h, instances);
+  evaluateOddStates(run, h, times);
 }
 
 }  // namespace tools::validate

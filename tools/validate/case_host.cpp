@@ -37,6 +37,7 @@ CaseHost::CaseHost(CaseRun &run, const std::string &modulePath) : run_(run) {
 CaseHost::~CaseHost() {
   // The session destroys the instances attached to items; the others are ours.
   if (!session_) return;
+  run_.announce("destroying the instances and shutting the module down");
   std::vector<void *> attached;
   for (const hostsim::Item &item : host().scene.items()) {
     for (const hostsim::AttachedHandler &handler : item.handlers) {

@@ -137,8 +137,15 @@ void checkOddBlocks(CaseRun &run, CaseHost &h, const std::vector<Block> &samples
     run.step("load of " + trial.what);
     void *instance = h.create();
     h.load(instance, trial.lines);
-    h.save(instance);
+    const Block saved = h.save(instance);
     h.usedItems(instance);
+    // Whatever a load made of it, what the instance saves loads back.
+    void *again = h.create();
+    h.load(again, saved);
+    const Block savedAgain = h.save(again);
+    h.destroy(again);
+    run.require(savedAgain == saved, "its saved block, loaded and saved again, differs: " +
+                                         differenceText(saved, savedAgain));
     h.attach(item, instance);
     h.evaluate(item, 0.0);
     h.evaluate(item, 1.0);

@@ -12,6 +12,10 @@ CaseRun::CaseRun(WorkerEnd *end, uint64_t seed)
 
 void CaseRun::step(const std::string &what) {
   checkViolations();
+  announce(what);
+}
+
+void CaseRun::announce(const std::string &what) {
   step_ = what;
   send("step " + what);
 }

@@ -35,6 +35,8 @@ class CaseRun {
   // Says what the case does next; fails the case first when the step before
   // left a violation.
   void step(const std::string &what);
+  // The same without the check, where nothing may be thrown (a destructor).
+  void announce(const std::string &what);
   const std::string &currentStep() const { return step_; }
   // Ends the case: "STEP: WHY".
   [[noreturn]] void fail(const std::string &why) const;

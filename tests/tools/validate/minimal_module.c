@@ -36,6 +36,7 @@ typedef struct Instance {
   ItemId source;
   ItemId used[2];
   PanelControl *gainField; /* while its panel is open */
+  void(HOST_CALL *keptGetParam)(int32_t code, double time, double out[3]);
 } Instance;
 
 static ItemInfo *itemInfo;
@@ -129,6 +130,9 @@ static void HOST_CALL evaluate(void *data, const MotionAccess *access) {
   access->setParam(PARAM_POSITION, position);
   instance->used[0] = from;
   instance->used[1] = 0;
+#if MINIMAL_FAULT == 9
+  instance->keptGetParam = access->getParam;
+#endif
 }
 
 static const char *HOST_CALL description(void) {
@@ -137,6 +141,10 @@ static const char *HOST_CALL description(void) {
 
 static const ItemId *HOST_CALL listUsedItems(void *data) {
   Instance *instance = data;
+  if (instance->keptGetParam) {
+    double position[3];
+    instance->keptGetParam(PARAM_POSITION, 0.0, position);
+  }
   return instance->used;
 }
 
