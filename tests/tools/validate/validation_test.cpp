@@ -2,6 +2,8 @@
 // host/, one sound and each of the others with one fault: the sound ones pass
 // every case, each faulty one fails the case meant for it and no other, and
 // the validator itself goes on through crashes and hangs.
+#include "tools/validate/validation.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include "hostsim/link/module_loader.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
-#include "tools/validate/validation.h"
 
 namespace {
 
