@@ -87,10 +87,11 @@ std::string elfFault(const Bytes &file) {
   auto word = [&](uint64_t narrowAt, uint64_t wideAt) {
     return wide ? file.read(wideAt, 8) : file.read(narrowAt, 4);
   };
-  uint64_t phoff = word(28, 32), shoff = word(32, 40);
+  // The program headers and the segments they declare are what the loader
+  // maps; sections beyond them (symbols, notes) it never reads.
+  uint64_t phoff = word(28, 32);
   uint64_t phentsize = file.read(wide ? 54 : 42, 2), phnum = file.read(wide ? 56 : 44, 2);
-  uint64_t shentsize = file.read(wide ? 58 : 46, 2), shnum = file.read(wide ? 60 : 48, 2);
-  uint64_t phMinimum = wide ? 56 : 32, shMinimum = wide ? 64 : 40;
+  uint64_t phMinimum = wide ? 56 : 32;
   if (phnum == 0) return "an ELF library without program headers";
   if (phentsize < phMinimum) return "an ELF file whose program headers are too small";
   if (std::string why = outside(file, "the program header table", phoff, phentsize * phnum);
@@ -103,25 +104,6 @@ std::string elfFault(const Bytes &file) {
     uint64_t fileSize = wide ? file.read(at + 32, 8) : file.read(at + 16, 4);
     if (fileSize == 0) continue;
     if (std::string why = outside(file, "segment " + number(i), offset, fileSize); !why.empty()) {
-      return why;
-    }
-  }
-  if (shoff == 0) return {};
-  if (shentsize < shMinimum) return "an ELF file whose section headers are too small";
-  // With more sections than the header counts, the first section holds the count.
-  uint64_t sections = shnum == 0 ? 1 : shnum;
-  if (std::string why = outside(file, "the section header table", shoff, shentsize * sections);
-      !why.empty()) {
-    return why;
-  }
-  for (uint64_t i = 0; i < sections; ++i) {
-    uint64_t at = shoff + i * shentsize;
-    constexpr uint64_t kNoBits = 8;
-    if (file.read(at + 4, 4) == kNoBits) continue;
-    uint64_t offset = wide ? file.read(at + 24, 8) : file.read(at + 16, 4);
-    uint64_t size = wide ? file.read(at + 32, 8) : file.read(at + 20, 4);
-    if (size == 0) continue;
-    if (std::string why = outside(file, "section " + number(i), offset, size); !why.empty()) {
       return why;
     }
   }
@@ -144,20 +126,7 @@ std::string peFault(const Bytes &file) {
            ", not a module for " + kMachineName;
   }
   uint64_t sections = file.read(pe + 6, 2);
-  uint64_t symbols = file.read(pe + 12, 4), symbolCount = file.read(pe + 16, 4);
   uint64_t optionalSize = file.read(pe + 20, 2);
-  if (symbols != 0) {
-    // The symbol table, then its string table, which starts with its own length.
-    uint64_t strings = symbols + 18 * symbolCount;
-    if (std::string why = outside(file, "the symbol table", symbols, 18 * symbolCount + 4);
-        !why.empty()) {
-      return why;
-    }
-    if (std::string why = outside(file, "the string table", strings, file.read(strings, 4));
-        !why.empty()) {
-      return why;
-    }
-  }
   constexpr uint64_t kDll = 0x2000;
   if ((file.read(pe + 22, 2) & kDll) == 0) return "a Windows program, not a library";
   uint64_t optional = pe + 24;

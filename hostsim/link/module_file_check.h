@@ -10,9 +10,11 @@
 
 namespace hostsim {
 
-// What keeps `bytes` from being a module this build loads: every header, the
-// program's segments and sections lying inside the file, the library of this
-// build's kind and machine. A library of the other build (a Windows DLL for
+// What keeps `bytes` from being a module this build loads: its headers and
+// what the loader maps from the file (an ELF library's segments, a PE
+// library's sections) lying inside it, the library of this build's kind and
+// machine. What the loader never reads (an ELF file's section table, a PE
+// file's symbols) is not looked at. A library of the other build (a Windows DLL for
 // the Linux tool, an ELF one for the Windows tool) is `otherBuild`; anything
 // else unfit says why. Neither: the loader may have it.
 struct ModuleImageFault {

@@ -7,8 +7,8 @@
 #include "hostsim/scene/angle_units.h"
 #include "hostsim/text/number_text.h"
 #include "tools/commands.h"
-#include "tools/session/scoped_evaluation.h"
 #include "tools/session/item_id.h"
+#include "tools/session/scoped_evaluation.h"
 
 namespace tools {
 

@@ -11,11 +11,11 @@
 #include "hostsim/text/host_text.h"
 #include "tools/commands.h"
 #include "tools/export/gltf_frame.h"
+#include "tools/export/gltf_values.h"
 #include "tools/export/item_settings.h"
 #include "tools/export/tinygltf.h"
 #include "tools/file_ending.h"
 #include "tools/session/item_id.h"
-#include "tools/export/gltf_values.h"
 
 namespace tools {
 

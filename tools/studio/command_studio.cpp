@@ -19,6 +19,7 @@
 #include "hostsim/text/host_text.h"
 #include "hostsim/text/printable.h"
 #include "tools/commands.h"
+#include "tools/session/kept_inputs.h"
 #include "tools/session/scene_session.h"
 #include "tools/studio/studio_board.h"
 #include "tools/studio/studio_browser.h"
@@ -27,7 +28,6 @@
 #include "tools/studio/studio_queue.h"
 #include "tools/studio/studio_server.h"
 #include "tools/studio/studio_token.h"
-#include "tools/session/kept_inputs.h"
 
 namespace tools {
 

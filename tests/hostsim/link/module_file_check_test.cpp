@@ -62,8 +62,6 @@ TEST(ModuleFileCheck, AFileThatIsNoWholeModuleOfThisBuildIsRefusedBeforeItLoads)
   } cases[] = {
       {"head.p", module.substr(0, 20000), cut + "..."},
       {"header.p", module.substr(0, 40), cut + "..."},
-      {"half.p", module.substr(0, module.size() / 2), cut + "..."},
-      {"last.p", module.substr(0, module.size() - 1), cut + "..."},
       {"empty.p", "", "the file is empty"},
       {"text.p", "Vestrow\n", kNoKind},
       {"other.p", otherBuildsLibrary(), ""},

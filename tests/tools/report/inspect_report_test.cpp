@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "hostsim/files/scene_file.h"
-#include "tests/support/example_scene.h"
 #include "hostsim/text/closest_names.h"
+#include "tests/support/example_scene.h"
 
 namespace {
 
