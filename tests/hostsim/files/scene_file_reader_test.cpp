@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "hostsim/files/scene_file.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/scene_read_dump.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -500,5 +506,39 @@ TEST(SceneFileRead, LineEndsLengthsAndRefusedBytesGiveTheFirstFaultInTheText) {
     }
   }
 }
+
+// A regular file is read whatever its size: one larger than the memory the
+// process may have says so, rather than a bound of the reader's own. The
+// 32-bit Windows tool meets that at a few GB; elsewhere the test holds the
+// process to 512 MB. A sparse file costs the disk nothing.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VESTROW_TEST_UNDER_ASAN 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(VESTROW_TEST_UNDER_ASAN)
+TEST(SceneFileRead, AFileLargerThanMemoryIsOutOfMemory) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testing_support::ScratchDir dir;
+  const std::string path = dir.file("huge.lws");
+  testing_support::writeFile(path, "LWSC\n3\n");
+  std::filesystem::resize_file(path, 3ull << 30);
+  auto readIt = [&] {
+#ifndef _WIN32
+    struct rlimit memory = {512u << 20, 512u << 20};
+    setrlimit(RLIMIT_AS, &memory);
+#endif
+    try {
+      hostsim::readSceneFile(path);
+    } catch (const hostsim::Fault &fault) {
+      std::fprintf(stderr, "%s\n", fault.what());
+      std::exit(1);
+    }
+    std::exit(0);
+  };
+  EXPECT_EXIT(readIt(), testing::ExitedWithCode(1),
+              "huge.lws: out of memory: its 3072 MB do not fit");
+}
+#endif
 
 }  // namespace
