@@ -2,6 +2,8 @@
 // what they refuse, and what an interrupted or failed run leaves behind.
 #include <gtest/gtest.h>
 
+#include "tools/session/progress.h"
+
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/stat.h>
@@ -19,6 +21,7 @@
 #include "tests/generator/scene_generator.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
+#include "tools/session/progress.h"
 
 namespace {
 
@@ -258,8 +261,22 @@ TEST(BakeCommand, ProgressShowsInALogWhenAskedFor) {
   EXPECT_EQ(quiet.output.find("baking:"), std::string::npos) << "a pipe is not a terminal";
   CommandRun shown = runHost(arguments + " --progress");
   ASSERT_EQ(shown.status, 0) << shown.output;
-  EXPECT_NE(shown.output.find("baking: item-frame 201 of 201 (100%)\n"), std::string::npos)
+  EXPECT_NE(shown.output.find("baking: item-frame 201 of 201 (100%), done"), std::string::npos)
       << shown.output;
+  CommandRun silent = runHost(arguments + " --quiet");
+  EXPECT_EQ(silent.status, 0);
+  EXPECT_EQ(silent.output, "") << "--quiet: errors alone";
+}
+
+TEST(Progress, SaysTheRateAndWhatIsLeft) {
+  EXPECT_EQ(tools::progressText("baking: item-frame", 1000, 5000, 2.0),
+            "baking: item-frame 1000 of 5000 (20%), 500 a second, 4000 left, about 8.0 s");
+  EXPECT_EQ(tools::progressText("plotting: frame", 300, 300, 75.0),
+            "plotting: frame 300 of 300 (100%), 4 a second, done in 1 min 15 s");
+  EXPECT_EQ(tools::progressText("baking: item-frame", 10, 1000000, 1.0),
+            "baking: item-frame 10 of 1000000 (0%), 10 a second, 999990 left, about 27 h 47 min");
+  // Too soon for a rate that means anything.
+  EXPECT_EQ(tools::progressText("baking: item-frame", 1, 10, 0.001), "baking: item-frame 1 of 10 (10%)");
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "tools/bake/bake_scene.h"
 #include "tools/bake/bake_workers.h"
 #include "tools/bake/worker_process.h"
+#include "tools/command_options.h"
 #include "tools/commands.h"
+#include "tools/console.h"
 #include "tools/report/inspect_report.h"
 
 namespace tools {
@@ -75,9 +77,9 @@ void runBake(const BakeOptions &options) {
   unsigned textThreads = std::min(jobs, availableCores());
   BakeInWorkers bake(session, plan, jobs, {!options.out.empty(), !csvPath.empty()});
   // What the module passes over in silence is not baked in silence.
-  for (const std::string &warning :
+  for (hostsim::Warning &warning :
        blockWarnings(session.scene(), session.file(), session.serverName())) {
-    std::fprintf(stderr, "warning: %s\n", warning.c_str());
+    hostsim::reportWarning(std::move(warning));
   }
 
   std::vector<BakeOutput *> outputs;
@@ -104,6 +106,7 @@ void runBake(const BakeOptions &options) {
   if (csvFile) csvFile->commit();
   if (sceneFile) sceneFile->commit();
 
+  if (!reportsWork()) return;
   // What was done, out of the way of data on standard output.
   FILE *report = csvPath == "-" || options.out == "-" ? stderr : stdout;
   std::fprintf(report, "baked %zu item%s over frames %d to %d (%lld frame%s at %g fps)\n",
@@ -132,27 +135,24 @@ void addBakeCommand(CLI::App &app) {
   CLI::App *cmd = app.add_subcommand(
       "bake", "Evaluate every item the module drives over a frame range; write CSV or keys");
   auto options = std::make_shared<BakeOptions>();
-  cmd->add_option("SCENE", options->scene, "scene file")->required();
-  cmd->add_option("--frames", options->frames,
-                  "FIRST:LAST or FIRST:LAST:STEP, ends included (default: the scene's range)");
+  addSceneArgument(*cmd, options->scene);
+  addFramesOption(*cmd, options->frames);
   cmd->add_option("--csv", options->csv,
                   "write one row per frame and driven item (\"-\": standard output, the default "
-                  "when neither --csv nor --out is given)");
-  cmd->add_option("--out", options->out,
-                  "write the scene with the driven items' motion keyed at every frame and the "
-                  "module's blocks removed");
+                  "when neither --csv nor --out is given)")->type_name("FILE");
+  addSceneOutOption(*cmd, options->out,
+                    "write the scene with the driven items' motion keyed at every frame and the "
+                    "module's blocks removed");
   cmd->add_option("--items", options->items,
                   "NAME,... the items to bake, driven or not, by name or hex id (default: those "
                   "Vestrow drives)")
       ->delimiter(',');
-  cmd->add_option("--module", options->module,
-                  "module file (default: vestrow.p beside this program)");
-  cmd->add_option("--jobs", options->jobs,
+  addModuleOption(*cmd, options->module);
+  cmd->add_option("-j,--jobs", options->jobs,
                   "N worker processes share the items, each loading the module (default: one "
                   "per core, fewer for a small bake); 1 bakes in this process alone")
       ->check(CLI::Range(1u, kMostBakeJobs));
-  cmd->add_flag("--progress", options->progress,
-                "show progress on standard error even when it is not a terminal");
+  addProgressFlag(*cmd, options->progress);
   cmd->callback([options] { runBake(*options); });
 }
 

@@ -6,6 +6,7 @@
 #include "hostsim/files/scene_file.h"
 #include "hostsim/text/printable.h"
 #include "tools/activity.h"
+#include "tools/command_options.h"
 #include "tools/commands.h"
 #include "tools/report/inspect_json.h"
 #include "tools/report/inspect_report.h"
@@ -31,7 +32,8 @@ int runInspect(const InspectOptions &options) {
   } else {
     std::fputs(hostsim::printableLines(report.text).c_str(), stdout);
   }
-  return options.strict && !report.warnings.empty() ? 2 : 0;
+  // As linters do: 1 for what was found, 2 stays for a command line that makes no sense.
+  return options.strict && !report.warnings.empty() ? 1 : 0;
 }
 
 }  // namespace
@@ -42,8 +44,8 @@ void addInspectCommand(CLI::App &app) {
       "List every Vestrow instance of a scene with its events, and warn about what "
       "the module would ignore silently");
   auto options = std::make_shared<InspectOptions>();
-  cmd->add_option("SCENE", options->scene, "scene file")->required();
-  cmd->add_flag("--strict", options->strict, "exit with status 2 when there is any warning");
+  addSceneArgument(*cmd, options->scene);
+  cmd->add_flag("--strict", options->strict, "exit with status 1 when there is any warning");
   cmd->add_flag("--json", options->json,
                 "write the instances, their events and the warnings as JSON (docs/json.md)");
   cmd->add_option(
