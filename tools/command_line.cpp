@@ -68,10 +68,17 @@ Outcome usageError(const CLI::App &app, const std::string &why) {
 struct VerbosityFlags {
   bool quiet = false;
   bool verbose = false;
-  Verbosity chosen() const {
-    return quiet ? Verbosity::Quiet : verbose ? Verbosity::Verbose : Verbosity::Normal;
-  }
 };
+
+// What -q and -v ask for, before or after the command: counted as the parser
+// meets them, since the tool's own options take their values only after the
+// command's are done.
+Verbosity chosenVerbosity(const CLI::App &app, const CLI::App &command) {
+  auto given = [&](const char *name) { return app.count(name) + command.count(name) > 0; };
+  return given("--quiet")     ? Verbosity::Quiet
+         : given("--verbose") ? Verbosity::Verbose
+                              : Verbosity::Normal;
+}
 
 void addVerbosityFlags(CLI::App &command, VerbosityFlags &flags) {
   command.add_flag("-q,--quiet", flags.quiet, "print errors alone: no warnings, progress or report");
@@ -159,7 +166,8 @@ int runCommandLine(int argc, const char *const *argv) {
   }
   // Each command's verbosity is known before it runs.
   for (CLI::App *command : app.get_subcommands([](CLI::App *) { return true; })) {
-    command->parse_complete_callback([&verbosity] { setVerbosity(verbosity.chosen()); });
+    command->parse_complete_callback(
+        [&app, command] { setVerbosity(chosenVerbosity(app, *command)); });
   }
   Activity::clear();
   setVerbosity(Verbosity::Normal);

@@ -328,6 +328,59 @@ TEST(Command, InspectStrictFailsOnWarnings) {
             "frame\n");
   EXPECT_EQ(bake.output.find("warning"), std::string::npos) << bake.output;
 }
+
+// "-" as the scene reads standard input, as it does for cat and grep; a fault
+// in it is placed at "standard input".
+TEST(Command, ADashAsTheSceneReadsStandardInput) {
+  ScratchDir dir;
+  testing_support::CommandRun fromFile = runHost("items " + shellQuoted(kExample));
+  testing_support::CommandRun piped = runHost("items - < " + shellQuoted(kExample));
+  EXPECT_EQ(piped.status, 0) << piped.output;
+  EXPECT_EQ(piped.output, fromFile.output);
+  testing_support::CommandRun baked = runHost("bake - -f 0:3 < " + shellQuoted(kExample));
+  EXPECT_EQ(baked.status, 0) << baked.output;
+  EXPECT_NE(baked.output.find("\n3,0.1,"), std::string::npos) << baked.output;
+  testing_support::CommandRun empty = runHost("inspect - < /dev/null");
+  EXPECT_EQ(empty.status >> 8, 1);
+  EXPECT_NE(empty.output.find("vestrow-host: standard input: "), std::string::npos)
+      << empty.output;
+}
+
+// Ten events that each name a missing source: the first few are listed, the
+// rest summed up; --verbose lists all, --quiet none.
+TEST(Command, WarningsOfOneKindAreSummedUpAfterTheFirstFew) {
+  ScratchDir dir;
+  std::vector<std::string> block{"1 10"};
+  for (int k = 0; k < 10; ++k) {
+    std::vector<std::string> event{"1", "Lowr" + std::to_string(k),
+                                   std::to_string(20 * k) + " 0 10 1.000000", "1 1.000000"};
+    block.insert(block.end(), event.begin(), event.end());
+    block.insert(block.end(), 5, "0 1.000000");
+  }
+  std::string path = dir.file("many.lws");
+  testing_support::writeFile(path, exampleWithBlock(block));
+  const std::string bake = "bake " + shellQuoted(path) + " --csv " + shellQuoted(dir.file("a.csv"));
+  auto count = [](const std::string &text, const std::string &part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  const struct {
+    const char *flag;
+    size_t listed;
+    bool summed;
+  } cases[] = {{"", 3, true}, {" --verbose", 10, false}, {" -v", 10, false}, {" -q", 0, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.flag);
+    testing_support::CommandRun run = testing_support::runHostApart(bake + c.flag);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(count(run.errors, "warning: \"Follower\" handler 1: event "), c.listed) << run.errors;
+    EXPECT_EQ(count(run.errors,
+                    "warning: and 7 more events whose source is missing; --verbose lists them\n"),
+              c.summed ? 1u : 0u)
+        << run.errors;
+  }
+}
 #endif
 
 }  // namespace
