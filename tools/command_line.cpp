@@ -156,6 +156,8 @@ int runCommandLine(int argc, const char *const *argv) {
   app.allow_windows_style_options(false);
   app.require_subcommand(0, 1);
   app.footer(kBuildsNote);
+  // Every command's help in one text: the man page is made from it.
+  app.set_help_all_flag("--help-all", "print the help of the tool and of every command");
   VersionOptions version;
   addVersionOptions(app, version);
   addCommands(app);

@@ -17,7 +17,7 @@ CompletionOption completionOption(const CLI::Option &option) {
   for (const std::string &name : option.get_lnames()) entry.names.push_back("--" + name);
   entry.help = option.get_description();
   const std::string type = option.get_type_name();
-  if (option.get_type_size_max() == 0) {
+  if (option.get_expected_max() == 0) {  // a flag
     entry.value = CompletionValue::None;
   } else if (type == "FILE") {
     entry.value = CompletionValue::File;
