@@ -44,6 +44,14 @@ void reportWarning(Warning warning) {
   std::fprintf(stderr, "warning: %s\n", printable(warning.text).c_str());
 }
 
+void WarningScope::passOn(Warning warning) const {
+  if (outer_) {
+    outer_->handler_(warning);
+    return;
+  }
+  std::fprintf(stderr, "warning: %s\n", printable(warning.text).c_str());
+}
+
 WarningScope::WarningScope(WarningHandler handler)
     : handler_(std::move(handler)), outer_(innermostWarningScope) {
   innermostWarningScope = this;

@@ -89,6 +89,9 @@ class WarningScope {
   ~WarningScope();
   WarningScope(const WarningScope &) = delete;
   WarningScope &operator=(const WarningScope &) = delete;
+  // Hands `warning` to the scope outside this one (or prints it): for a scope
+  // that only listens, such as one that counts what a piece of work warned of.
+  void passOn(Warning warning) const;
 
  private:
   WarningHandler handler_;

@@ -9,9 +9,13 @@
 #include "hostsim/files/stored_block.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
+#include "tools/bake/bake.h"
+#include "tools/bake/bake_summary.h"
 #include "tools/report/inspect_json.h"
 #include "tools/report/inspect_report.h"
 #include "tools/report/item_list.h"
+#include "tools/session/frame_range.h"
+#include "tools/session/scene_session.h"
 
 namespace {
 
@@ -40,6 +44,18 @@ TEST(JsonOutput, TheExampleAsTheGoldenTextsHaveIt) {
   hostsim::SceneRead read = readScene(readFile(kExample));
   EXPECT_EQ(inspectDocument(read), readFile(kGolden + "inspect-arm-follow.json"));
   EXPECT_EQ(itemsDocument(read), readFile(kGolden + "items-arm-follow.json"));
+}
+
+// The bake's summary of the example as its golden text has it: the items
+// baked, the frames, the outputs named and the warnings with their kinds.
+TEST(JsonOutput, TheBakeSummaryAsItsGoldenTextHasIt) {
+  tools::SceneSession session(kExample, {});
+  tools::BakePlan plan = tools::planBake(session, tools::sceneFrameRange(session.scene()));
+  tools::BakeSummary summary{"examples/arm-follow.lws", "arm-follow.csv", "-", 3,
+                             {{"events never active", "\"Follower\" handler 1: event 2 is never "
+                                                      "active: end frame equals start frame"}}};
+  EXPECT_EQ(tools::bakeSummaryJson(session.scene(), plan, summary),
+            readFile(kGolden + "bake-arm-follow.json"));
 }
 
 // A block of one event per entry: "type|name|put start end rate", X driven by the source's X.

@@ -2,6 +2,8 @@
 // command as a user runs it.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -380,6 +382,14 @@ TEST(Command, WarningsOfOneKindAreSummedUpAfterTheFirstFew) {
               c.summed ? 1u : 0u)
         << run.errors;
   }
+  // The summary lists every one, whatever standard error shows.
+  ASSERT_EQ(runHost(bake + " -q --summary " + shellQuoted(dir.file("summary.json"))).status, 0);
+  nlohmann::json summary = nlohmann::json::parse(testing_support::readFile(dir.file("summary.json")));
+  EXPECT_EQ(summary["schema"], "vestrow-host bake");
+  EXPECT_EQ(summary["warningCount"], 10);
+  EXPECT_EQ(summary["warnings"][9]["kind"], "events whose source is missing");
+  EXPECT_EQ(summary["items"][0]["id"], "10000001");
+  EXPECT_EQ(summary["outputs"]["csv"], dir.file("a.csv"));
 }
 #endif
 

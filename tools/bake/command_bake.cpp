@@ -12,6 +12,7 @@
 #include "tools/bake/bake.h"
 #include "tools/bake/bake_csv.h"
 #include "tools/bake/bake_scene.h"
+#include "tools/bake/bake_summary.h"
 #include "tools/bake/bake_workers.h"
 #include "tools/bake/worker_process.h"
 #include "tools/command_options.h"
@@ -32,6 +33,7 @@ struct BakeOptions {
   std::string module;
   unsigned jobs = 0;  // 0: as many as the machine has cores
   bool progress = false;
+  std::string summary;
 };
 
 // The items --items names, each once, in the order given.
@@ -65,7 +67,15 @@ std::string spoolFolder(const hostsim::OutputFile &out) {
 void runBake(const BakeOptions &options) {
   // Without an output named, the CSV goes to standard output.
   std::string csvPath = options.csv.empty() && options.out.empty() ? "-" : options.csv;
-  hostsim::refuseSharedOutputs({{"--csv", csvPath}, {"--out", options.out}});
+  hostsim::refuseSharedOutputs(
+      {{"--csv", csvPath}, {"--out", options.out}, {"--summary", options.summary}});
+  BakeSummary summary{options.scene, csvPath, options.out, 0, {}};
+  // Every warning of the bake, for the summary, shown as any other.
+  std::unique_ptr<hostsim::WarningScope> listening;
+  listening = std::make_unique<hostsim::WarningScope>([&summary, &listening](const hostsim::Warning &w) {
+    summary.warnings.push_back(w);
+    listening->passOn(w);
+  });
   SceneSession session(options.scene, options.module);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   BakePlan plan = planBake(session, range, namedItems(session, options.items));
@@ -105,6 +115,10 @@ void runBake(const BakeOptions &options) {
   // Both in place only once both are made.
   if (csvFile) csvFile->commit();
   if (sceneFile) sceneFile->commit();
+  if (!options.summary.empty()) {
+    summary.workers = static_cast<unsigned>(bake.workers());
+    hostsim::writeOutputFile(options.summary, bakeSummaryJson(session.scene(), plan, summary));
+  }
 
   if (!reportsWork()) return;
   // What was done, out of the way of data on standard output.
@@ -153,6 +167,10 @@ void addBakeCommand(CLI::App &app) {
                   "per core, fewer for a small bake); 1 bakes in this process alone")
       ->check(CLI::Range(1u, kMostBakeJobs));
   addProgressFlag(*cmd, options->progress);
+  cmd->add_option("--summary", options->summary,
+                  "write what the bake did as JSON: the items, frames, outputs and warnings "
+                  "(docs/json.md)")
+      ->type_name("FILE");
   cmd->callback([options] { runBake(*options); });
 }
 
