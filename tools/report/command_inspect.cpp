@@ -8,6 +8,7 @@
 #include "tools/activity.h"
 #include "tools/command_options.h"
 #include "tools/commands.h"
+#include "tools/console.h"
 #include "tools/report/inspect_json.h"
 #include "tools/report/inspect_report.h"
 
@@ -22,6 +23,26 @@ struct InspectOptions {
   bool json = false;
 };
 
+// On a terminal, each instance's heading stands out and each warning says so in colour.
+std::string colouredReport(const std::string &text) {
+  const std::string warning = "  warning: ";
+  std::string out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (line.rfind(warning, 0) == 0) {
+      line = "  " + coloured(stdout, Colour::Warning, "warning:") + line.substr(warning.size() - 1);
+    } else if (!line.empty() && line[0] != ' ' && line.find('"') != std::string::npos) {
+      line = coloured(stdout, Colour::Heading, line);
+    }
+    out += line + (end < text.size() ? "\n" : "");
+    start = end + 1;
+  }
+  return out;
+}
+
 int runInspect(const InspectOptions &options) {
   Activity inspecting("inspecting " + options.scene);
   hostsim::SceneRead read = hostsim::readSceneFile(options.scene);
@@ -30,7 +51,7 @@ int runInspect(const InspectOptions &options) {
   if (options.json) {
     std::fputs(inspectJson(read.scene, blocks, report).c_str(), stdout);
   } else {
-    std::fputs(hostsim::printableLines(report.text).c_str(), stdout);
+    std::fputs(colouredReport(hostsim::printableLines(report.text)).c_str(), stdout);
   }
   // As linters do: 1 for what was found, 2 stays for a command line that makes no sense.
   return options.strict && !report.warnings.empty() ? 1 : 0;
