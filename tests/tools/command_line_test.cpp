@@ -36,11 +36,16 @@ CommandRun run(const std::vector<std::string> &arguments) {
   return {status, out, err};
 }
 
-// Only the native tool serves the studio.
+// Only the native tool serves the studio and draws plots.
 #ifdef VESTROW_HAVE_STUDIO
 const char *const kStudio = ", studio";
 #else
 const char *const kStudio = "";
+#endif
+#ifdef _WIN32
+const char *const kPlot = "";
+#else
+const char *const kPlot = " plot,";
 #endif
 
 TEST(CommandLine, EveryFailureIsOneLineWithItsStatus) {
@@ -52,9 +57,8 @@ TEST(CommandLine, EveryFailureIsOneLineWithItsStatus) {
   } cases[] = {
       {{},
        2,
-       std::string("a sub-command is required: servers, items, inspect, bake, plot, panel, demo, "
-                   "export, view") +
-           kStudio + ", help, completion (see vestrow-host --help)"},
+       std::string("a sub-command is required: servers, items, inspect, bake,") + kPlot +
+           " panel, demo, export, view" + kStudio + ", help, completion (see vestrow-host --help)"},
       {{"bake"}, 2, "SCENE is required (see vestrow-host bake --help)"},
       {{"bake", kExample, "--frob"},
        2,
@@ -180,7 +184,7 @@ TEST(CommandLine, CommandsOfTheOtherBuildSayWhereTheyAre) {
 #ifdef _WIN32
   EXPECT_EQ(help.out.find("\n  studio "), std::string::npos) << help.out;
   EXPECT_EQ(help.out.find("\n  plot "), std::string::npos) << help.out;
-  EXPECT_EQ(run({"help", "panel"}).out.find("--png"), std::string::npos);
+  EXPECT_EQ(run({"help", "panel"}).out.find("\n  --png"), std::string::npos);
   CommandRun studio = run({"studio", kExample});
   EXPECT_EQ(studio.status, 1);
   EXPECT_EQ(studio.err,
