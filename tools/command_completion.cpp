@@ -18,9 +18,8 @@ void addCompletionCommand(CLI::App &app) {
       "bash: source <(vestrow-host completion bash); zsh: vestrow-host completion zsh > "
       "\"${fpath[1]}/_vestrow-host\"; fish: vestrow-host completion fish > "
       "~/.config/fish/completions/vestrow-host.fish");
-  cmd->callback([&app, shell] {
-    std::fputs(completionScript(completionTree(app), *shell).c_str(), stdout);
-  });
+  cmd->callback(
+      [&app, shell] { std::fputs(completionScript(completionTree(app), *shell).c_str(), stdout); });
 }
 
 }  // namespace tools

@@ -105,7 +105,8 @@ void addDemoCommand(CLI::App &app) {
   CLI::App *cmd = app.add_subcommand(
       "demo", "Run the built-in example end to end: inspect, bake, CSV, panel and plot pictures");
   auto options = std::make_shared<DemoOptions>();
-  cmd->add_option("--dir", options->dir, "folder to write into (default: vestrow-demo)")->type_name("DIR");
+  cmd->add_option("--dir", options->dir, "folder to write into (default: vestrow-demo)")
+      ->type_name("DIR");
   addModuleOption(*cmd, options->module);
   cmd->callback([options] { runDemo(*options); });
 }

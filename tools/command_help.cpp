@@ -15,9 +15,9 @@ void addHelpCommand(CLI::App &app) {
   cmd->callback([&app, name] {
     if (name->empty()) {
       // The tool's own help, not that of the command chosen, which is this one.
-      std::fputs(app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal)
-                     .c_str(),
-                 stdout);
+      std::fputs(
+          app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal).c_str(),
+          stdout);
       throw CommandExit{0};
     }
     const CLI::App *command = visibleCommand(app, *name);

@@ -81,12 +81,15 @@ Verbosity chosenVerbosity(const CLI::App &app, const CLI::App &command) {
 }
 
 void addVerbosityFlags(CLI::App &command, VerbosityFlags &flags) {
-  command.add_flag("-q,--quiet", flags.quiet, "print errors alone: no warnings, progress or report");
-  command.add_flag("-v,--verbose", flags.verbose, "list every warning, not the first few of a kind");
+  command.add_flag("-q,--quiet", flags.quiet,
+                   "print errors alone: no warnings, progress or report");
+  command.add_flag("-v,--verbose", flags.verbose,
+                   "list every warning, not the first few of a kind");
 }
 
 // A command the other build has: hidden from --help, and saying where it is.
-[[maybe_unused]] void addCommandOfTheOtherBuild(CLI::App &app, const std::string &name, const std::string &why) {
+[[maybe_unused]] void addCommandOfTheOtherBuild(CLI::App &app, const std::string &name,
+                                                const std::string &why) {
   CLI::App *cmd = app.add_subcommand(name, why);
   cmd->group("");
   cmd->allow_extras();

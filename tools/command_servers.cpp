@@ -30,7 +30,9 @@ void addServersCommand(CLI::App &app) {
   CLI::App *cmd =
       app.add_subcommand("servers", "Load a module file and list its descriptor and servers");
   auto path = std::make_shared<std::string>();
-  cmd->add_option("MODULE", *path, "module file, such as build/native/vestrow.p")->type_name("FILE")->required();
+  cmd->add_option("MODULE", *path, "module file, such as build/native/vestrow.p")
+      ->type_name("FILE")
+      ->required();
   cmd->callback([path] { printServers(*path); });
 }
 

@@ -40,7 +40,7 @@ bool reportsWork() {
 
 std::string coloured(FILE *stream, Colour colour, const std::string &text) {
   if (!inColour(stream)) return text;
-  const char *start = colour == Colour::Error ? "\033[1;31m"
+  const char *start = colour == Colour::Error     ? "\033[1;31m"
                       : colour == Colour::Warning ? "\033[1;33m"
                                                   : "\033[1m";
   return start + text + "\033[0m";

@@ -38,8 +38,7 @@ CompletionCommand completionCommand(const CLI::App &command, const std::string &
   CompletionCommand entry{name, command.get_description(), {}, {}};
   for (const CLI::Option *option : command.get_options()) {
     if (option->get_group().empty()) continue;  // hidden
-    if (option->get_positional() && option->get_lnames().empty() &&
-        option->get_snames().empty()) {
+    if (option->get_positional() && option->get_lnames().empty() && option->get_snames().empty()) {
       entry.arguments.push_back(completionOption(*option));
     } else {
       entry.options.push_back(completionOption(*option));
@@ -77,15 +76,20 @@ std::vector<std::string> namesTaking(const CompletionCommand &command, Completio
   return names;
 }
 
-std::string bashWordsFor(const CompletionOption &argument, const std::vector<CompletionCommand> &tree) {
+std::string bashWordsFor(const CompletionOption &argument,
+                         const std::vector<CompletionCommand> &tree) {
   switch (argument.value) {
-    case CompletionValue::File: return "COMPREPLY=($(compgen -f -- \"$cur\"))";
-    case CompletionValue::Folder: return "COMPREPLY=($(compgen -d -- \"$cur\"))";
+    case CompletionValue::File:
+      return "COMPREPLY=($(compgen -f -- \"$cur\"))";
+    case CompletionValue::Folder:
+      return "COMPREPLY=($(compgen -d -- \"$cur\"))";
     case CompletionValue::Command:
-      return "COMPREPLY=($(compgen -W " + singleQuoted(joined(commandNames(tree))) + " -- \"$cur\"))";
+      return "COMPREPLY=($(compgen -W " + singleQuoted(joined(commandNames(tree))) +
+             " -- \"$cur\"))";
     case CompletionValue::Words:
       return "COMPREPLY=($(compgen -W " + singleQuoted(joined(argument.words)) + " -- \"$cur\"))";
-    default: return ":";
+    default:
+      return ":";
   }
 }
 
@@ -108,15 +112,19 @@ std::string bashScript(const std::vector<CompletionCommand> &tree) {
     s += "    " + (command.name.empty() ? std::string("\"\"") : command.name) + ")\n";
     s += "      options=" + singleQuoted(joined(names)) + "\n";
     s += "      files=" + singleQuoted(joined(namesTaking(command, CompletionValue::File))) + "\n";
-    s += "      folders=" + singleQuoted(joined(namesTaking(command, CompletionValue::Folder))) + "\n";
-    s += "      values=" + singleQuoted(joined(namesTaking(command, CompletionValue::Other))) + " ;;\n";
+    s += "      folders=" + singleQuoted(joined(namesTaking(command, CompletionValue::Folder))) +
+         "\n";
+    s += "      values=" + singleQuoted(joined(namesTaking(command, CompletionValue::Other))) +
+         " ;;\n";
   }
   s += "  esac\n";
-  s += "  case \" $files \" in *\" $prev \"*) COMPREPLY=($(compgen -f -- \"$cur\")); return ;; esac\n";
+  s += "  case \" $files \" in *\" $prev \"*) COMPREPLY=($(compgen -f -- \"$cur\")); return ;; "
+       "esac\n";
   s += "  case \" $folders \" in *\" $prev \"*) COMPREPLY=($(compgen -d -- \"$cur\")); return ;; "
        "esac\n";
   s += "  case \" $values \" in *\" $prev \"*) return ;; esac\n";
-  s += "  if [[ $cur == -* ]]; then COMPREPLY=($(compgen -W \"$options\" -- \"$cur\")); return; fi\n";
+  s += "  if [[ $cur == -* ]]; then COMPREPLY=($(compgen -W \"$options\" -- \"$cur\")); return; "
+       "fi\n";
   s += "  case \"$command\" in\n";
   s += "    \"\") COMPREPLY=($(compgen -W " + singleQuoted(joined(commandNames(tree))) +
        " -- \"$cur\")) ;;\n";
@@ -131,12 +139,18 @@ std::string bashScript(const std::vector<CompletionCommand> &tree) {
 // An option of zsh's _arguments: '(-f --frames)'{-f,--frames}'[help]:value:action'.
 std::string zshAction(const CompletionOption &option, const std::vector<CompletionCommand> &tree) {
   switch (option.value) {
-    case CompletionValue::None: return "";
-    case CompletionValue::File: return ":file:_files";
-    case CompletionValue::Folder: return ":folder:_files -/";
-    case CompletionValue::Command: return ":command:(" + joined(commandNames(tree)) + ")";
-    case CompletionValue::Words: return ":value:(" + joined(option.words) + ")";
-    default: return ":value: ";
+    case CompletionValue::None:
+      return "";
+    case CompletionValue::File:
+      return ":file:_files";
+    case CompletionValue::Folder:
+      return ":folder:_files -/";
+    case CompletionValue::Command:
+      return ":command:(" + joined(commandNames(tree)) + ")";
+    case CompletionValue::Words:
+      return ":value:(" + joined(option.words) + ")";
+    default:
+      return ":value: ";
   }
 }
 
@@ -165,7 +179,7 @@ std::string zshArguments(const CompletionCommand &command,
   for (const CompletionOption &argument : command.arguments) {
     std::string action = zshAction(argument, tree);
     s += " \\\n      " + singleQuoted(std::to_string(position++) + ":" + zshHelp(argument.help) +
-                                (action.empty() ? ": " : action.substr(action.find(':', 1))));
+                                      (action.empty() ? ": " : action.substr(action.find(':', 1))));
   }
   return s;
 }
@@ -189,7 +203,8 @@ std::string zshScript(const std::vector<CompletionCommand> &tree) {
   s += "        esac\n        return ;;\n    esac\n  done\n";
   for (const CompletionCommand &command : tree) {
     if (!command.name.empty()) continue;
-    s += "  " + zshArguments(command, tree) + " \\\n      '1:command:{_describe command commands}'\n";
+    s += "  " + zshArguments(command, tree) +
+         " \\\n      '1:command:{_describe command commands}'\n";
   }
   s += "}\n_vestrow_host \"$@\"\n";
   return s;
@@ -203,12 +218,23 @@ std::string fishLine(const std::string &condition, const CompletionOption &optio
     s += (longName ? " -l " : " -s ") + name.substr(longName ? 2 : 1);
   }
   switch (option.value) {
-    case CompletionValue::None: break;
-    case CompletionValue::File: s += " -r -F"; break;
-    case CompletionValue::Folder: s += " -r -a '(__fish_complete_directories)'"; break;
-    case CompletionValue::Command: s += " -x -a " + singleQuoted(joined(commandNames(tree))); break;
-    case CompletionValue::Words: s += " -x -a " + singleQuoted(joined(option.words)); break;
-    default: s += " -x"; break;
+    case CompletionValue::None:
+      break;
+    case CompletionValue::File:
+      s += " -r -F";
+      break;
+    case CompletionValue::Folder:
+      s += " -r -a '(__fish_complete_directories)'";
+      break;
+    case CompletionValue::Command:
+      s += " -x -a " + singleQuoted(joined(commandNames(tree)));
+      break;
+    case CompletionValue::Words:
+      s += " -x -a " + singleQuoted(joined(option.words));
+      break;
+    default:
+      s += " -x";
+      break;
   }
   return s + " -d " + singleQuoted(option.help) + "\n";
 }
@@ -221,8 +247,9 @@ std::string fishScript(const std::vector<CompletionCommand> &tree) {
     std::string condition = command.name.empty() ? "not __fish_seen_subcommand_from " + names
                                                  : "__fish_seen_subcommand_from " + command.name;
     if (!command.name.empty()) {
-      s += "complete -c vestrow-host -n " + singleQuoted("not __fish_seen_subcommand_from " + names) +
-           " -a " + command.name + " -d " + singleQuoted(command.help) + "\n";
+      s += "complete -c vestrow-host -n " +
+           singleQuoted("not __fish_seen_subcommand_from " + names) + " -a " + command.name +
+           " -d " + singleQuoted(command.help) + "\n";
     }
     for (const CompletionOption &option : command.options) s += fishLine(condition, option, tree);
     for (const CompletionOption &argument : command.arguments) {

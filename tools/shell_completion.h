@@ -13,12 +13,12 @@ namespace tools {
 
 // What a word of the command line may be, for the shell to offer.
 enum class CompletionValue {
-  None,   // a flag
-  File,   // a file name (the option's type is FILE)
-  Folder, // a folder name (DIR)
-  Command,// a command's name (COMMAND)
-  Words,  // one of `words` (a type such as "bash|zsh|fish")
-  Other,  // anything: nothing to offer
+  None,     // a flag
+  File,     // a file name (the option's type is FILE)
+  Folder,   // a folder name (DIR)
+  Command,  // a command's name (COMMAND)
+  Words,    // one of `words` (a type such as "bash|zsh|fish")
+  Other,    // anything: nothing to offer
 };
 
 struct CompletionOption {

@@ -19,7 +19,8 @@ namespace hostsim {
 namespace {
 
 // Everything read from `file`, up to `limit` bytes; `reserve` is its size when known.
-std::string readAll(FILE *file, size_t limit, size_t reserve, const std::function<Fault(const std::string &)> &fail,
+std::string readAll(FILE *file, size_t limit, size_t reserve,
+                    const std::function<Fault(const std::string &)> &fail,
                     const std::string &tooLarge) {
   std::string content;
   content.reserve(reserve);

@@ -293,7 +293,8 @@ TEST(Progress, SaysTheRateAndWhatIsLeft) {
   EXPECT_EQ(tools::progressText("baking: item-frame", 10, 1000000, 1.0),
             "baking: item-frame 10 of 1000000 (0%), 10 a second, 999990 left, about 27 h 47 min");
   // Too soon for a rate that means anything.
-  EXPECT_EQ(tools::progressText("baking: item-frame", 1, 10, 0.001), "baking: item-frame 1 of 10 (10%)");
+  EXPECT_EQ(tools::progressText("baking: item-frame", 1, 10, 0.001),
+            "baking: item-frame 1 of 10 (10%)");
 }
 
 }  // namespace

@@ -187,8 +187,7 @@ TEST(CommandLine, CommandsOfTheOtherBuildSayWhereTheyAre) {
   EXPECT_EQ(run({"help", "panel"}).out.find("\n  --png"), std::string::npos);
   CommandRun studio = run({"studio", kExample});
   EXPECT_EQ(studio.status, 1);
-  EXPECT_EQ(studio.err,
-            "vestrow-host: studio needs the Linux build: it serves a page over HTTP\n");
+  EXPECT_EQ(studio.err, "vestrow-host: studio needs the Linux build: it serves a page over HTTP\n");
   EXPECT_EQ(run({"plot", kExample, "--item", "Follower", "--out", "a.png"}).err,
             "vestrow-host: plot draws pictures, which need the Linux build\n");
 #else

@@ -51,9 +51,13 @@ TEST(JsonOutput, TheExampleAsTheGoldenTextsHaveIt) {
 TEST(JsonOutput, TheBakeSummaryAsItsGoldenTextHasIt) {
   tools::SceneSession session(kExample, {});
   tools::BakePlan plan = tools::planBake(session, tools::sceneFrameRange(session.scene()));
-  tools::BakeSummary summary{"examples/arm-follow.lws", "arm-follow.csv", "-", 3,
-                             {{"events never active", "\"Follower\" handler 1: event 2 is never "
-                                                      "active: end frame equals start frame"}}};
+  tools::BakeSummary summary{"examples/arm-follow.lws",
+                             "arm-follow.csv",
+                             "-",
+                             3,
+                             {{"events never active",
+                               "\"Follower\" handler 1: event 2 is never "
+                               "active: end frame equals start frame"}}};
   EXPECT_EQ(tools::bakeSummaryJson(session.scene(), plan, summary),
             readFile(kGolden + "bake-arm-follow.json"));
 }

@@ -2,10 +2,9 @@
 // command as a user runs it.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <climits>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "hostsim/evaluation/motion.h"
@@ -344,8 +343,7 @@ TEST(Command, ADashAsTheSceneReadsStandardInput) {
   EXPECT_NE(baked.output.find("\n3,0.1,"), std::string::npos) << baked.output;
   testing_support::CommandRun empty = runHost("inspect - < /dev/null");
   EXPECT_EQ(empty.status >> 8, 1);
-  EXPECT_NE(empty.output.find("vestrow-host: standard input: "), std::string::npos)
-      << empty.output;
+  EXPECT_NE(empty.output.find("vestrow-host: standard input: "), std::string::npos) << empty.output;
 }
 
 // Ten events that each name a missing source: the first few are listed, the
@@ -384,7 +382,8 @@ TEST(Command, WarningsOfOneKindAreSummedUpAfterTheFirstFew) {
   }
   // The summary lists every one, whatever standard error shows.
   ASSERT_EQ(runHost(bake + " -q --summary " + shellQuoted(dir.file("summary.json"))).status, 0);
-  nlohmann::json summary = nlohmann::json::parse(testing_support::readFile(dir.file("summary.json")));
+  nlohmann::json summary =
+      nlohmann::json::parse(testing_support::readFile(dir.file("summary.json")));
   EXPECT_EQ(summary["schema"], "vestrow-host bake");
   EXPECT_EQ(summary["warningCount"], 10);
   EXPECT_EQ(summary["warnings"][9]["kind"], "events whose source is missing");

@@ -21,8 +21,11 @@ std::string bashOffers(const std::string &script, const std::string &line) {
   ScratchDir dir;
   testing_support::writeFile(dir.file("complete.bash"), script);
   std::string probe = "source " + shellQuoted(dir.file("complete.bash")) +
-                      "; COMP_WORDS=(vestrow-host " + line + "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
-                      "[[ \"" + line + "\" == *' ' ]] && { COMP_WORDS+=(''); COMP_CWORD=$((COMP_CWORD + 1)); }; "
+                      "; COMP_WORDS=(vestrow-host " + line +
+                      "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+                      "[[ \"" +
+                      line +
+                      "\" == *' ' ]] && { COMP_WORDS+=(''); COMP_CWORD=$((COMP_CWORD + 1)); }; "
                       "_vestrow_host; printf '%s\\n' \"${COMPREPLY[@]}\"";
   testing_support::writeFile(dir.file("probe.bash"), probe);
   FILE *pipe = popen(("bash " + shellQuoted(dir.file("probe.bash"))).c_str(), "r");
@@ -40,12 +43,8 @@ TEST(ShellCompletion, BashCompletesCommandsOptionsAndTheirValues) {
     std::string line;
     std::string offered;
   } cases[] = {
-      {"ba", "bake\n"},
-      {"bake --fr", "--frames\n"},
-      {"bake -", "-h\n"},  // among the rest
-      {"help ins", "inspect\n"},
-      {"completion f", "fish\n"},
-      {"studio --no-", "--no-browser\n"},
+      {"ba", "bake\n"},          {"bake --fr", "--frames\n"}, {"bake -", "-h\n"},  // among the rest
+      {"help ins", "inspect\n"}, {"completion f", "fish\n"},  {"studio --no-", "--no-browser\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
@@ -54,8 +53,7 @@ TEST(ShellCompletion, BashCompletesCommandsOptionsAndTheirValues) {
   }
   // A value that is no file is not completed as one; a file option is.
   EXPECT_EQ(bashOffers(script.output, "bake x.lws --frames "), "\n");
-  EXPECT_NE(bashOffers(script.output, "bake x.lws --module " VESTROW_SOURCE_DIR "/READ"),
-            "\n");
+  EXPECT_NE(bashOffers(script.output, "bake x.lws --module " VESTROW_SOURCE_DIR "/READ"), "\n");
 }
 
 TEST(ShellCompletion, EveryShellHasEveryCommand) {
@@ -63,7 +61,8 @@ TEST(ShellCompletion, EveryShellHasEveryCommand) {
     SCOPED_TRACE(shell);
     testing_support::CommandRun script = runHost(std::string("completion ") + shell);
     ASSERT_EQ(script.status, 0) << script.output;
-    for (const char *word : {"bake", "inspect", "export", "view", "completion", "frames", "quiet"}) {
+    for (const char *word :
+         {"bake", "inspect", "export", "view", "completion", "frames", "quiet"}) {
       EXPECT_NE(script.output.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(script.output.find("bake-worker"), std::string::npos);

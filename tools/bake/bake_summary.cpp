@@ -32,21 +32,20 @@ std::string bakeSummaryJson(const hostsim::Scene &scene, const BakePlan &plan,
   for (const hostsim::Warning &warning : summary.warnings) {
     warnings.push_back({{"kind", warning.kind}, {"text", hostsim::hostTextToUtf8(warning.text)}});
   }
-  json document = {
-      {"schema", "vestrow-host bake"},
-      {"version", kVersion},
-      {"scene", pathJson(summary.scene)},
-      {"frames",
-       {{"first", plan.range.first},
-        {"last", plan.range.last},
-        {"step", plan.range.step},
-        {"count", plan.range.count()},
-        {"framesPerSecond", plan.framesPerSecond}}},
-      {"items", std::move(items)},
-      {"outputs", {{"csv", pathJson(summary.csv)}, {"scene", pathJson(summary.out)}}},
-      {"workers", summary.workers},
-      {"warnings", std::move(warnings)},
-      {"warningCount", summary.warnings.size()}};
+  json document = {{"schema", "vestrow-host bake"},
+                   {"version", kVersion},
+                   {"scene", pathJson(summary.scene)},
+                   {"frames",
+                    {{"first", plan.range.first},
+                     {"last", plan.range.last},
+                     {"step", plan.range.step},
+                     {"count", plan.range.count()},
+                     {"framesPerSecond", plan.framesPerSecond}}},
+                   {"items", std::move(items)},
+                   {"outputs", {{"csv", pathJson(summary.csv)}, {"scene", pathJson(summary.out)}}},
+                   {"workers", summary.workers},
+                   {"warnings", std::move(warnings)},
+                   {"warningCount", summary.warnings.size()}};
   return document.dump(2) + "\n";
 }
 

@@ -72,10 +72,11 @@ void runBake(const BakeOptions &options) {
   BakeSummary summary{options.scene, csvPath, options.out, 0, {}};
   // Every warning of the bake, for the summary, shown as any other.
   std::unique_ptr<hostsim::WarningScope> listening;
-  listening = std::make_unique<hostsim::WarningScope>([&summary, &listening](const hostsim::Warning &w) {
-    summary.warnings.push_back(w);
-    listening->passOn(w);
-  });
+  listening =
+      std::make_unique<hostsim::WarningScope>([&summary, &listening](const hostsim::Warning &w) {
+        summary.warnings.push_back(w);
+        listening->passOn(w);
+      });
   SceneSession session(options.scene, options.module);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   BakePlan plan = planBake(session, range, namedItems(session, options.items));
@@ -153,7 +154,8 @@ void addBakeCommand(CLI::App &app) {
   addFramesOption(*cmd, options->frames);
   cmd->add_option("--csv", options->csv,
                   "write one row per frame and driven item (\"-\": standard output, the default "
-                  "when neither --csv nor --out is given)")->type_name("FILE");
+                  "when neither --csv nor --out is given)")
+      ->type_name("FILE");
   addSceneOutOption(*cmd, options->out,
                     "write the scene with the driven items' motion keyed at every frame and the "
                     "module's blocks removed");

@@ -45,7 +45,8 @@ void addExportCommand(CLI::App &app) {
   auto options = std::make_shared<ExportOptions>();
   addSceneArgument(*cmd, options->scene);
   cmd->add_option("--gltf", options->gltf,
-                  "the file to write: OUT.glb (binary) or OUT.gltf (JSON, buffer inside)")->type_name("FILE")
+                  "the file to write: OUT.glb (binary) or OUT.gltf (JSON, buffer inside)")
+      ->type_name("FILE")
       ->required();
   addFramesOption(*cmd, options->frames);
   addModuleOption(*cmd, options->module);

@@ -49,7 +49,8 @@ void addViewCommand(CLI::App &app) {
   addSceneArgument(*cmd, options->scene);
   addFramesOption(*cmd, options->frames);
   cmd->add_option("--html", options->html,
-                  "the page to write; it holds everything and opens from disk")->type_name("FILE")
+                  "the page to write; it holds everything and opens from disk")
+      ->type_name("FILE")
       ->required();
   addModuleOption(*cmd, options->module);
   cmd->callback([options] { runView(*options); });

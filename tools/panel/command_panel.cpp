@@ -96,11 +96,13 @@ void addPanelCommand(CLI::App &app) {
   auto options = std::make_shared<PanelOptions>();
   cmd->add_option("SCENE", options->scene,
                   "scene file (default: a built-in scene with objects Box, Ball and Rig, bones "
-                  "Root, Arm, Hand, a Camera and a Key Light)")->type_name("FILE");
+                  "Root, Arm, Hand, a Camera and a Key Light)")
+      ->type_name("FILE");
   cmd->add_option("--item", options->item, "the item whose panel opens (built-in scene: Ball)");
   cmd->add_option("--script", options->script,
                   "script of user actions, one per line (set, press, pick, click, file, render, "
-                  "ok, cancel); without one the panel opens and is cancelled")->type_name("FILE");
+                  "ok, cancel); without one the panel opens and is cancelled")
+      ->type_name("FILE");
   cmd->add_option("--frame", options->frame,
                   "the frame the scene is shown at when the panel opens, every item evaluated "
                   "there as a host does (default: the scene's first frame)");

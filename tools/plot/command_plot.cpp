@@ -78,8 +78,10 @@ void addPlotCommand(CLI::App &app) {
   addFramesOption(*cmd, options->frames);
   cmd->add_option("--out", options->out,
                   "the picture to write: PNG, SVG or PDF by its ending (\"-\": PNG on standard "
-                  "output)")->type_name("FILE");
-  cmd->add_option("--png", options->png, "the picture to write as PNG, whatever its name")->type_name("FILE");
+                  "output)")
+      ->type_name("FILE");
+  cmd->add_option("--png", options->png, "the picture to write as PNG, whatever its name")
+      ->type_name("FILE");
   cmd->add_option("--size", options->size, "WIDTHxHEIGHT in pixels (default 1100x620)");
   addModuleOption(*cmd, options->module);
   addProgressFlag(*cmd, options->progress);

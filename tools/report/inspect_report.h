@@ -20,8 +20,8 @@ struct InstanceBlock {
 };
 
 struct InspectReport {
-  std::string text;                   // tables and warnings, ready to print
-  std::vector<std::string> warnings;  // each on one line, naming the item it is about
+  std::string text;                       // tables and warnings, ready to print
+  std::vector<std::string> warnings;      // each on one line, naming the item it is about
   std::vector<std::string> warningKinds;  // each warning's kind: "events whose source is missing"
   // The same warnings by where they belong: each block's own (in the order of
   // the blocks, without the item's name), and those of the scene as a whole.
@@ -35,8 +35,9 @@ InspectReport inspectScene(const hostsim::Scene &scene, const std::vector<Instan
 std::vector<InstanceBlock> instanceBlocks(const hostsim::SceneFile &file,
                                           const std::string &serverName);
 // What inspect warns about in those blocks, one line each, with its kind.
-std::vector<hostsim::Warning> blockWarnings(const hostsim::Scene &scene, const hostsim::SceneFile &file,
-                                       const std::string &serverName);
+std::vector<hostsim::Warning> blockWarnings(const hostsim::Scene &scene,
+                                            const hostsim::SceneFile &file,
+                                            const std::string &serverName);
 
 // Names of `candidates` closest to `name` by edit distance, best first, at most `most`.
 std::vector<std::string> closestNames(const std::string &name,

@@ -38,8 +38,7 @@ std::string durationText(double seconds) {
   return text;
 }
 
-std::string progressText(const std::string &what, long long done, long long total,
-                         double seconds) {
+std::string progressText(const std::string &what, long long done, long long total, double seconds) {
   char text[160];
   double percent = 100.0 * static_cast<double>(done) / static_cast<double>(total);
   std::snprintf(text, sizeof text, "%lld of %lld (%.0f%%)", done, total, percent);

@@ -22,8 +22,7 @@ ProgressShown progressFor(bool asked, bool dataOnStandardOutput);
 std::string durationText(double seconds);
 // The line shown: "baking: item-frame 1200 of 5000 (24%), 4100 a second, 3800
 // left, about 0.9 s", and at the end "..., done in 1.2 s".
-std::string progressText(const std::string &what, long long done, long long total,
-                         double seconds);
+std::string progressText(const std::string &what, long long done, long long total, double seconds);
 
 class Progress {
  public:

@@ -140,9 +140,11 @@ void addStudioCommand(CLI::App &app) {
                 "print the page's address, do not open a browser");
   cmd->add_option("--record", options->record,
                   "write each panel session as a panel script: FILE, then FILE-2 and on before "
-                  "its ending, as each panel closes")->type_name("FILE");
-  addSceneOutOption(*cmd, options->out,
-                  "the scene file Save writes (default: SCENE itself); the page may name another");
+                  "its ending, as each panel closes")
+      ->type_name("FILE");
+  addSceneOutOption(
+      *cmd, options->out,
+      "the scene file Save writes (default: SCENE itself); the page may name another");
   addFramesOption(*cmd, options->frames);
   addModuleOption(*cmd, options->module);
   cmd->footer(
