@@ -20,6 +20,7 @@
 #include "tools/command_suggestions.h"
 #include "tools/commands.h"
 #include "tools/console.h"
+#include "tools/validate/case_process.h"
 #include "tools/warning_digest.h"
 
 namespace tools {
@@ -100,6 +101,10 @@ Outcome runParsed(CLI::App &app, int argc, const char *const *argv) {
   try {
     // A worker of bake --jobs, which no user starts: not a sub-command.
     if (argc == 2 && std::strcmp(argv[1], kBakeWorkerCommand) == 0) return {runBakeWorker(), {}};
+    // A case process of validate, the same.
+    if (argc > 1 && std::strcmp(argv[1], validate::kValidateCaseCommand) == 0) {
+      return {validate::runCaseWorker(argc, argv), {}};
+    }
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp &e) {
     return {app.exit(e), {}};
@@ -141,6 +146,7 @@ void addCommands(CLI::App &app) {
   addDemoCommand(app);
   addExportCommand(app);
   addViewCommand(app);
+  addValidateCommand(app);
 #ifdef VESTROW_HAVE_STUDIO
   addStudioCommand(app);
 #else

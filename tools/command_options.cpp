@@ -10,6 +10,11 @@ void addSceneArgument(CLI::App &command, std::string &scene) {
       ->type_name("FILE");
 }
 
+CLI::Option *addModuleArgument(CLI::App &command, std::string &module) {
+  return command.add_option("MODULE", module, "module file, such as build/native/vestrow.p")
+      ->type_name("FILE");
+}
+
 void addModuleOption(CLI::App &command, std::string &module) {
   command.add_option("--module", module, "module file (default: vestrow.p beside this program)")
       ->type_name("FILE");

@@ -6,12 +6,15 @@
 
 namespace CLI {
 class App;
-}
+class Option;
+}  // namespace CLI
 
 namespace tools {
 
 // SCENE, required: a scene file, or "-" for standard input.
 void addSceneArgument(CLI::App &command, std::string &scene);
+// MODULE: the module file a command is about (servers, validate).
+CLI::Option *addModuleArgument(CLI::App &command, std::string &module);
 // --module FILE: the module file to load instead of the one beside the program.
 void addModuleOption(CLI::App &command, std::string &module);
 // -f, --frames FIRST:LAST[:STEP].
