@@ -21,6 +21,12 @@ void addHelpCommand(CLI::App &app) {
       throw CommandExit{0};
     }
     const CLI::App *command = visibleCommand(app, *name);
+    // A command of the other build says where it is, as running it does.
+    for (const CLI::App *other : app.get_subcommands([](const CLI::App *) { return true; })) {
+      if (!command && other->get_name() == *name) {
+        throw CommandError(*name + " " + other->get_description());
+      }
+    }
     if (!command) {
       throw UsageError("no command named " + *name + commandSuggestion(app, *name));
     }

@@ -193,6 +193,8 @@ TEST(CommandLine, CommandsOfTheOtherBuildSayWhereTheyAre) {
   EXPECT_EQ(studio.err, "vestrow-host: studio needs the Linux build: it serves a page over HTTP\n");
   EXPECT_EQ(run({"plot", kExample, "--item", "Follower", "--out", "a.png"}).err,
             "vestrow-host: plot draws pictures, which need the Linux build\n");
+  EXPECT_EQ(run({"help", "studio"}).err,
+            "vestrow-host: studio needs the Linux build: it serves a page over HTTP\n");
 #else
   EXPECT_NE(help.out.find("\n  studio "), std::string::npos) << help.out;
   EXPECT_NE(help.out.find("\n  plot "), std::string::npos) << help.out;

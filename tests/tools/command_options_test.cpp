@@ -23,12 +23,27 @@ TEST(CommandOptions, ADashAsTheSceneReadsStandardInput) {
   EXPECT_NE(baked.output.find("\n3,0.1,"), std::string::npos) << baked.output;
   testing_support::CommandRun empty = runHost("inspect - < /dev/null");
   EXPECT_EQ(empty.status >> 8, 1);
-  EXPECT_NE(empty.output.find("vestrow-host: standard input: "), std::string::npos)
-      << empty.output;
+  EXPECT_NE(empty.output.find("vestrow-host: standard input: "), std::string::npos) << empty.output;
   // The studio saves to its scene: one read from standard input needs a file named.
   testing_support::CommandRun studio = runHost("studio - --no-browser < /dev/null");
   EXPECT_EQ(studio.status >> 8, 2);
   EXPECT_NE(studio.output.find("needs --out FILE"), std::string::npos) << studio.output;
+}
+
+// The short forms do what the long ones do.
+TEST(CommandOptions, ShortFormsAreTheLongOnes) {
+  testing_support::ScratchDir dir;
+  const std::string scene = shellQuoted(kExampleScene);
+  ASSERT_EQ(runHost("bake " + scene + " --frames 0:20:5 --out " +
+                    shellQuoted(dir.file("long.lws")) + " --jobs 2 --quiet")
+                .status,
+            0);
+  testing_support::CommandRun run =
+      runHost("bake " + scene + " -f 0:20:5 -o " + shellQuoted(dir.file("short.lws")) + " -j 2 -q");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "") << "-q: errors alone";
+  EXPECT_EQ(testing_support::readFile(dir.file("short.lws")),
+            testing_support::readFile(dir.file("long.lws")));
 }
 
 }  // namespace
