@@ -9,8 +9,6 @@ namespace tools {
 
 namespace {
 
-const char *const kProgram = "vestrow-host";
-
 CompletionOption completionOption(const CLI::Option &option) {
   CompletionOption entry;
   for (const std::string &name : option.get_snames()) entry.names.push_back("-" + name);
