@@ -67,10 +67,51 @@ TEST(ShellCompletion, EveryShellHasEveryCommand) {
     }
     EXPECT_EQ(script.output.find("bake-worker"), std::string::npos);
   }
-  // bash reads its script without a fault.
+  // Each shell reads its script without a fault (scripts/install-deps installs zsh and fish).
   ScratchDir dir;
-  testing_support::writeFile(dir.file("c.bash"), runHost("completion bash").output);
-  EXPECT_EQ(std::system(("bash -n " + shellQuoted(dir.file("c.bash"))).c_str()), 0);
+  const std::pair<const char *, const char *> readers[] = {
+      {"bash", "bash -n"}, {"zsh", "zsh -n"}, {"fish", "fish --no-execute"}};
+  for (const auto &[shell, reader] : readers) {
+    std::string file = dir.file(std::string("completion.") + shell);
+    testing_support::writeFile(file, runHost(std::string("completion ") + shell).output);
+    EXPECT_EQ(std::system((std::string(reader) + " " + shellQuoted(file)).c_str()), 0) << shell;
+  }
+}
+
+// What fish offers for a line typed so far.
+std::string fishOffers(const std::string &script, const std::string &line) {
+  ScratchDir dir;
+  testing_support::writeFile(dir.file("vestrow-host.fish"), script);
+  std::string command = "fish -c " + shellQuoted("source " + dir.file("vestrow-host.fish") +
+                                                 "; complete -C " + shellQuoted(line));
+  FILE *pipe = popen(command.c_str(), "r");
+  std::string out;
+  char buffer[256];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+TEST(ShellCompletion, FishCompletesCommandsOptionsAndTheirValues) {
+  testing_support::CommandRun script = runHost("completion fish");
+  ASSERT_EQ(script.status, 0) << script.output;
+  const struct {
+    std::string line;
+    std::string offered;
+  } cases[] = {
+      {"vestrow-host ba", "bake\tEvaluate every item"},
+      {"vestrow-host bake --fr", "--frames\tFIRST:LAST"},
+      {"vestrow-host bake -", "-j\tN worker processes"},
+      {"vestrow-host completion ", "zsh\t"},
+      {"vestrow-host help ins", "inspect"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string offered = fishOffers(script.output, c.line);
+    EXPECT_NE(offered.find(c.offered), std::string::npos) << offered;
+  }
+  // The tool's own options are not a command's.
+  EXPECT_EQ(fishOffers(script.output, "vestrow-host bake --vers"), "");
 }
 #endif
 
