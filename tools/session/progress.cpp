@@ -24,6 +24,7 @@ ProgressShown progressFor(bool asked, bool dataOnStandardOutput) {
 
 std::string durationText(double seconds) {
   char text[32];
+  if (seconds < 0.05) return "under 0.1 s";
   if (seconds < 10) {
     std::snprintf(text, sizeof text, "%.1f s", seconds);
   } else if (seconds < 60) {

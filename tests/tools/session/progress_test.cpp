@@ -18,6 +18,7 @@ TEST(Progress, SaysTheRateAndWhatIsLeft) {
 }
 
 TEST(Progress, DurationsReadAsAPersonSaysThem) {
+  EXPECT_EQ(tools::durationText(0.01), "under 0.1 s");
   EXPECT_EQ(tools::durationText(4.24), "4.2 s");
   EXPECT_EQ(tools::durationText(38.4), "38 s");
   EXPECT_EQ(tools::durationText(137), "2 min 17 s");
