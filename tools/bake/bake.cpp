@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "hostsim/scene/angle_units.h"
 #include "hostsim/text/number_text.h"
 #include "tools/commands.h"
-#include "tools/session/item_id.h"
 #include "tools/session/scoped_evaluation.h"
 
 namespace tools {
@@ -62,13 +60,8 @@ BakePlan planBake(SceneSession &session, const FrameRange &range,
                          numberText(time) + " seconds, which a scene file cannot hold");
     }
   }
-  // A name the scene holds more than once labels its rows with the id too,
-  // the same in every worker whatever part of the items it bakes.
-  std::unordered_map<std::string, size_t> held;
-  for (const hostsim::Item &item : session.scene().items()) ++held[item.name];
   for (ItemId id : items.empty() ? session.drivenItems() : items) {
-    const std::string &name = session.scene().find(id)->name;
-    plan.items.push_back({id, held[name] > 1 ? name + " (" + hexItemId(id) + ")" : name});
+    plan.items.push_back({id, session.scene().find(id)->name});
   }
   plan.blockFrames = framesPerEvaluation(plan.items.size());
   return plan;

@@ -11,7 +11,8 @@ void refuseOutputsOverInputs(const std::vector<NamedFile> &outputs,
   for (const NamedFile &output : outputs) {
     if (output.path == "-") continue;
     for (const NamedFile &input : inputs) {
-      if (!hostsim::namesSameFile(output.path, input.path)) continue;
+      // Standard input is read whole before anything is written.
+      if (input.path == "-" || !hostsim::namesSameFile(output.path, input.path)) continue;
       throw UsageError(output.what + " " + output.path + " would replace " + input.what + " " +
                        input.path + ": name another file");
     }

@@ -1,6 +1,5 @@
 // Items named on the command line and in panel scripts, as a user types
-// them: a name two items hold is refused, ids work wherever names do, and the
-// rows of items that share a name say which is which.
+// them: a name two items hold is refused, and ids work wherever names do.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,9 +40,9 @@ TEST(ItemNamesCommand, ANameTwoItemsHoldIsRefusedAndTheirIdsTellThemApart) {
   r = runCommand({"bake", scene, "--items", "10000000,10000001", "--frames", "0:0", "--jobs", "1"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
-            "frame,time_s,item,x,y,z,h_deg,p_deg,b_deg,sx,sy,sz\n"
-            "0,0,Arm (10000000),0,0,0,0,0,0,1,1,1\n"
-            "0,0,Arm (10000001),3,0,0,0,0,0,1,1,1\n");
+            "frame,time_s,id,item,x,y,z,h_deg,p_deg,b_deg,sx,sy,sz\n"
+            "0,0,10000000,Arm,0,0,0,0,0,0,1,1,1\n"
+            "0,0,10000001,Arm,3,0,0,0,0,0,1,1,1\n");
 }
 
 TEST(ItemNamesCommand, APanelScriptPicksByIdAndANearMissSaysHowItMisses) {
