@@ -57,8 +57,7 @@ std::string byteSize(size_t bytes) {
   return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
-std::string readTextFile(const std::string &path, size_t limit, const char *what,
-                         SizeBound bound) {
+std::string readTextFile(const std::string &path, size_t limit, const char *what, SizeBound bound) {
   std::function<Fault(const std::string &)> fail = [&](const std::string &why) {
     return Fault(why, inputName(path));
   };
