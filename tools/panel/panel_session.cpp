@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "hostsim/diagnostics.h"
 #include "hostsim/link/state_lines.h"
 #include "hostsim/panel/panel_render.h"
 #include "hostsim/panel/panel_script.h"
@@ -130,8 +131,7 @@ PanelOutcome playPanel(SceneSession &session, ItemId item, const std::string &sc
         player->finalPng = png;
       });
   for (const std::string &warning : player->warnings()) {
-    std::fprintf(stderr, "warning: %s %s\n", hostsim::printable(scriptName).c_str(),
-                 hostsim::printable(warning).c_str());
+    hostsim::reportWarning({"values the panel holds otherwise", scriptName + " " + warning});
   }
   if (player->fault()) throw CommandError(scriptName + " " + player->fault()->what());
   PanelOutcome outcome;
