@@ -59,7 +59,7 @@ TEST(KeptInputs, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
   ScratchDir dir;
   const std::string scene = readFile(kExample), script = readFile(kScript);
   const std::string module = readFile(hostsim::moduleBesideExecutable());
-  const std::vector<Refusal> cases = {
+  std::vector<Refusal> cases = {
       {{"bake", "@/a.lws", "--csv", "@/a.lws"},
        "a.lws",
        2,
@@ -80,11 +80,6 @@ TEST(KeptInputs, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
        2,
        "--gltf @/s.glb would replace the scene @/s.glb: name another file (see vestrow-host "
        "export --help)"},
-      {{"plot", "@/a.lws", "--item", "Follower", "--png", "@/a.lws"},
-       "a.lws",
-       2,
-       "--png @/a.lws would replace the scene @/a.lws: name another file (see vestrow-host plot "
-       "--help)"},
       {{"panel", "@/a.lws", "--item", "Follower", "--png", "@/a.lws"},
        "a.lws",
        2,
@@ -105,6 +100,14 @@ TEST(KeptInputs, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
        1,
        "@/ro.lws is read-only: make it writable or name another file"},
   };
+#ifndef _WIN32
+  // The Windows tool has no plot.
+  cases.push_back({{"plot", "@/a.lws", "--item", "Follower", "--png", "@/a.lws"},
+                   "a.lws",
+                   2,
+                   "--png @/a.lws would replace the scene @/a.lws: name another file (see "
+                   "vestrow-host plot --help)"});
+#endif
   for (const Refusal &c : cases) {
     writeFile(dir.file("a.lws"), scene);
     writeFile(dir.file("s.glb"), scene);
