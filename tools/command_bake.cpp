@@ -2,6 +2,7 @@
 // as CSV and as a scene that plays the same without the module.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "hostsim/text/printable.h"
 #include "tools/activity.h"
 #include "tools/bake.h"
+#include "tools/bake_cost.h"
 #include "tools/bake_csv.h"
 #include "tools/bake_scene.h"
 #include "tools/bake_workers.h"
@@ -43,12 +45,14 @@ std::vector<ItemId> namedItems(const SceneSession &session, const std::vector<st
 }
 
 // One worker per core, but none that would spend longer starting than baking:
-// a bake in one process does about a million items x frames a second.
-unsigned defaultJobs(const BakePlan &plan) {
-  constexpr long long kWorkPerJob = 200000;  // items x frames
-  long long work = plan.range.count() * static_cast<long long>(plan.items.size());
-  long long worth = std::max(1LL, work / kWorkPerJob);
-  return static_cast<unsigned>(std::min<long long>(availableCores(), worth));
+// a bake in one process does about a million items x frames a second, and a
+// first frame that finds many sources by name costs far more than a frame.
+unsigned defaultJobs(SceneSession &session, const BakePlan &plan) {
+  constexpr double kWorkPerJob = 200000;  // items x frames
+  double work = 0;
+  for (double cost : bakeCosts(session, plan)) work += cost;
+  double worth = std::max(1.0, std::floor(work / kWorkPerJob));
+  return static_cast<unsigned>(std::min<double>(availableCores(), worth));
 }
 
 // A scratch folder for the scene's keys: beside the scene written, which needs
@@ -71,7 +75,7 @@ void runBake(const BakeOptions &options) {
   // Workers evaluate and make the CSV's rows, started first so that they read
   // the scene and load the module while this process goes on; the scene's
   // text is made here, on a thread per job up to one per core.
-  unsigned jobs = options.jobs > 0 ? options.jobs : defaultJobs(plan);
+  unsigned jobs = options.jobs > 0 ? options.jobs : defaultJobs(session, plan);
   unsigned textThreads = std::min(jobs, availableCores());
   BakeInWorkers bake(session, plan, jobs, {!options.out.empty(), !csvPath.empty()});
   // What the module passes over in silence is not baked in silence.

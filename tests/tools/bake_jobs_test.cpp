@@ -12,6 +12,7 @@
 #include "tests/support/run_host.h"
 #include "tools/bake.h"
 #include "tools/bake_workers.h"
+#include "tools/worker_process.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -303,7 +304,7 @@ TEST(BakeJobs, AWorkerThatDiesFailsTheBakeWithOneLine) {
   ASSERT_EQ(run.workers.size(), 3u);
   // Workers run below the bake, which writes what they send.
   for (pid_t worker : run.workers) {
-    EXPECT_EQ(niceOf(worker), std::min(niceOf(run.bake) + 5, 19));
+    EXPECT_EQ(niceOf(worker), std::min(niceOf(run.bake) + tools::kWorkerNiceLevels, 19));
   }
   kill(run.workers[1], SIGKILL);
   int status = 0;
