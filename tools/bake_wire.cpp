@@ -62,6 +62,8 @@ std::string encodeJob(const BakeJob &job) {
   out.text(job.scenePath);
   out.text(job.modulePath);
   out.number(job.sceneSize);
+  out.number(job.sceneFromFile ? 1 : 0);
+  out.number(wide(job.sceneWritten));
   out.number(wide(job.range.first));
   out.number(wide(job.range.last));
   out.number(wide(job.range.step));
@@ -82,6 +84,8 @@ BakeJob decodeJob(std::string_view bytes) {
   job.scenePath = in.text();
   job.modulePath = in.text();
   job.sceneSize = in.number();
+  job.sceneFromFile = in.number() != 0;
+  job.sceneWritten = narrow(in.number());
   job.range.first = static_cast<int>(narrow(in.number()));
   job.range.last = static_cast<int>(narrow(in.number()));
   job.range.step = static_cast<int>(narrow(in.number()));

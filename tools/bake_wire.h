@@ -18,9 +18,14 @@
 namespace tools {
 
 struct BakeJob {
-  std::string scenePath;  // for messages: the text comes with the job
+  std::string scenePath;  // for messages, and read when sceneFromFile
   std::string modulePath;
-  uint64_t sceneSize = 0;  // bytes of scene text after the job
+  uint64_t sceneSize = 0;  // bytes of scene text after the job, or of the file
+  // The worker reads the scene file itself, which must still be the size and
+  // have the write time (sceneWritten) it had when the bake read it; else
+  // the text comes after the job.
+  bool sceneFromFile = false;
+  int64_t sceneWritten = 0;
   FrameRange range;
   long long blockFrames = 1;
   std::vector<ItemId> items;  // the worker's, in the bake's order

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "hostsim/io/file_version.h"
 #include "hostsim/io/output_file.h"
 #include "hostsim/text/printable.h"
 #include "tools/activity.h"
@@ -68,7 +69,11 @@ void runBake(const BakeOptions &options) {
   // Without an output named, the CSV goes to standard output.
   std::string csvPath = options.csv.empty() && options.out.empty() ? "-" : options.csv;
   hostsim::refuseSharedOutputs({{"--csv", csvPath}, {"--out", options.out}});
-  SceneSession session(options.scene, options.module);
+  // A bake that writes no scene keeps the keys, not the lines; its workers
+  // then read the file again, which must be a regular one to read twice.
+  bool keysOnly = options.out.empty() && hostsim::regularFileVersion(options.scene);
+  SceneSession session(options.scene, options.module,
+                       keysOnly ? hostsim::TextKept::Settings : hostsim::TextKept::All);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   BakePlan plan = planBake(session, range, namedItems(session, options.items));
   ProgressShown progress = progressFor(options.progress, csvPath == "-" || options.out == "-");

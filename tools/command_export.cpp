@@ -20,7 +20,7 @@ struct ExportOptions {
 
 void runExport(const ExportOptions &options) {
   GltfForm form = gltfFormOf(options.gltf);
-  SceneSession session(options.scene, options.module);
+  SceneSession session(options.scene, options.module, hostsim::TextKept::Settings);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   SceneSamples samples = sampleScene(session, range);
   GltfAsset asset = buildGltf(session, samples, form);

@@ -23,7 +23,7 @@ struct ViewOptions {
 };
 
 void runView(const ViewOptions &options) {
-  SceneSession session(options.scene, options.module);
+  SceneSession session(options.scene, options.module, hostsim::TextKept::Settings);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   SceneSamples samples = sampleScene(session, range);
   GltfAsset asset = buildGltf(session, samples, GltfForm::Binary);

@@ -9,19 +9,20 @@
 
 namespace tools {
 
-SceneSession::SceneSession(const std::string &scenePath, const std::string &modulePath)
-    : scenePath_(scenePath) {
+SceneSession::SceneSession(const std::string &scenePath, const std::string &modulePath,
+                           hostsim::TextKept kept)
+    : scenePath_(scenePath), sceneVersion_(hostsim::regularFileVersion(scenePath)) {
   Activity reading("reading " + scenePath);
-  open(hostsim::readSceneFile(scenePath), modulePath);
+  open(hostsim::readSceneFile(scenePath, hostsim::SCENE_MAX_FILE, kept), modulePath);
 }
 
 SceneSession::SceneSession(const std::string &scenePath, std::string text,
-                           const std::string &modulePath)
+                           const std::string &modulePath, hostsim::TextKept kept)
     : scenePath_(scenePath) {
   Activity reading("reading " + scenePath);
   auto read = [&] {
     try {
-      return hostsim::readSceneText(std::move(text));
+      return hostsim::readSceneText(std::move(text), kept);
     } catch (const hostsim::Fault &fault) {
       throw fault.within(scenePath);
     }

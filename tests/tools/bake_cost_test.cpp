@@ -20,8 +20,8 @@ TEST(BakeCost, AnItemPaysItsFramesAndOnceAWalkOfItsSourcesKind) {
   ScratchDir dir;
   std::string path = dir.file("scene.lws");
   // Lead and three targets: four objects, each target one event from an object.
-  testing_support::writeFile(path, testing_support::drivenScene(
-                                       {{"T1", "Lead"}, {"T2", "Lead"}, {"T3", "T1"}}, 40));
+  testing_support::writeFile(
+      path, testing_support::drivenScene({{"T1", "Lead"}, {"T2", "Lead"}, {"T3", "T1"}}, 40));
   tools::SceneSession session(path, {});
   tools::BakePlan plan = tools::planBake(session, tools::FrameRange{0, 9, 1});
   ASSERT_EQ(plan.items.size(), 3u);

@@ -116,6 +116,38 @@ TEST(BakeJobs, WorkersBakeWhatOneProcessBakesInBlocksOfAnySize) {
   }
 }
 
+// A bake that keeps the keys, not the lines, has its workers read the file
+// again: the same motion, bit for bit, while the file is as it was read; once
+// it has changed, the workers refuse it.
+TEST(BakeJobs, WorkersOfABakeThatKeptNoLinesReadTheFileAsItWasRead) {
+  ScratchDir dir;
+  const SceneCase scene = dependentScenes().front();
+  std::string path = dir.file("scene.lws");
+  testing_support::writeFile(path, scene.text);
+  tools::SceneSession session(path, {}, hostsim::TextKept::Settings);
+  tools::BakePlan plan = tools::planBake(session, tools::FrameRange{0, 40, 1});
+  tools::BakeRecorder alone(plan);
+  tools::runBake(session, plan, {&alone}, tools::ProgressShown::Never);
+  {
+    tools::BakeInWorkers bake(session, plan, 3, {}, testing_support::hostProgram());
+    ASSERT_GT(bake.workers(), 1u);
+    tools::BakeRecorder split(plan);
+    bake.run({&split}, tools::ProgressShown::Never);
+    EXPECT_TRUE(bitsOf(split) == bitsOf(alone));
+  }
+  testing_support::writeFile(path, scene.text + "\n");
+  tools::BakeInWorkers bake(session, plan, 3, {}, testing_support::hostProgram());
+  tools::BakeRecorder split(plan);
+  try {
+    bake.run({&split}, tools::ProgressShown::Never);
+    ADD_FAILURE() << "a changed scene was baked";
+  } catch (const tools::CommandError &error) {
+    EXPECT_NE(std::string(error.what()).find("scene.lws changed while it was baked: bake it again"),
+              std::string::npos)
+        << error.what();
+  }
+}
+
 #ifndef _WIN32
 
 using testing_support::CommandRun;
