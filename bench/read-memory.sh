@@ -6,8 +6,9 @@
 # size, median of REPETITIONS runs (default 3). Beside them the floor: the
 # same program run on the built-in example, whose scene is nothing (what the
 # program, its libraries and the module take before any scene). Goal: at most
-# 3 times the file for every command. Commands that never write the scene
-# back keep its keys, not its lines.
+# 3 times the file for every command. Commands keep the scene's keys, not its
+# lines; those that write the scene back read its text again once they are
+# done with the keys.
 #
 #   bench/read-memory.sh [BUILD]      (default build/native)
 #   HOST=OTHER/vestrow-host bench/read-memory.sh    another build's tool (one before a change)
@@ -56,6 +57,9 @@ measure "inspect" "$host" inspect "$scene"
 measure "bake --csv, frames 0:99" "$host" bake "$scene" --jobs 1 --frames 0:99 --csv "$scratch/out.csv"
 measure "bake --jobs 4 --csv, frames 0:99" "$host" bake "$scene" --jobs 4 --frames 0:99 --csv "$scratch/out.csv"
 measure "bake --out, frames 0:99" "$host" bake "$scene" --jobs 1 --frames 0:99 --out "$scratch/out.lws"
+printf 'ok\n' >"$scratch/ok.panel"
+measure "panel --out (a script of OK)" "$host" panel "$scene" --item "Driven 1" \
+  --script "$scratch/ok.panel" --out "$scratch/out.lws"
 measure "export, frames 0:9" "$host" export "$scene" --frames 0:9 --gltf "$scratch/out.glb"
 measure "view, frames 0:9" "$host" view "$scene" --frames 0:9 --html "$scratch/out.html"
 if "$host" plot "$example" --item Follower --frames 0:1 --png "$scratch/out.png" >/dev/null 2>&1; then

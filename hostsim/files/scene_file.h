@@ -105,6 +105,11 @@ class SceneFile {
   // v1 and v2 layouts, which store angles so.
   void bakeMotion(ItemId item, std::shared_ptr<const BakedKeys> keys, double framesPerSecond);
 
+  // For a file read for its keys alone: its text read again, which must be
+  // the text first read, so that the file can be written. Throws a Fault for
+  // any other text, the file then as it was.
+  void retakeText(std::string text);
+
   // The file's text with the edits applied; unedited, the text read. With
   // `threads` above 1 the baked keys' text is made on that many threads: the
   // same text, sooner. Baked keys are then read from those threads.

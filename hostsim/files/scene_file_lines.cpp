@@ -136,6 +136,13 @@ void SceneLines::release(size_t first, size_t last) {
 #endif
 }
 
+void SceneLines::retake(std::string text, size_t maxLine) {
+  SceneLines again;
+  again.assign(std::move(text), maxLine);
+  if (again.starts_ != starts_) throw Fault("the file is no longer the one read");
+  *this = std::move(again);
+}
+
 void splitWords(std::string_view line, std::vector<std::string_view> &words) {
   words.clear();
   size_t i = 0;

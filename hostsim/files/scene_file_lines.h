@@ -44,6 +44,10 @@ class SceneLines {
   void release(size_t first, size_t last);
   // Whether every line is as read: none released.
   bool whole() const { return released_.empty(); }
+  // Takes `text` again, the same bytes as the text first taken, and keeps
+  // every line once more. Throws a Fault, the lines left as they were, for a
+  // text that does not split into the same lines.
+  void retake(std::string text, size_t maxLine);
 
  private:
   std::string text_;

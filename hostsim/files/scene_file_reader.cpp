@@ -898,6 +898,10 @@ class SceneFileReader {
   std::vector<size_t> oldItems_;  // items with v1 or v2 motion
 };
 
+void SceneFile::retakeText(std::string text) {
+  lines_.retake(std::move(text), SCENE_MAX_LINE);
+}
+
 SceneRead readSceneText(std::string text, TextKept kept) {
   SceneRead result;
   size_t size = text.size();

@@ -69,9 +69,10 @@ void runBake(const BakeOptions &options) {
   // Without an output named, the CSV goes to standard output.
   std::string csvPath = options.csv.empty() && options.out.empty() ? "-" : options.csv;
   hostsim::refuseSharedOutputs({{"--csv", csvPath}, {"--out", options.out}});
-  // A bake that writes no scene keeps the keys, not the lines; its workers
-  // then read the file again, which must be a regular one to read twice.
-  bool keysOnly = options.out.empty() && hostsim::regularFileVersion(options.scene);
+  // A bake keeps the keys, not the lines: its workers read the file again,
+  // and a baked scene is written from the file's text read again once the
+  // keys are no more needed, so a file read twice must be a regular one.
+  bool keysOnly = hostsim::regularFileVersion(options.scene).has_value();
   SceneSession session(options.scene, options.module,
                        keysOnly ? hostsim::TextKept::Settings : hostsim::TextKept::All);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
@@ -105,6 +106,7 @@ void runBake(const BakeOptions &options) {
   Activity baking("baking " + options.scene);
   bake.run(csv.get(), outputs, progress);
   if (spool) {
+    session.retakeText();
     applyBake(session, plan, *spool);
     session.file().write(*sceneFile, textThreads);
     spool->written();

@@ -3,7 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "hostsim/diagnostics.h"
+#include "hostsim/io/text_file.h"
 #include "tools/activity.h"
 #include "tools/commands.h"
 
@@ -72,6 +77,26 @@ SceneSession::~SceneSession() {
   if (host_) hostsim::destroyHandlers(host_->scene);
   host_.reset();
   module_.reset();
+}
+
+void SceneSession::retakeText() {
+  if (!hasFile_ || file_.lines().whole()) return;
+  for (hostsim::Item &item : host_->scene.items()) {
+    for (hostsim::Envelope &channel : item.channels) std::vector<hostsim::Key>().swap(channel.keys);
+  }
+#ifdef __GLIBC__
+  malloc_trim(0);  // the keys' pages, back to the system before the text comes again
+#endif
+  const std::string changed = scenePath_ + " changed after it was read: run the command again";
+  if (!sceneVersion_ || hostsim::regularFileVersion(scenePath_) != sceneVersion_) {
+    throw CommandError(changed);
+  }
+  try {
+    file_.retakeText(hostsim::readTextFile(scenePath_, hostsim::SCENE_MAX_FILE, "a scene file"));
+  } catch (const hostsim::Fault &) {
+    throw CommandError(changed);
+  }
+  if (hostsim::regularFileVersion(scenePath_) != sceneVersion_) throw CommandError(changed);
 }
 
 std::vector<ItemId> SceneSession::drivenItems() const {

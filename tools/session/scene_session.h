@@ -48,6 +48,12 @@ class SceneSession {
   const std::string &serverName() const { return serverName_; }
   const std::vector<hostsim::HandlerBinding> &bindings() const { return bindings_; }
 
+  // For a session that kept the keys, not the lines, and is done with the
+  // keys: gives them back and reads the scene file's text again, so that the
+  // file can be written. Throws CommandError, the session as it was but for
+  // its keys, when the file is no longer the one read.
+  void retakeText();
+
   // Items carrying one of the module's instances, in scene order.
   std::vector<ItemId> drivenItems() const;
   // The item named `name` (the first of that name), or given by its hex id.
