@@ -23,6 +23,8 @@ void runExport(const ExportOptions &options) {
   SceneSession session(options.scene, options.module, hostsim::TextKept::Settings);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   SceneSamples samples = sampleScene(session, range);
+  // The glTF is made from the samples: the keys would only stand beside it.
+  session.dropKeys();
   GltfAsset asset = buildGltf(session, samples, form);
   hostsim::writeOutputFile(options.gltf, asset.bytes);
   std::printf(

@@ -79,14 +79,18 @@ SceneSession::~SceneSession() {
   module_.reset();
 }
 
-void SceneSession::retakeText() {
-  if (!hasFile_ || file_.lines().whole()) return;
+void SceneSession::dropKeys() {
   for (hostsim::Item &item : host_->scene.items()) {
     for (hostsim::Envelope &channel : item.channels) std::vector<hostsim::Key>().swap(channel.keys);
   }
 #ifdef __GLIBC__
-  malloc_trim(0);  // the keys' pages, back to the system before the text comes again
+  malloc_trim(0);  // the keys' pages, back to the system, not kept for this process's next use
 #endif
+}
+
+void SceneSession::retakeText() {
+  if (!hasFile_ || file_.lines().whole()) return;
+  dropKeys();
   const std::string changed = scenePath_ + " changed after it was read: run the command again";
   if (!sceneVersion_ || hostsim::regularFileVersion(scenePath_) != sceneVersion_) {
     throw CommandError(changed);

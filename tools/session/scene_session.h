@@ -48,10 +48,13 @@ class SceneSession {
   const std::string &serverName() const { return serverName_; }
   const std::vector<hostsim::HandlerBinding> &bindings() const { return bindings_; }
 
+  // For a command done with evaluating the scene: gives its keys back to the
+  // system, the items and the file's lines kept. Nothing is evaluated after.
+  void dropKeys();
   // For a session that kept the keys, not the lines, and is done with the
-  // keys: gives them back and reads the scene file's text again, so that the
-  // file can be written. Throws CommandError, the session as it was but for
-  // its keys, when the file is no longer the one read.
+  // keys: drops them and reads the scene file's text again, so that the file
+  // can be written. Throws CommandError, the session as it was but for its
+  // keys, when the file is no longer the one read.
   void retakeText();
 
   // Items carrying one of the module's instances, in scene order.
