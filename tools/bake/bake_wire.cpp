@@ -75,6 +75,7 @@ std::string encodeJob(const BakeJob &job) {
   out.number(job.motion ? 1 : 0);
   out.number(job.csv ? 1 : 0);
   out.number(wide(job.parent));
+  out.number(job.belowParent ? 1 : 0);
   return out.take();
 }
 
@@ -105,6 +106,7 @@ BakeJob decodeJob(std::string_view bytes) {
   job.motion = in.number() != 0;
   job.csv = in.number() != 0;
   job.parent = static_cast<int64_t>(in.number());
+  job.belowParent = in.number() != 0;
   if (!in.done() || job.range.step < 1 || job.range.last < job.range.first || job.blockFrames < 1 ||
       inRuns != items) {
     throw CommandError("a bake worker's job does not read as one");

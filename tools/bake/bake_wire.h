@@ -35,6 +35,9 @@ struct BakeJob {
   bool motion = true;  // send each block's motion
   bool csv = false;    // send each block's CSV rows
   int64_t parent = 0;  // the parent's process id
+  // Run below the parent: there are as many workers as cores or more, and
+  // the parent must keep up with all of them.
+  bool belowParent = true;
 };
 
 constexpr char kJobMagic[8] = {'v', 'b', 'a', 'k', 'e', 'j', 'o', 'b'};

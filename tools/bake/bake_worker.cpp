@@ -144,7 +144,7 @@ int runBakeWorker() {
   std::string sceneText;
   BakeJob job = receiveJob(end, sceneText);
   WorkerEnd::endWithParent(job.parent);
-  WorkerEnd::yieldToParent();
+  if (job.belowParent) WorkerEnd::yieldToParent();
   ReportSink reports(end);
   BakePlan plan;  // outlives the blocks being sent
   std::unique_ptr<BlockSender> sender;

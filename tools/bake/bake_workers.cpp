@@ -96,6 +96,10 @@ void BakeInWorkers::giveJob(Worker &worker) {
   job.motion = sends_.motion;
   job.csv = sends_.csv;
   job.parent = thisProcessId();
+  // Fewer workers than cores leave the parent a core of its own: they run at
+  // its priority, as the plain bakes of their shares would, and lose no time
+  // to other programs on a shared machine.
+  job.belowParent = workers_.size() >= availableCores();
   std::string bytes = encodeJob(job);
   uint64_t size = bytes.size();
   if (!worker.process->write(kJobMagic, sizeof kJobMagic) ||

@@ -336,9 +336,11 @@ TEST(BakeJobs, AWorkerThatDiesFailsTheBakeWithOneLine) {
   ScratchDir dir;
   LongBake run(dir);
   ASSERT_EQ(run.workers.size(), 3u);
-  // Workers run below the bake, which writes what they send.
+  // Workers run below the bake, which writes what they send, where they take
+  // every core; fewer leave it one and run at its priority.
+  int below = run.workers.size() >= tools::availableCores() ? tools::kWorkerNiceLevels : 0;
   for (pid_t worker : run.workers) {
-    EXPECT_EQ(niceOf(worker), std::min(niceOf(run.bake) + tools::kWorkerNiceLevels, 19));
+    EXPECT_EQ(niceOf(worker), std::min(niceOf(run.bake) + below, 19));
   }
   kill(run.workers[1], SIGKILL);
   int status = 0;
