@@ -925,7 +925,7 @@ SceneRead readSceneFile(const std::string &path, size_t limit, TextKept kept) {
   try {
     return readSceneText(std::move(text), kept);
   } catch (const Fault &fault) {
-    throw fault.within(path);
+    throw fault.within(inputName(path));
   }
 }
 
