@@ -192,7 +192,7 @@ uint32_t kindDigit(ItemKind kind) {
 
 class SceneFileReader {
  public:
-  explicit SceneFileReader(std::string text) : text_(std::move(text)) {}
+  SceneFileReader(std::string text, TextKept kept) : text_(std::move(text)), kept_(kept) {}
 
   void read(Scene &scene, SceneFile &file) {
     file_ = &file;
@@ -387,7 +387,18 @@ class SceneFileReader {
     return i + 1;
   }
 
-  size_t readMotionBlock(size_t i, std::string_view, const Words &) { return readMotion(i); }
+  size_t readMotionBlock(size_t i, std::string_view, const Words &) {
+    size_t end = readMotion(i);
+    releaseRead(i, end);
+    return end;
+  }
+
+  // Lines [first, last) read into the scene or a handler block, given back
+  // when the file's text is not kept whole: a motion block's keys come to
+  // about 1.6 times the text they are read from.
+  void releaseRead(size_t first, size_t last) {
+    if (kept_ == TextKept::Settings) file_->lines_.release(first, last);
+  }
 
   size_t readParent(size_t i, std::string_view, const Words &w) {
     if (w.size() < 2) fail(i, std::string(w[0]) + " needs a value");
@@ -482,6 +493,7 @@ class SceneFileReader {
       for (size_t i = open + 1; i < end; ++i) block.lines.emplace_back(lines()[i]);
       file_->blocks_.push_back(std::move(block));
       file_->blockEnd_.push_back(after);
+      releaseRead(open, end + 1);
     }
     return end + 1;
   }
@@ -885,6 +897,7 @@ class SceneFileReader {
   }
 
   std::string text_;  // until split into the file's lines
+  TextKept kept_;
   std::vector<std::string_view> words_;
   SceneFile *file_ = nullptr;
   Scene *scene_ = nullptr;
@@ -899,11 +912,15 @@ class SceneFileReader {
   std::vector<size_t> oldItems_;  // items with v1 or v2 motion
 };
 
-SceneRead readSceneText(std::string text) {
+void SceneFile::retakeText(std::string text) {
+  lines_.retake(std::move(text), SCENE_MAX_LINE);
+}
+
+SceneRead readSceneText(std::string text, TextKept kept) {
   SceneRead result;
   size_t size = text.size();
   try {
-    SceneFileReader reader(std::move(text));
+    SceneFileReader reader(std::move(text), kept);
     reader.read(result.scene, result.file);
   } catch (const Fault &) {
     throw;
@@ -917,10 +934,10 @@ SceneRead readSceneText(std::string text) {
   return result;
 }
 
-SceneRead readSceneFile(const std::string &path, size_t limit) {
+SceneRead readSceneFile(const std::string &path, size_t limit, TextKept kept) {
   std::string text = readTextFile(path, limit, "a scene file", SizeBound::StreamsOnly);
   try {
-    return readSceneText(std::move(text));
+    return readSceneText(std::move(text), kept);
   } catch (const Fault &fault) {
     throw fault.within(inputName(path));
   }

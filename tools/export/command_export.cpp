@@ -26,9 +26,11 @@ void runExport(const ExportOptions &options) {
   refuseOutputsOverInputs(
       {{"--gltf", options.gltf}},
       {{"the scene", options.scene}, {"the module", moduleFileOf(options.module)}});
-  SceneSession session(options.scene, options.module);
+  SceneSession session(options.scene, options.module, hostsim::TextKept::Settings);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   SceneSamples samples = sampleScene(session, range);
+  // The glTF is made from the samples: the keys would only stand beside it.
+  session.dropKeys();
   GltfAsset asset = buildGltf(session, samples, form);
   hostsim::writeOutputFile(options.gltf, asset.bytes);
   if (!reportsWork()) return;

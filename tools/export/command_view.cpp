@@ -29,7 +29,7 @@ void runView(const ViewOptions &options) {
   refuseOutputsOverInputs(
       {{"--html", options.html}},
       {{"the scene", options.scene}, {"the module", moduleFileOf(options.module)}});
-  SceneSession session(options.scene, options.module);
+  SceneSession session(options.scene, options.module, hostsim::TextKept::Settings);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   SceneSamples samples = sampleScene(session, range);
   GltfAsset asset = buildGltf(session, samples, GltfForm::Binary);

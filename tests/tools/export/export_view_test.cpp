@@ -115,30 +115,34 @@ TEST(Base64, TheStandardsVectorsAndEveryBitOfADouble) {
 
 TEST(ItemSettings, ReadFromTheItemsSectionWithDefaultsForTheRest) {
   std::string text =
-      "LWSC\n3\n\nAddCamera\nCameraName Cam\nZoomFactor 2\nFrameSize 1920 1080\n\n"
+      "LWSC\n3\n\nAddCamera\nCameraName Cam\nCameraMotion\nNumChannels 1\nChannel 0\n{ Envelope\n"
+      "  1\n  Key 0 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\nZoomFactor 2\nFrameSize 1920 1080\n\n"
       "AddCamera\nCameraName Other\nZoomFactor (envelope)\n\n"
       "AddLight\nLightName Old\nLightColor 255 128 0\nLgtIntensity 0.5\nLightType 2\n"
       "ConeAngle 20\n\nAddLight\nLightName Plain\n";
-  hostsim::SceneRead read = hostsim::readSceneText(text);
-  const hostsim::Scene &scene = read.scene;
-  tools::CameraSettings cam =
-      tools::cameraSettings(&read.file, scene.findByName(hostsim::ItemKind::Camera, "Cam")[0]);
-  EXPECT_EQ(cam.zoomFactor, 2);
-  EXPECT_EQ(cam.aspectRatio(), 1920.0 / 1080);
-  EXPECT_DOUBLE_EQ(std::tan(cam.verticalFieldOfView() / 2) * cam.aspectRatio(), 0.5);
-  tools::CameraSettings other =
-      tools::cameraSettings(&read.file, scene.findByName(hostsim::ItemKind::Camera, "Other")[0]);
-  EXPECT_EQ(other.zoomFactor, 3.2) << "an envelope stands there: the default";
-  tools::LightSettings old =
-      tools::lightSettings(&read.file, scene.findByName(hostsim::ItemKind::Light, "Old")[0]);
-  EXPECT_EQ(old.kind, tools::LightKind::Spot);
-  EXPECT_EQ(old.color, (std::array<double, 3>{1, 128 / 255.0, 0}));
-  EXPECT_EQ(old.intensity, 0.5);
-  EXPECT_DOUBLE_EQ(old.coneAngleRadians, 20 * 3.14159265358979323846 / 180);
-  tools::LightSettings plain =
-      tools::lightSettings(&read.file, scene.findByName(hostsim::ItemKind::Light, "Plain")[0]);
-  EXPECT_EQ(plain.kind, tools::LightKind::Point);
-  EXPECT_EQ(plain.intensity, 1);
+  // As read for writing back, and for the keys alone, as export and view read.
+  for (hostsim::TextKept kept : {hostsim::TextKept::All, hostsim::TextKept::Settings}) {
+    hostsim::SceneRead read = hostsim::readSceneText(text, kept);
+    const hostsim::Scene &scene = read.scene;
+    tools::CameraSettings cam =
+        tools::cameraSettings(&read.file, scene.findByName(hostsim::ItemKind::Camera, "Cam")[0]);
+    EXPECT_EQ(cam.zoomFactor, 2);
+    EXPECT_EQ(cam.aspectRatio(), 1920.0 / 1080);
+    EXPECT_DOUBLE_EQ(std::tan(cam.verticalFieldOfView() / 2) * cam.aspectRatio(), 0.5);
+    tools::CameraSettings other =
+        tools::cameraSettings(&read.file, scene.findByName(hostsim::ItemKind::Camera, "Other")[0]);
+    EXPECT_EQ(other.zoomFactor, 3.2) << "an envelope stands there: the default";
+    tools::LightSettings old =
+        tools::lightSettings(&read.file, scene.findByName(hostsim::ItemKind::Light, "Old")[0]);
+    EXPECT_EQ(old.kind, tools::LightKind::Spot);
+    EXPECT_EQ(old.color, (std::array<double, 3>{1, 128 / 255.0, 0}));
+    EXPECT_EQ(old.intensity, 0.5);
+    EXPECT_DOUBLE_EQ(old.coneAngleRadians, 20 * 3.14159265358979323846 / 180);
+    tools::LightSettings plain =
+        tools::lightSettings(&read.file, scene.findByName(hostsim::ItemKind::Light, "Plain")[0]);
+    EXPECT_EQ(plain.kind, tools::LightKind::Point);
+    EXPECT_EQ(plain.intensity, 1);
+  }
   EXPECT_EQ(tools::lightSettings(nullptr, 0).kind, tools::LightKind::Point);
 }
 
