@@ -8,6 +8,7 @@
 #include "hostsim/text/host_text.h"
 #include "tools/commands.h"
 #include "tools/gltf_export.h"
+#include "tools/object_meshes.h"
 #include "tools/viewer_data.h"
 #include "tools/viewer_page.h"
 
@@ -20,17 +21,20 @@ struct ViewOptions {
   std::string frames;
   std::string html;
   std::string module;
+  std::string content;
 };
 
 void runView(const ViewOptions &options) {
   SceneSession session(options.scene, options.module);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   SceneSamples samples = sampleScene(session, range);
-  GltfAsset asset = buildGltf(session, samples, GltfForm::Binary);
+  SceneMeshes meshes = readSceneMeshes(session.scene(), options.scene, options.content);
+  reportMeshes(session.scene(), meshes);
+  GltfAsset asset = buildGltf(session, samples, GltfForm::Binary, &meshes);
   std::string title =
       hostsim::hostTextToUtf8(std::filesystem::path(options.scene).filename().string()) +
       " - Vestrow";
-  std::string page = viewerPage(title, viewerData(session, samples, asset), asset.bytes);
+  std::string page = viewerPage(title, viewerData(session, samples, asset), asset.bytes());
   hostsim::writeOutputFile(options.html, page);
   std::printf("wrote %s (%.1f MB): %zu items, %zu driven, frames %d to %d; open it in a browser\n",
               options.html.c_str(), page.size() / 1e6, samples.items.size(),
@@ -51,6 +55,9 @@ void addViewCommand(CLI::App &app) {
       ->required();
   cmd->add_option("--module", options->module,
                   "module file (default: vestrow.p beside this program)");
+  cmd->add_option("--content", options->content,
+                  "the content folder object files are named from (default: the scene's folder)");
+  cmd->footer(kMeshesNote);
   cmd->callback([options] { runView(*options); });
 }
 

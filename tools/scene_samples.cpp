@@ -1,5 +1,7 @@
 #include "tools/scene_samples.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "tools/commands.h"
@@ -8,34 +10,147 @@
 
 namespace tools {
 
-SceneSamples sampleScene(SceneSession &session, const FrameRange &range) {
+namespace {
+
+// How far the motion halfway between two frames may stand off the line
+// between them (units, radians, scale factors) before the span is searched for
+// a jump, and the width of a frame the search narrows a jump to.
+constexpr double kOffLine = 1e-4;
+constexpr double kJumpWidth = 1e-6;
+
+double change(const hostsim::LocalMotion &a, const hostsim::LocalMotion &b) {
+  double most = 0;
+  for (int c = 0; c < 3; ++c) {
+    most = std::max({most, std::fabs(a.position[c] - b.position[c]),
+                     std::fabs(a.rotation[c] - b.rotation[c]), std::fabs(a.scale[c] - b.scale[c])});
+  }
+  return most;
+}
+
+double offLine(const hostsim::LocalMotion &a, const hostsim::LocalMotion &middle,
+               const hostsim::LocalMotion &b) {
+  double most = 0;
+  for (int c = 0; c < 3; ++c) {
+    most = std::max({most, std::fabs(middle.position[c] - (a.position[c] + b.position[c]) / 2),
+                     std::fabs(middle.rotation[c] - (a.rotation[c] + b.rotation[c]) / 2),
+                     std::fabs(middle.scale[c] - (a.scale[c] + b.scale[c]) / 2)});
+  }
+  return most;
+}
+
+class JumpFinder {
+ public:
+  JumpFinder(hostsim::Motion &motion, double framesPerSecond)
+      : motion_(motion), framesPerSecond_(framesPerSecond) {}
+
+  // The jump between frames `from` and `to` whose middle is `middle`, if any.
+  bool find(ItemId item, double from, double to, const hostsim::LocalMotion &start,
+            const hostsim::LocalMotion &middle, const hostsim::LocalMotion &end,
+            MotionJump &jump) {
+    double off = offLine(start, middle, end);
+    if (!(off > kOffLine)) return false;
+    double a = from, b = to;
+    hostsim::LocalMotion va = start, vb = end;
+    // The half with the larger change holds the jump; start from the middle.
+    double m = (a + b) / 2;
+    hostsim::LocalMotion vm = middle;
+    while (true) {
+      if (change(va, vm) >= change(vm, vb)) {
+        b = m;
+        vb = vm;
+      } else {
+        a = m;
+        va = vm;
+      }
+      // A change that shrinks with the span is no jump.
+      if (!(change(va, vb) > off / 2)) return false;
+      if (b - a <= kJumpWidth * (to - from)) break;
+      m = (a + b) / 2;
+      vm = at(item, m);
+    }
+    if (!(change(va, vb) > off / 2)) return false;
+    jump.beforeFrame = a;
+    jump.atFrame = b;
+    jump.before = va;
+    jump.at = vb;
+    jump.atNextFrame = b == to;
+    return true;
+  }
+
+ private:
+  hostsim::LocalMotion at(ItemId item, double frame) {
+    return motion_.finalMotion(item, frame / framesPerSecond_);
+  }
+
+  hostsim::Motion &motion_;
+  double framesPerSecond_;
+};
+
+}  // namespace
+
+size_t itemsPerBlock(long long frames) {
+  // Twice the frames (the frames and the points between them) of LocalMotion.
+  constexpr size_t kBlockBytes = 16u << 20;
+  size_t perItem = 2 * static_cast<size_t>(std::max(frames, 1LL)) * sizeof(hostsim::LocalMotion);
+  return std::max<size_t>(1, kBlockBytes / perItem);
+}
+
+SceneSamples sampleItems(SceneSession &session, const FrameRange &range, size_t first,
+                         size_t count) {
   SceneSamples samples;
   samples.range = range;
   samples.framesPerSecond = session.scene().framesPerSecond;
-  for (const hostsim::Item &item : session.scene().items()) samples.items.push_back(item.id);
+  const std::vector<hostsim::Item> &all = session.scene().items();
+  for (size_t i = first; i < first + count && i < all.size(); ++i) samples.items.push_back(all[i].id);
   const long long frames = range.count();
   const long long itemFrames = frames * static_cast<long long>(samples.items.size());
-  if (itemFrames > kMaxItemFrames) {
-    throw CommandError(std::to_string(samples.items.size()) + " items over " +
-                       std::to_string(frames) + " frames are more than " +
-                       std::to_string(kMaxItemFrames) +
-                       " item-frames; give a shorter --frames range or a larger step");
-  }
   // The host logs every call for tests; sampling keeps no log.
   session.host().services.logCalls = false;
   Progress progress("sampling: item-frame", itemFrames);
   long long done = 0;
-  samples.motion.assign(samples.items.size(),
-                        std::vector<hostsim::LocalMotion>(static_cast<size_t>(frames)));
+  const size_t n = samples.items.size();
+  samples.motion.assign(n, std::vector<hostsim::LocalMotion>(static_cast<size_t>(frames)));
+  samples.jumps.assign(n, {});
+  // The points halfway between frames, found with the frames.
+  std::vector<std::vector<hostsim::LocalMotion>> middles(
+      n, std::vector<hostsim::LocalMotion>(static_cast<size_t>(std::max(frames - 1, 0LL))));
   hostsim::Motion &motion = session.host().motion;
-  askInEvaluations(motion, samples.items.size(), frames, framesPerEvaluation(samples.items.size()),
-                   [&](size_t i, long long f) {
-                     samples.motion[i][static_cast<size_t>(f)] =
-                         motion.finalMotion(samples.items[i], samples.timeOf(f));
-                     if ((++done & 4095) == 0) progress.update(done);
-                   });
+  const double half = range.step / 2.0;
+  askInEvaluations(motion, n, frames, framesPerEvaluation(2 * n), [&](size_t i, long long f) {
+    samples.motion[i][static_cast<size_t>(f)] =
+        motion.finalMotion(samples.items[i], samples.timeOf(f));
+    if (f + 1 < frames) {
+      middles[i][static_cast<size_t>(f)] = motion.finalMotion(
+          samples.items[i], (range.frame(f) + half) / samples.framesPerSecond);
+    }
+    if ((++done & 4095) == 0) progress.update(done);
+  });
+  JumpFinder finder(motion, samples.framesPerSecond);
+  for (size_t i = 0; i < n; ++i) {
+    const std::vector<hostsim::LocalMotion> &m = samples.motion[i];
+    for (long long f = 0; f + 1 < frames; ++f) {
+      MotionJump jump;
+      jump.after = f;
+      size_t k = static_cast<size_t>(f);
+      if (finder.find(samples.items[i], range.frame(f), range.frame(f + 1), m[k], middles[i][k],
+                      m[k + 1], jump)) {
+        samples.jumps[i].push_back(jump);
+      }
+    }
+  }
   progress.update(itemFrames);
   return samples;
+}
+
+SceneSamples sampleScene(SceneSession &session, const FrameRange &range) {
+  const size_t items = session.scene().items().size();
+  const long long itemFrames = range.count() * static_cast<long long>(items);
+  if (itemFrames > kMaxItemFrames) {
+    throw CommandError(std::to_string(items) + " items over " + std::to_string(range.count()) +
+                       " frames are more than " + std::to_string(kMaxItemFrames) +
+                       " item-frames; give a shorter --frames range or a larger step");
+  }
+  return sampleItems(session, range, 0, items);
 }
 
 }  // namespace tools

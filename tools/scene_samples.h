@@ -1,5 +1,13 @@
 // Every item's final motion (keys, then the module's handlers) at every frame
-// of a range: what `export` and `view` write out.
+// of a range, and where it jumps between frames: what `export` and `view`
+// write out.
+//
+// A jump is found where the motion halfway between two frames stands off the
+// line between them and, halving the span again and again towards the larger
+// change, a change of that size stays within a millionth of a frame: an
+// event's start or end, a stepped key, a repeat's wrap, a reset. A jump keeps
+// the motion just before it and at it, so a reader that interpolates the
+// frames linearly need not ramp across the frame before it.
 #pragma once
 
 #include <vector>
@@ -10,11 +18,19 @@
 
 namespace tools {
 
+struct MotionJump {
+  long long after = 0;  // the frame index it follows; it lies before the next one
+  double beforeFrame = 0, atFrame = 0;
+  hostsim::LocalMotion before, at;
+  bool atNextFrame = false;  // it falls on frame index after + 1: `at` is that frame's
+};
+
 struct SceneSamples {
   FrameRange range;
   double framesPerSecond = 30;
-  std::vector<ItemId> items;                              // every item, in scene order
+  std::vector<ItemId> items;                              // the items sampled, in scene order
   std::vector<std::vector<hostsim::LocalMotion>> motion;  // [item][frame of the range]
+  std::vector<std::vector<MotionJump>> jumps;             // [item], in time order
 
   double timeOf(long long frameIndex) const { return range.frame(frameIndex) / framesPerSecond; }
 };
@@ -26,5 +42,27 @@ constexpr long long kMaxItemFrames = 20'000'000;
 // Samples the session's scene over `range`, item by item; shows progress on a
 // terminal. Throws CommandError when the scene is too large for the range.
 SceneSamples sampleScene(SceneSession &session, const FrameRange &range);
+
+// The same in blocks of items, each about 16 MB of motion, handed to `take`
+// with the index of its first item in scene order and dropped after: what
+// one block holds is all the motion held at a time.
+template <typename Take>
+void sampleSceneInBlocks(SceneSession &session, const FrameRange &range, Take &&take);
+
+// Items `first` to `first + count` of the scene in scene order.
+SceneSamples sampleItems(SceneSession &session, const FrameRange &range, size_t first,
+                         size_t count);
+// How many items a block of sampleSceneInBlocks holds over `frames` frames.
+size_t itemsPerBlock(long long frames);
+
+template <typename Take>
+void sampleSceneInBlocks(SceneSession &session, const FrameRange &range, Take &&take) {
+  const size_t items = session.scene().items().size();
+  const size_t block = itemsPerBlock(range.count());
+  for (size_t first = 0; first < items || first == 0; first += block) {
+    take(sampleItems(session, range, first, std::min(block, items - first)), first);
+    if (items == 0) break;
+  }
+}
 
 }  // namespace tools
