@@ -50,11 +50,12 @@ class JumpFinder {
     double off = offLine(start, middle, end);
     if (!(off > kOffLine)) return false;
     double a = from, b = to;
-    hostsim::LocalMotion va = start, vb = end;
-    // The half with the larger change holds the jump; start from the middle.
-    double m = (a + b) / 2;
-    hostsim::LocalMotion vm = middle;
+    hostsim::LocalMotion va = start, vb = end, vm = middle;
     while (true) {
+      // A step stands off the line by half its height however narrow the
+      // span; a smooth curve by a quarter as much at each halving.
+      if (!(offLine(va, vm, vb) > off / 2)) return false;
+      double m = (a + b) / 2;
       if (change(va, vm) >= change(vm, vb)) {
         b = m;
         vb = vm;
@@ -62,11 +63,8 @@ class JumpFinder {
         a = m;
         va = vm;
       }
-      // A change that shrinks with the span is no jump.
-      if (!(change(va, vb) > off / 2)) return false;
       if (b - a <= kJumpWidth * (to - from)) break;
-      m = (a + b) / 2;
-      vm = at(item, m);
+      vm = at(item, (a + b) / 2);
     }
     if (!(change(va, vb) > off / 2)) return false;
     jump.beforeFrame = a;
@@ -125,10 +123,14 @@ SceneSamples sampleItems(SceneSession &session, const FrameRange &range, size_t 
     }
     if ((++done & 4095) == 0) progress.update(done);
   });
+  // Span by span, every item in one evaluation: the items a jump passes
+  // along a chain are searched at the same times, and each link is worked out
+  // once at each of them.
   JumpFinder finder(motion, samples.framesPerSecond);
-  for (size_t i = 0; i < n; ++i) {
-    const std::vector<hostsim::LocalMotion> &m = samples.motion[i];
-    for (long long f = 0; f + 1 < frames; ++f) {
+  for (long long f = 0; f + 1 < frames; ++f) {
+    hostsim::Motion::Evaluation evaluation(motion);
+    for (size_t i = 0; i < n; ++i) {
+      const std::vector<hostsim::LocalMotion> &m = samples.motion[i];
       MotionJump jump;
       jump.after = f;
       size_t k = static_cast<size_t>(f);
@@ -142,14 +144,18 @@ SceneSamples sampleItems(SceneSession &session, const FrameRange &range, size_t 
   return samples;
 }
 
-SceneSamples sampleScene(SceneSession &session, const FrameRange &range) {
-  const size_t items = session.scene().items().size();
+void refuseTooManyItemFrames(size_t items, const FrameRange &range) {
   const long long itemFrames = range.count() * static_cast<long long>(items);
   if (itemFrames > kMaxItemFrames) {
     throw CommandError(std::to_string(items) + " items over " + std::to_string(range.count()) +
                        " frames are more than " + std::to_string(kMaxItemFrames) +
                        " item-frames; give a shorter --frames range or a larger step");
   }
+}
+
+SceneSamples sampleScene(SceneSession &session, const FrameRange &range) {
+  const size_t items = session.scene().items().size();
+  refuseTooManyItemFrames(items, range);
   return sampleItems(session, range, 0, items);
 }
 

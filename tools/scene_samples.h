@@ -10,6 +10,7 @@
 // frames linearly need not ramp across the frame before it.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "hostsim/evaluation/motion.h"
@@ -54,10 +55,13 @@ SceneSamples sampleItems(SceneSession &session, const FrameRange &range, size_t 
                          size_t count);
 // How many items a block of sampleSceneInBlocks holds over `frames` frames.
 size_t itemsPerBlock(long long frames);
+// Throws CommandError past kMaxItemFrames.
+void refuseTooManyItemFrames(size_t items, const FrameRange &range);
 
 template <typename Take>
 void sampleSceneInBlocks(SceneSession &session, const FrameRange &range, Take &&take) {
   const size_t items = session.scene().items().size();
+  refuseTooManyItemFrames(items, range);
   const size_t block = itemsPerBlock(range.count());
   for (size_t first = 0; first < items || first == 0; first += block) {
     take(sampleItems(session, range, first, std::min(block, items - first)), first);

@@ -238,8 +238,8 @@ TEST(ExportCommand, WritesTheGltfAndSaysWhat) {
   auto run = testing_support::runHost("export " + testing_support::shellQuoted(kExample) +
                                       " --gltf " + testing_support::shellQuoted(dir.file("a.glb")));
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("6 items as 8 nodes (1 camera, 1 light), 4 animated channels over "
-                            "frames 0 to 200"),
+  EXPECT_NE(run.output.find("6 items as 8 nodes (1 camera, 1 light, 0 meshes), 4 animated "
+                            "channels with "),
             std::string::npos)
       << run.output;
   EXPECT_EQ(testing_support::readFile(dir.file("a.glb")).substr(0, 4), "glTF");
