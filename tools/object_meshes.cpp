@@ -97,6 +97,13 @@ MeshMaterial material(const aiMaterial &source, const fs::path &objectDir,
   return out;
 }
 
+// Assimp gives a host object in a right-handed frame, Z turned round and
+// every triangle wound the other way; back in the host's frame Z turns again
+// and the triangles take the host's winding once more.
+aiVector3D hostFrame(const aiVector3D &v) {
+  return {v.x, v.y, -v.z};
+}
+
 // The mesh's triangles with its node's transform applied (normals by the
 // inverse transpose), when it has any.
 void addPart(const aiMesh &mesh, const aiMatrix4x4 &world, ObjectMesh &out) {
@@ -104,16 +111,16 @@ void addPart(const aiMesh &mesh, const aiMatrix4x4 &world, ObjectMesh &out) {
   for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
     const aiFace &face = mesh.mFaces[f];
     if (face.mNumIndices != 3) continue;
-    part.indices.insert(part.indices.end(), face.mIndices, face.mIndices + 3);
+    part.indices.insert(part.indices.end(), {face.mIndices[0], face.mIndices[2], face.mIndices[1]});
   }
   if (part.indices.empty()) return;
   aiMatrix3x3 normalMatrix = aiMatrix3x3(world);
   normalMatrix.Inverse().Transpose();
   for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-    aiVector3D p = world * mesh.mVertices[v];
+    aiVector3D p = hostFrame(world * mesh.mVertices[v]);
     part.positions.insert(part.positions.end(), {p.x, p.y, p.z});
     if (mesh.HasNormals()) {
-      aiVector3D n = (normalMatrix * mesh.mNormals[v]).NormalizeSafe();
+      aiVector3D n = hostFrame((normalMatrix * mesh.mNormals[v]).NormalizeSafe());
       part.normals.insert(part.normals.end(), {n.x, n.y, n.z});
     }
     if (mesh.HasTextureCoords(0)) {

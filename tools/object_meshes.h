@@ -23,9 +23,9 @@ struct MeshMaterial {
   std::string imageType;  // "image/png" or "image/jpeg"
 };
 
-// The triangles of one surface, in the object's own frame (the host's axes,
-// layer pivots applied), wound counter-clockwise about their outward normals
-// as Assimp gives them.
+// The triangles of one surface, in the object's own frame (the host's
+// left-handed axes, layer pivots applied), wound as the host winds them:
+// clockwise seen from the side they face.
 struct MeshPart {
   std::vector<float> positions, normals, uvs;  // 3, 3 and 2 numbers a vertex
   std::vector<uint32_t> indices;               // 3 a triangle
