@@ -40,18 +40,22 @@ bool isDefault(const double *values, size_t width, double rest, double last) {
   return values[width - 1] == last;
 }
 
-// An item's keys in time order: every frame, and the two sides of each jump.
+// An item's keys in time order: every frame, the two sides of each jump, the
+// point of each bend.
 struct ItemKeys {
   std::vector<float> times;
   std::vector<hostsim::LocalMotion> motion;
 };
 
-// The float32 time of a jump's key between `low` and `high`, strictly; false
-// when float32 has no time between them.
-bool timeBetween(double frames, float low, float high, float &out) {
-  float t = static_cast<float>(frames);
+// The float32 time of a jump's key strictly between `low` and `high`, the
+// nearest to `seconds` there (a jump narrowed to a millionth of a frame is
+// often nearer to a frame than float32 tells apart); false when float32 has
+// no time between them.
+bool timeBetween(double seconds, float low, float high, float &out) {
+  float t = static_cast<float>(seconds);
   if (!(t > low)) t = std::nextafter(low, high);
-  if (!(t < high)) return false;
+  if (!(t < high)) t = std::nextafter(high, low);
+  if (!(t > low && t < high)) return false;
   out = t;
   return true;
 }
@@ -59,7 +63,7 @@ bool timeBetween(double frames, float low, float high, float &out) {
 ItemKeys itemKeys(const SceneSamples &samples, size_t i, const std::vector<double> &times) {
   ItemKeys keys;
   const std::vector<hostsim::LocalMotion> &frames = samples.motion[i];
-  const std::vector<MotionJump> &jumps = samples.jumps[i];
+  const std::vector<MotionBreak> &jumps = samples.breaks[i];
   keys.times.reserve(frames.size() + 2 * jumps.size());
   keys.motion.reserve(frames.size() + 2 * jumps.size());
   const double first = samples.range.first;
@@ -68,7 +72,7 @@ ItemKeys itemKeys(const SceneSamples &samples, size_t i, const std::vector<doubl
     keys.times.push_back(static_cast<float>(times[f]));
     keys.motion.push_back(frames[f]);
     for (; next < jumps.size() && jumps[next].after == static_cast<long long>(f); ++next) {
-      const MotionJump &jump = jumps[next];
+      const MotionBreak &jump = jumps[next];
       float high = static_cast<float>(times[f + 1]);
       float before, at;
       if (!timeBetween((jump.beforeFrame - first) / samples.framesPerSecond, keys.times.back(),
@@ -77,7 +81,7 @@ ItemKeys itemKeys(const SceneSamples &samples, size_t i, const std::vector<doubl
       }
       keys.times.push_back(before);
       keys.motion.push_back(jump.before);
-      if (jump.atNextFrame) continue;
+      if (!jump.jump || jump.atNextFrame) continue;
       if (!timeBetween((jump.atFrame - first) / samples.framesPerSecond, before, high, at)) continue;
       keys.times.push_back(at);
       keys.motion.push_back(jump.at);

@@ -1,13 +1,17 @@
 // Every item's final motion (keys, then the module's handlers) at every frame
-// of a range, and where it jumps between frames: what `export` and `view`
+// of a range, and where it breaks between frames: what `export` and `view`
 // write out.
 //
-// A jump is found where the motion halfway between two frames stands off the
-// line between them and, halving the span again and again towards the larger
-// change, a change of that size stays within a millionth of a frame: an
-// event's start or end, a stepped key, a repeat's wrap, a reset. A jump keeps
-// the motion just before it and at it, so a reader that interpolates the
-// frames linearly need not ramp across the frame before it.
+// Where the motion halfway between two frames stands off the line between
+// them, the span is searched for a break:
+// - a jump (an event's start or end, a stepped key, a repeat's wrap, a
+//   reset): halving the span again and again towards the larger change, a
+//   change of that size stays within a millionth of a frame. It keeps the
+//   motion just before it and at it;
+// - a bend (a key, or a behaviour's end, between frames): the motion turns
+//   sharply at one point. It keeps the motion there.
+// So a reader that interpolates the keys linearly neither ramps across the
+// frame before a jump nor cuts the corner of a bend.
 #pragma once
 
 #include <algorithm>
@@ -19,8 +23,9 @@
 
 namespace tools {
 
-struct MotionJump {
+struct MotionBreak {
   long long after = 0;  // the frame index it follows; it lies before the next one
+  bool jump = true;     // else a bend: one point, `before` and `at` alike
   double beforeFrame = 0, atFrame = 0;
   hostsim::LocalMotion before, at;
   bool atNextFrame = false;  // it falls on frame index after + 1: `at` is that frame's
@@ -31,7 +36,7 @@ struct SceneSamples {
   double framesPerSecond = 30;
   std::vector<ItemId> items;                              // the items sampled, in scene order
   std::vector<std::vector<hostsim::LocalMotion>> motion;  // [item][frame of the range]
-  std::vector<std::vector<MotionJump>> jumps;             // [item], in time order
+  std::vector<std::vector<MotionBreak>> breaks;           // [item], in time order
 
   double timeOf(long long frameIndex) const { return range.frame(frameIndex) / framesPerSecond; }
 };

@@ -67,7 +67,7 @@ TEST(DrivenChain, EachLinkRunsAtMostTwiceAFrame) {
          // Each search halves a frame's span some twenty times; the links a
          // jump passes along are searched at the same times.
          size_t searched = 0;
-         for (const auto &jumps : samples.jumps) searched = std::max(searched, jumps.size());
+         for (const auto &breaks : samples.breaks) searched = std::max(searched, breaks.size());
          times = 2 * frames - 1 + 21 * searched;
          return runs;
        }},
