@@ -6,12 +6,13 @@ namespace tools {
 const char *const kBuildsNote =
     "This is the Windows build: it has every command but the studio and draws no pictures (plot, "
     "panel --png, the demo's pictures and studio need the Linux build); export, view, items and "
-    "the JSON outputs work in full.";
+    "the JSON outputs work in full, but export and view write no meshes (it reads no object "
+    "files).";
 #else
 const char *const kBuildsNote =
     "The Windows build (vestrow-host.exe) has every command but studio and draws no pictures: "
     "studio, plot, panel --png and the demo's pictures need this one; export, view, items and "
-    "the JSON outputs work in both.";
+    "the JSON outputs work in both, but its export and view write no meshes.";
 #endif
 
 }  // namespace tools
