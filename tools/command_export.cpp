@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include <filesystem>
 #include <functional>
 
 #include "hostsim/io/output_file.h"
@@ -33,8 +34,12 @@ void runExport(const ExportOptions &options) {
   SampleBlocks blocks = [&](const std::function<void(const SceneSamples &, size_t)> &take) {
     sampleSceneInBlocks(session, range, take);
   };
-  GltfAsset asset = buildGltf(session, range, blocks, &meshes, form);
   hostsim::OutputFile out(options.gltf);
+  // The buffer waits in a scratch file beside the output until the JSON
+  // before it is known.
+  std::string folder = out.folder();
+  if (folder.empty()) folder = std::filesystem::temp_directory_path().string();
+  GltfAsset asset = buildGltf(session, range, blocks, &meshes, form, folder);
   asset.writeTo(out);
   out.commit();
   const size_t items = session.scene().items().size();

@@ -30,12 +30,21 @@ int gltfType(size_t width) {
   }
 }
 
+GltfBuffer::GltfBuffer(tinygltf::Model &model, const std::string &spillFolder)
+    : model_(model), spillFolder_(spillFolder) {}
+
 void GltfBuffer::append(const void *data, size_t size) {
   const auto *bytes = static_cast<const char *>(data);
   while (size > 0) {
     if (pieces_.empty() || pieces_.back().size() == kPiece) {
-      pieces_.emplace_back();
-      pieces_.back().reserve(kPiece);
+      if (!spillFolder_.empty() && !pieces_.empty()) {
+        if (!spilled_) spilled_ = std::make_shared<hostsim::ScratchFile>(spillFolder_);
+        spilled_->append(pieces_.back().data(), kPiece);
+        pieces_.back().clear();
+      } else {
+        pieces_.emplace_back();
+        pieces_.back().reserve(kPiece);
+      }
     }
     size_t room = std::min(size, kPiece - pieces_.back().size());
     pieces_.back().append(bytes, room);

@@ -1,13 +1,16 @@
 // The binary buffer of a glTF asset being built, held in pieces of under a
-// megabyte so that it grows without ever being copied whole, and the views
-// and accessors into it.
+// megabyte so that it grows without ever being copied whole (or, for a file
+// written out, each full piece put in a scratch file), and the views and
+// accessors into it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "hostsim/io/scratch_file.h"
 #include "tools/tinygltf.h"
 
 namespace tools {
@@ -17,7 +20,8 @@ class GltfBuffer {
   // A piece's size: a multiple of 3, so that pieces turn into base64 one by one.
   static constexpr size_t kPiece = 3u << 18;
 
-  explicit GltfBuffer(tinygltf::Model &model) : model_(model) {}
+  // With a `spillFolder`, full pieces go to a scratch file made there.
+  GltfBuffer(tinygltf::Model &model, const std::string &spillFolder);
 
   size_t size() const { return size_; }
   // Zeros up to a multiple of 4, where every view and accessor starts.
@@ -34,6 +38,8 @@ class GltfBuffer {
   // Sets the view's length to the end of the buffer.
   void endView(int view);
 
+  // What was spilled (null when nothing was), then the pieces held.
+  std::shared_ptr<hostsim::ScratchFile> takeSpilled() { return std::move(spilled_); }
   std::vector<std::string> takePieces() { return std::move(pieces_); }
 
  private:
@@ -41,6 +47,8 @@ class GltfBuffer {
   int accessor(int view, int componentType, int type, size_t count);
 
   tinygltf::Model &model_;
+  std::string spillFolder_;
+  std::shared_ptr<hostsim::ScratchFile> spilled_;
   std::vector<std::string> pieces_;
   size_t size_ = 0;
 };

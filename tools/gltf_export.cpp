@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "hostsim/text/host_text.h"
@@ -100,8 +99,9 @@ tinygltf::Value extras(std::initializer_list<std::pair<const char *, tinygltf::V
 // animation block by block.
 class ModelBuilder {
  public:
-  ModelBuilder(SceneSession &session, const FrameRange &range, const SceneMeshes *meshes)
-      : session_(session), range_(range), meshes_(meshes), buffer_(model_) {}
+  ModelBuilder(SceneSession &session, const FrameRange &range, const SceneMeshes *meshes,
+               const std::string &spillFolder)
+      : session_(session), range_(range), meshes_(meshes), buffer_(model_, spillFolder) {}
 
   GltfAsset build(const SampleBlocks &blocks, GltfForm form) {
     model_.asset.version = "2.0";
@@ -330,8 +330,8 @@ class ModelBuilder {
     }
   }
 
-  // The model as JSON with the buffer's place marked, and the buffer after:
-  // a GLB's chunks, or the buffer's base64 inside a .gltf.
+  // The model as JSON, and the buffer after it: a GLB's chunks, or the
+  // buffer's base64 inside a .gltf.
   void serialize(GltfForm form) {
     const size_t bytes = buffer_.size();
     // A binary file counts its length in 32 bits.
@@ -346,26 +346,29 @@ class ModelBuilder {
     if (!writer.WriteGltfSceneToStream(&model_, out, false, false)) {
       throw CommandError("the glTF writer failed");
     }
-    nlohmann::json json = nlohmann::json::parse(out.str());
-    const std::string mark = "@BUFFER@";
-    if (bytes > 0) {
-      nlohmann::json buffer = {{"byteLength", bytes}};
-      if (form == GltfForm::Text) buffer["uri"] = mark;
-      json["buffers"] = nlohmann::json::array({buffer});
-    }
-    std::string text = json.dump();
+    // The buffer goes in by hand: tinygltf would copy it whole into the JSON
+    // or the stream. The top-level object always holds "asset", so a member
+    // more follows a comma.
+    asset_.spilled = buffer_.takeSpilled();
+    std::string text = std::move(out).str();
+    while (!text.empty() && text.back() != '}') text.pop_back();
+    if (text.empty()) throw CommandError("the glTF writer failed");
+    text.pop_back();  // the closing brace
     asset_.body = buffer_.takePieces();
+    const std::string length = std::to_string(bytes);
     if (form == GltfForm::Text) {
-      size_t at = text.find("\"" + mark + "\"");
-      if (at == std::string::npos) {
-        asset_.head = std::move(text);
+      if (bytes == 0) {
+        asset_.head = text + "}";
         return;
       }
-      asset_.head = text.substr(0, at + 1) + "data:application/octet-stream;base64,";
-      asset_.tail = text.substr(at + mark.size() + 1);
-      for (std::string &piece : asset_.body) piece = base64(piece);
+      asset_.head = text + ",\"buffers\":[{\"byteLength\":" + length +
+                    ",\"uri\":\"data:application/octet-stream;base64,";
+      asset_.tail = "\"}]}";
+      asset_.base64Body = true;
       return;
     }
+    if (bytes > 0) text += ",\"buffers\":[{\"byteLength\":" + length + "}]";
+    text += "}";
     text.append((4 - text.size() % 4) % 4, ' ');
     const size_t padding = (4 - bytes % 4) % 4;
     const size_t total = 12 + 8 + text.size() + (bytes > 0 ? 8 + bytes + padding : 0);
@@ -449,8 +452,8 @@ NodeMotion nodeMotion(const std::vector<hostsim::LocalMotion> &motion) {
 }
 
 GltfAsset buildGltf(SceneSession &session, const FrameRange &range, const SampleBlocks &blocks,
-                    const SceneMeshes *meshes, GltfForm form) {
-  return ModelBuilder(session, range, meshes).build(blocks, form);
+                    const SceneMeshes *meshes, GltfForm form, const std::string &spillFolder) {
+  return ModelBuilder(session, range, meshes, spillFolder).build(blocks, form);
 }
 
 GltfAsset buildGltf(SceneSession &session, const SceneSamples &samples, GltfForm form,
@@ -462,14 +465,23 @@ GltfAsset buildGltf(SceneSession &session, const SceneSamples &samples, GltfForm
 }
 
 size_t GltfAsset::size() const {
-  size_t total = head.size() + tail.size();
-  for (const std::string &piece : body) total += piece.size();
-  return total;
+  size_t bytes = spilled ? static_cast<size_t>(spilled->size()) : 0;
+  for (const std::string &piece : body) bytes += piece.size();
+  // Every piece but the last is a multiple of 3 bytes long.
+  return head.size() + (base64Body ? (bytes + 2) / 3 * 4 : bytes) + tail.size();
 }
 
 void GltfAsset::writeTo(hostsim::TextSink &sink) const {
   sink.write(head);
-  for (const std::string &piece : body) sink.write(piece);
+  auto piece = [&](const std::string &bytes) { sink.write(base64Body ? base64(bytes) : bytes); };
+  if (spilled) {
+    std::string read(GltfBuffer::kPiece, '\0');
+    for (uint64_t at = 0; at < spilled->size(); at += GltfBuffer::kPiece) {
+      spilled->readAt(at, read.data(), GltfBuffer::kPiece);
+      piece(read);
+    }
+  }
+  for (const std::string &bytes : body) piece(bytes);
   sink.write(tail);
 }
 

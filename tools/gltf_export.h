@@ -24,9 +24,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "hostsim/io/scratch_file.h"
 #include "hostsim/io/text_sink.h"
 #include "tools/object_meshes.h"
 #include "tools/scene_samples.h"
@@ -57,7 +59,11 @@ std::vector<double> gltfTimes(const FrameRange &range, double framesPerSecond);
 // what stands before the binary buffer, the buffer, what follows it.
 struct GltfAsset {
   std::string head;
-  std::vector<std::string> body;  // the buffer, or its base64 in a .gltf
+  // The buffer: what went to a scratch file (if anything), then the pieces
+  // held; in a .gltf written as base64.
+  std::shared_ptr<hostsim::ScratchFile> spilled;
+  std::vector<std::string> body;
+  bool base64Body = false;
   std::string tail;
   std::vector<int> itemNodes;  // per item of the scene: its node
   size_t nodes = 0;
@@ -78,8 +84,10 @@ using SampleBlocks =
 
 // Throws CommandError when the scene cannot be a glTF tree (a parent loop) or
 // the range's times do not increase in float32. `meshes` may be null: no mesh.
+// With a `spillFolder` the buffer is kept in a scratch file made there as it
+// grows, for a file written out at once.
 GltfAsset buildGltf(SceneSession &session, const FrameRange &range, const SampleBlocks &blocks,
-                    const SceneMeshes *meshes, GltfForm form);
+                    const SceneMeshes *meshes, GltfForm form, const std::string &spillFolder = {});
 // The same from samples of every item held whole.
 GltfAsset buildGltf(SceneSession &session, const SceneSamples &samples, GltfForm form,
                     const SceneMeshes *meshes = nullptr);

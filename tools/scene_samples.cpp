@@ -171,8 +171,10 @@ class BreakFinder {
 }  // namespace
 
 size_t itemsPerBlock(long long frames) {
-  // Twice the frames (the frames and the points between them) of LocalMotion.
-  constexpr size_t kBlockBytes = 16u << 20;
+  // Twice the frames (the frames and the points between them) of LocalMotion:
+  // small beside the keys of a large scene, large enough that evaluating a
+  // block's sources again for the next block costs little.
+  constexpr size_t kBlockBytes = 4u << 20;
   size_t perItem = 2 * static_cast<size_t>(std::max(frames, 1LL)) * sizeof(hostsim::LocalMotion);
   return std::max<size_t>(1, kBlockBytes / perItem);
 }

@@ -49,7 +49,7 @@ constexpr long long kMaxItemFrames = 20'000'000;
 // terminal. Throws CommandError when the scene is too large for the range.
 SceneSamples sampleScene(SceneSession &session, const FrameRange &range);
 
-// The same in blocks of items, each about 16 MB of motion, handed to `take`
+// The same in blocks of items, each about 4 MB of motion, handed to `take`
 // with the index of its first item in scene order and dropped after: what
 // one block holds is all the motion held at a time.
 template <typename Take>
