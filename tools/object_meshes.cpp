@@ -146,7 +146,10 @@ std::pair<ObjectMesh, std::string> readObject(const fs::path &file, int32_t laye
                                               const fs::path &content) {
   Assimp::Importer importer;
   if (layer > 0) importer.SetPropertyInteger(AI_CONFIG_IMPORT_LWO_ONE_LAYER_ONLY, layer);
-  const aiScene *scene = importer.ReadFile(file.string(), aiProcess_Triangulate);
+  // Corners that share a position, normal and UV become one vertex, as
+  // Assimp's own export makes them.
+  const aiScene *scene =
+      importer.ReadFile(file.string(), aiProcess_Triangulate | aiProcess_JoinIdenticalVertices);
   if (scene == nullptr || scene->mRootNode == nullptr) return {{}, importer.GetErrorString()};
   ObjectMesh mesh;
   mesh.file = file.string();

@@ -1,6 +1,6 @@
 // What Assimp's own import of a scene says of its objects' meshes, for the
-// glTF tests to hold an export's meshes against: every vertex of every item's
-// meshes in world space, and the item's world transform, at each frame where
+// glTF tests to hold an export's meshes against: every triangle's corners, in
+// order, of every item's meshes in world space, and the item's world transform, at each frame where
 // Assimp has a key for every animated node above the mesh (between keys it
 // interpolates on its own). Assimp's frame is right-handed, the host's Z
 // turned round; both come out in the host's frame.
@@ -112,12 +112,13 @@ class Reference {
       json vertices = json::array();
       for (unsigned m = 0; m < node.mNumMeshes; ++m) {
         const aiMesh &mesh = *scene_.mMeshes[node.mMeshes[m]];
-        bool triangles = false;
-        for (unsigned f = 0; f < mesh.mNumFaces && !triangles; ++f) triangles = mesh.mFaces[f].mNumIndices == 3;
-        if (!triangles) continue;
-        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-          aiVector3D p = world * mesh.mVertices[v];
-          vertices.insert(vertices.end(), {p.x, p.y, -p.z});
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+          const aiFace &face = mesh.mFaces[f];
+          if (face.mNumIndices != 3) continue;
+          for (unsigned c = 0; c < 3; ++c) {
+            aiVector3D p = world * mesh.mVertices[face.mIndices[c]];
+            vertices.insert(vertices.end(), {p.x, p.y, -p.z});
+          }
         }
       }
       json &frames = items_[owner];

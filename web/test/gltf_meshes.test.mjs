@@ -1,5 +1,5 @@
 // The export's meshes against Assimp's own import of the same scene: every
-// vertex of every loaded object, in world space, to 1e-5, at each frame where
+// triangle's corners of every loaded object, in order, in world space, to 1e-5, at each frame where
 // Assimp's motion is exact: where it has a key for the item and all above it,
 // and puts the item where the host does (Assimp's own curves between keys,
 // and some of its keys, are not the host's). And the triangles wound to face
@@ -50,33 +50,31 @@ function solve3(m, d) {
   return [0, 1, 2].map((c) => det(m.map((row, r) => row.map((v, k) => (k === c ? d[r] : v)))) / whole);
 }
 
-// The mesh's vertices in the item's own frame, back in the host's axes.
-function ownVertices(meshNode) {
-  const out = [];
-  for (const primitive of meshNode.getMesh().listPrimitives()) {
-    const p = primitive.getAttribute('POSITION').getArray();
-    for (let i = 0; i < p.length; i += 3) out.push(-p[i], p[i + 1], p[i + 2]);
-  }
-  return out;
-}
+// The corners in the item's own frame, back in the host's axes.
+const ownVertices = (meshNode) => corners(meshNode, (x, y, z) => [-x, y, z]);
 
 function transformed(m, x, y, z) {
   return [m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13], m[2] * x + m[6] * y + m[10] * z + m[14]];
 }
 
-// The world positions of every vertex of the mesh node, back in the host's
-// frame (X mirrored), in the order of its primitives.
-function worldVertices(meshNode) {
-  const m = meshNode.getWorldMatrix();
+// Every triangle's corners of the mesh node, in the order of its primitives
+// and triangles, through `place` (glTF's frame in, the host's out).
+function corners(meshNode, place) {
   const out = [];
   for (const primitive of meshNode.getMesh().listPrimitives()) {
     const p = primitive.getAttribute('POSITION').getArray();
-    for (let i = 0; i < p.length; i += 3) {
-      const [x, y, z] = transformed(m, p[i], p[i + 1], p[i + 2]);
-      out.push(-x, y, z);
-    }
+    for (const i of primitive.getIndices().getArray()) out.push(...place(p[3 * i], p[3 * i + 1], p[3 * i + 2]));
   }
   return out;
+}
+
+// The corners in world space, back in the host's frame (X mirrored).
+function worldVertices(meshNode) {
+  const m = meshNode.getWorldMatrix();
+  return corners(meshNode, (x, y, z) => {
+    const [wx, wy, wz] = transformed(m, x, y, z);
+    return [-wx, wy, wz];
+  });
 }
 
 // Of the triangles with normals, the share whose winding (counter-clockwise
@@ -137,9 +135,9 @@ for (const scene of meshScenes()) {
     for (const [id, [{ world, vertices }]] of Object.entries(reference)) {
       const own = inItemFrame(world, vertices);
       const got = ownVertices(meshNodes.get(id));
-      assert.equal(got.length, own.length, `${id}: as many vertices as Assimp's`);
+      assert.equal(got.length, own.length, `${id}: as many corners as Assimp's`);
       for (let i = 0; i < got.length; i++) worstOwn = Math.max(worstOwn, Math.abs(got[i] - own[i]));
-      assert.ok(worstOwn <= kWorld, `${id} in its own frame: a vertex off by ${worstOwn}`);
+      assert.ok(worstOwn <= kWorld, `${id} in its own frame: a corner off by ${worstOwn}`);
     }
     let compared = 0;
     let worst = 0;
@@ -149,9 +147,9 @@ for (const scene of meshScenes()) {
         if (!keyed || !at || !sameWorld(world, at)) continue;
         poseAt(nodes, channels, Math.fround((frame - extras.firstFrame) / extras.framesPerSecond));
         const got = worldVertices(meshNodes.get(id));
-        assert.equal(got.length, vertices.length, `${id}: as many vertices as Assimp's`);
+        assert.equal(got.length, vertices.length, `${id}: as many corners as Assimp's`);
         for (let i = 0; i < got.length; i++) worst = Math.max(worst, Math.abs(got[i] - vertices[i]));
-        assert.ok(worst <= kWorld, `${id} at frame ${frame}: a vertex off by ${worst}`);
+        assert.ok(worst <= kWorld, `${id} at frame ${frame}: a corner off by ${worst}`);
         compared++;
       }
     }
