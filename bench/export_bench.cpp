@@ -16,8 +16,8 @@
 #include "bench/generated_bake.h"
 #include "bench/peak_bytes.h"
 #include "hostsim/io/output_file.h"
-#include "tools/gltf_export.h"
-#include "tools/scene_samples.h"
+#include "tools/export/gltf_export.h"
+#include "tools/export/scene_samples.h"
 
 namespace {
 

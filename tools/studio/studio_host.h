@@ -1,0 +1,73 @@
+// The studio's host thread: the one thread that runs the module, as a host's
+// own thread does. It takes the page's requests from the host queue one at a
+// time: opening an item's settings panel (the module's activateInterface, as
+// the panel command runs it, with a StudioPanelDriver as the person), saving
+// the scene, quitting. After a panel closes with OK it writes the instances'
+// new blocks into the scene held in memory, evaluates the scene again and
+// publishes the page's new model; nothing reaches a file before Save.
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tools/session/frame_range.h"
+#include "tools/session/scene_session.h"
+#include "tools/studio/studio_board.h"
+#include "tools/studio/studio_panel_driver.h"
+#include "tools/studio/studio_queue.h"
+
+namespace tools {
+
+struct StudioSettings {
+  std::string scenePath;   // the scene read
+  std::string savePath;    // where Save writes unless the page names a file
+  std::string recordPath;  // where each panel session's script goes; empty: nowhere
+  FrameRange range;        // the frames the page shows
+};
+
+class StudioHost : public PanelHost {
+ public:
+  StudioHost(SceneSession &session, StudioSettings settings, HostQueue &queue, StudioBoard &board);
+
+  // Publishes the scene's model and the studio's state for the pages.
+  void publish();
+  // Serves requests until the studio quits.
+  void run();
+
+  void showPanel(const nlohmann::json &panel) override;
+  bool quitsNow(const StudioRequest &quit, StudioReply &reply) override;
+
+ private:
+  void serve(const std::shared_ptr<HostQueue::Pending> &pending);
+  void openPanel(const std::shared_ptr<HostQueue::Pending> &pending);
+  void panelClosed(const StudioPanelDriver &driver, ItemId item, int frame);
+  StudioReply save(const nlohmann::json &body);
+  // The page's model of the scene as it moves now: items, motion, lanes, glTF.
+  void publishModel();
+  void publishState();
+  nlohmann::json state() const;
+  ItemId itemOf(const nlohmann::json &body) const;
+  // Keeps a closed panel's script for the page, and in the record file.
+  void keepScript(ItemId item, int frame, const std::vector<std::string> &lines);
+  std::string recordFile(int number) const;
+
+  SceneSession &session_;
+  StudioSettings settings_;
+  HostQueue &queue_;
+  StudioBoard &board_;
+  std::vector<ItemId> items_;  // the model's items, in its order
+  std::string saved_;          // the scene's bytes as its file holds them
+  std::string savedPath_;
+  bool unsaved_ = false;
+  nlohmann::json panel_;  // the open panel; null when none is
+  std::string script_;    // the last closed panel's script
+  int scripts_ = 0;       // panel sessions closed
+  unsigned modelVersion_ = 0;
+  std::string notice_;      // the latest thing done, for the page's status line
+  bool signalled_ = false;  // an interrupt asked to quit over unsaved changes
+  bool quitting_ = false;
+};
+
+}  // namespace tools
