@@ -66,4 +66,3 @@ void operator delete(void *block, size_t) noexcept {
 void operator delete[](void *block, size_t) noexcept {
   release(block);
 }
-

@@ -2,7 +2,6 @@
 // and its final motion as glTF 2.0, for programs that read glTF.
 #include <CLI/CLI.hpp>
 #include <cstdio>
-
 #include <filesystem>
 #include <functional>
 

@@ -109,10 +109,9 @@ int GltfBuffer::floats(const float *values, size_t count, size_t width, int type
 
 int GltfBuffer::indices(const std::vector<uint32_t> &values, int view) {
   bool small = std::all_of(values.begin(), values.end(), [](uint32_t v) { return v < 65535; });
-  int index = accessor(view,
-                       small ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT
-                             : TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT,
-                       TINYGLTF_TYPE_SCALAR, values.size());
+  int index = accessor(
+      view, small ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT : TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT,
+      TINYGLTF_TYPE_SCALAR, values.size());
   unsigned char word[4];
   for (uint32_t v : values) {
     littleEndian(v, word);

@@ -9,15 +9,15 @@
 #include <sstream>
 
 #include "hostsim/text/host_text.h"
-#include "tools/export/base64.h"
 #include "tools/commands.h"
+#include "tools/export/base64.h"
+#include "tools/export/gltf_buffer.h"
 #include "tools/export/gltf_frame.h"
+#include "tools/export/gltf_keys.h"
+#include "tools/export/gltf_meshes.h"
 #include "tools/export/item_settings.h"
 #include "tools/export/tinygltf.h"
 #include "tools/file_ending.h"
-#include "tools/export/gltf_buffer.h"
-#include "tools/export/gltf_keys.h"
-#include "tools/export/gltf_meshes.h"
 #include "tools/session/item_id.h"
 
 namespace tools {
@@ -81,7 +81,8 @@ ItemKeys itemKeys(const SceneSamples &samples, size_t i, const std::vector<doubl
       keys.times.push_back(before);
       keys.motion.push_back(jump.before);
       if (!jump.jump || jump.atNextFrame) continue;
-      if (!timeBetween((jump.atFrame - first) / samples.framesPerSecond, before, high, at)) continue;
+      if (!timeBetween((jump.atFrame - first) / samples.framesPerSecond, before, high, at))
+        continue;
       keys.times.push_back(at);
       keys.motion.push_back(jump.at);
     }
@@ -267,7 +268,8 @@ class ModelBuilder {
       node.translation.assign(m.translation.begin(), m.translation.begin() + 3);
     if (!isDefault(m.rotation.data(), 4, 0, 1))
       node.rotation.assign(m.rotation.begin(), m.rotation.begin() + 4);
-    if (!isDefault(m.scale.data(), 3, 1, 1)) node.scale.assign(m.scale.begin(), m.scale.begin() + 3);
+    if (!isDefault(m.scale.data(), 3, 1, 1))
+      node.scale.assign(m.scale.begin(), m.scale.begin() + 3);
   }
 
   void channel(int node, const char *path, const std::vector<float> &times,
@@ -279,8 +281,8 @@ class ModelBuilder {
     ChannelKeys lean = leanKeys(keys, width, blend);
     tinygltf::AnimationSampler sampler;
     sampler.input = timeAccessor(lean.times);
-    sampler.output = buffer_.floats(lean.values.data(), lean.times.size(), width,
-                                    gltfType(width), animationView_);
+    sampler.output = buffer_.floats(lean.values.data(), lean.times.size(), width, gltfType(width),
+                                    animationView_);
     sampler.interpolation = "LINEAR";
     animation_.samplers.push_back(sampler);
     tinygltf::AnimationChannel channel;
@@ -295,8 +297,8 @@ class ModelBuilder {
   int timeAccessor(const std::vector<float> &times) {
     const bool everyFrame = times == frameTimes_;
     if (everyFrame && frameTimesAccessor_ >= 0) return frameTimesAccessor_;
-    int accessor = buffer_.floats(times.data(), times.size(), 1, TINYGLTF_TYPE_SCALAR,
-                                  animationView_, true);
+    int accessor =
+        buffer_.floats(times.data(), times.size(), 1, TINYGLTF_TYPE_SCALAR, animationView_, true);
     if (everyFrame) frameTimesAccessor_ = accessor;
     return accessor;
   }
@@ -323,7 +325,8 @@ class ModelBuilder {
     buffer_.endView(animationView_);
     asset_.channels = animation_.channels.size();
     if (!animation_.channels.empty()) {
-      animation_.name = "frames " + std::to_string(range_.first) + " to " + std::to_string(range_.last);
+      animation_.name =
+          "frames " + std::to_string(range_.first) + " to " + std::to_string(range_.last);
       model_.animations.push_back(std::move(animation_));
     } else {
       model_.bufferViews.pop_back();

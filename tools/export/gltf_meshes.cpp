@@ -35,8 +35,8 @@ class MeshWriter {
   int attribute(const std::vector<float> &values, size_t width, bool bounds) {
     buffer_.align();
     int view = buffer_.view(buffer_.size(), TINYGLTF_TARGET_ARRAY_BUFFER);
-    int accessor = buffer_.floats(values.data(), values.size() / width, width, gltfType(width),
-                                  view, bounds);
+    int accessor =
+        buffer_.floats(values.data(), values.size() / width, width, gltfType(width), view, bounds);
     buffer_.endView(view);
     return accessor;
   }
@@ -45,7 +45,8 @@ class MeshWriter {
     tinygltf::Primitive primitive;
     primitive.mode = TINYGLTF_MODE_TRIANGLES;
     primitive.attributes["POSITION"] = attribute(mirrored(part.positions), 3, true);
-    if (!part.normals.empty()) primitive.attributes["NORMAL"] = attribute(mirrored(part.normals), 3, false);
+    if (!part.normals.empty())
+      primitive.attributes["NORMAL"] = attribute(mirrored(part.normals), 3, false);
     bool uvs = !part.uvs.empty();
     if (uvs) primitive.attributes["TEXCOORD_0"] = attribute(part.uvs, 2, false);
     std::vector<uint32_t> indices = part.indices;
@@ -68,11 +69,13 @@ class MeshWriter {
     if (found != made.end()) return found->second;
     tinygltf::Material material;
     material.name = surface.name;
-    material.pbrMetallicRoughness.baseColorFactor.assign(surface.color.begin(), surface.color.end());
+    material.pbrMetallicRoughness.baseColorFactor.assign(surface.color.begin(),
+                                                         surface.color.end());
     material.pbrMetallicRoughness.metallicFactor = 0;
     material.pbrMetallicRoughness.roughnessFactor = 0.8;
     if (surface.color[3] < 1) material.alphaMode = "BLEND";
-    if (&made == &textured_) material.pbrMetallicRoughness.baseColorTexture.index = texture(surface);
+    if (&made == &textured_)
+      material.pbrMetallicRoughness.baseColorTexture.index = texture(surface);
     model_.materials.push_back(std::move(material));
     return made[index] = static_cast<int>(model_.materials.size() - 1);
   }

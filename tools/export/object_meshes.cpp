@@ -133,10 +133,10 @@ void addPart(const aiMesh &mesh, const aiMatrix4x4 &world, ObjectMesh &out) {
   out.parts.push_back(std::move(part));
 }
 
-void addNode(const aiScene &scene, const aiNode &node, const aiMatrix4x4 &parent,
-             ObjectMesh &out) {
+void addNode(const aiScene &scene, const aiNode &node, const aiMatrix4x4 &parent, ObjectMesh &out) {
   aiMatrix4x4 world = parent * node.mTransformation;
-  for (unsigned m = 0; m < node.mNumMeshes; ++m) addPart(*scene.mMeshes[node.mMeshes[m]], world, out);
+  for (unsigned m = 0; m < node.mNumMeshes; ++m)
+    addPart(*scene.mMeshes[node.mMeshes[m]], world, out);
   for (unsigned c = 0; c < node.mNumChildren; ++c) addNode(scene, *node.mChildren[c], world, out);
 }
 
@@ -231,9 +231,9 @@ SceneMeshes readSceneMeshes(const hostsim::Scene &scene, const std::string &scen
       if (!why.empty()) {
         std::string layer =
             item.objectLayer > 0 ? " layer " + std::to_string(item.objectLayer) : "";
-        out.warnings.push_back("object file \"" + hostsim::hostTextToUtf8(item.objectFile) +
-                               "\"" + layer + " of \"" + hostsim::hostTextToUtf8(item.name) +
-                               "\" is " + why + ": looked for " + listed(places) +
+        out.warnings.push_back("object file \"" + hostsim::hostTextToUtf8(item.objectFile) + "\"" +
+                               layer + " of \"" + hostsim::hostTextToUtf8(item.name) + "\" is " +
+                               why + ": looked for " + listed(places) +
                                "; the item keeps its motion without a mesh");
       }
     }

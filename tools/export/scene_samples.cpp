@@ -151,7 +151,8 @@ class BreakFinder {
     const double top = std::max(f1, f2);
     const double step = kBendSide * (to - from);
     hostsim::LocalMotion side;
-    double beside = std::max(offAt(std::max(from, x - step), side), offAt(std::min(to, x + step), side));
+    double beside =
+        std::max(offAt(std::max(from, x - step), side), offAt(std::min(to, x + step), side));
     if (!(top - beside > kBendSide * top / 4)) return false;
     found.jump = false;
     found.beforeFrame = found.atFrame = x;
@@ -185,7 +186,8 @@ SceneSamples sampleItems(SceneSession &session, const FrameRange &range, size_t 
   samples.range = range;
   samples.framesPerSecond = session.scene().framesPerSecond;
   const std::vector<hostsim::Item> &all = session.scene().items();
-  for (size_t i = first; i < first + count && i < all.size(); ++i) samples.items.push_back(all[i].id);
+  for (size_t i = first; i < first + count && i < all.size(); ++i)
+    samples.items.push_back(all[i].id);
   const long long frames = range.count();
   const long long itemFrames = frames * static_cast<long long>(samples.items.size());
   // The host logs every call for tests; sampling keeps no log.
@@ -204,8 +206,8 @@ SceneSamples sampleItems(SceneSession &session, const FrameRange &range, size_t 
     samples.motion[i][static_cast<size_t>(f)] =
         motion.finalMotion(samples.items[i], samples.timeOf(f));
     if (f + 1 < frames) {
-      middles[i][static_cast<size_t>(f)] = motion.finalMotion(
-          samples.items[i], (range.frame(f) + half) / samples.framesPerSecond);
+      middles[i][static_cast<size_t>(f)] =
+          motion.finalMotion(samples.items[i], (range.frame(f) + half) / samples.framesPerSecond);
     }
     if ((++done & 4095) == 0) progress.update(done);
   });

@@ -133,13 +133,15 @@ class Reference {
       list.insert(list.end(), vertices.begin(), vertices.end());
       frames.back()["keyed"] = frames.back()["keyed"].get<bool>() && exact;
     }
-    for (unsigned c = 0; c < node.mNumChildren; ++c) walk(*node.mChildren[c], world, exact, owner, frame);
+    for (unsigned c = 0; c < node.mNumChildren; ++c)
+      walk(*node.mChildren[c], world, exact, owner, frame);
   }
 
   // H W H with H the turn of Z, rows of the linear part and the translation.
   static json hostWorld(const aiMatrix4x4 &w) {
     const double h[3] = {1, 1, -1};
-    const double m[3][4] = {{w.a1, w.a2, w.a3, w.a4}, {w.b1, w.b2, w.b3, w.b4}, {w.c1, w.c2, w.c3, w.c4}};
+    const double m[3][4] = {
+        {w.a1, w.a2, w.a3, w.a4}, {w.b1, w.b2, w.b3, w.b4}, {w.c1, w.c2, w.c3, w.c4}};
     json linear = json::array();
     for (int r = 0; r < 3; ++r) {
       linear.push_back({h[r] * m[r][0] * h[0], h[r] * m[r][1] * h[1], h[r] * m[r][2] * h[2]});
