@@ -148,25 +148,31 @@ async function animationTracks(gltf, nodes) {
   return tracks;
 }
 
-// The key at or before `time` in `times`, by halving; each channel keeps its
-// own keys, and the frames between two keys are those interpolation gives.
-function keyBefore(times, time) {
+// The key at or before `time` in `times`: the one found last time or the
+// next (playing goes frame by frame), else by halving. Each channel keeps its
+// own keys; the frames between two keys are those interpolation gives.
+function keyBefore(track, time) {
+  const { times } = track;
   let low = 0;
   let high = times.length - 1;
   if (time >= times[high]) return high;
+  for (const hint of [track.hint ?? 0, (track.hint ?? 0) + 1]) {
+    if (hint < high && times[hint] <= time && time < times[hint + 1]) return (track.hint = hint);
+  }
   while (high - low > 1) {
     const mid = (low + high) >> 1;
     if (times[mid] <= time) low = mid;
     else high = mid;
   }
-  return low;
+  return (track.hint = low);
 }
 
 // Sets `target` (a Vector3 or Quaternion) to the track's value at `time`, as
 // glTF's LINEAR interpolation gives it.
-function sampleTrack({ times, values, path }, time, target) {
+function sampleTrack(track, time, target) {
+  const { times, values, path } = track;
   const width = path === 'rotation' ? 4 : 3;
-  const k = keyBefore(times, time);
+  const k = keyBefore(track, time);
   if (k + 1 >= times.length || time <= times[k]) {
     target.fromArray(values, k * width);
     return;
