@@ -6,7 +6,9 @@
 #include <functional>
 
 #include "hostsim/io/output_file.h"
+#include "tools/command_options.h"
 #include "tools/commands.h"
+#include "tools/console.h"
 #include "tools/export/gltf_export.h"
 #include "tools/export/object_meshes.h"
 
@@ -41,6 +43,7 @@ void runExport(const ExportOptions &options) {
   GltfAsset asset = buildGltf(session, range, blocks, &meshes, form, folder);
   asset.writeTo(out);
   out.commit();
+  if (!reportsWork()) return;
   const size_t items = session.scene().items().size();
   std::printf(
       "wrote %s: %zu item%s as %zu nodes (%zu camera%s, %zu light%s, %zu mesh%s), %zu animated "
@@ -57,16 +60,16 @@ void addExportCommand(CLI::App &app) {
   CLI::App *cmd = app.add_subcommand(
       "export", "Write every item and its final motion (keys, then the module) as glTF 2.0");
   auto options = std::make_shared<ExportOptions>();
-  cmd->add_option("SCENE", options->scene, "scene file")->required();
+  addSceneArgument(*cmd, options->scene);
   cmd->add_option("--gltf", options->gltf,
                   "the file to write: OUT.glb (binary) or OUT.gltf (JSON, buffer inside)")
+      ->type_name("FILE")
       ->required();
-  cmd->add_option("--frames", options->frames,
-                  "FIRST:LAST or FIRST:LAST:STEP, ends included (default: the scene's range)");
-  cmd->add_option("--module", options->module,
-                  "module file (default: vestrow.p beside this program)");
+  addFramesOption(*cmd, options->frames);
+  addModuleOption(*cmd, options->module);
   cmd->add_option("--content", options->content,
-                  "the content folder object files are named from (default: the scene's folder)");
+                  "the content folder object files are named from (default: the scene's folder)")
+      ->type_name("DIR");
   cmd->footer(std::string("Axes: the host's left-handed frame becomes glTF's by mirroring X, so "
                           "right, up and forward keep their meaning. glTF time 0 is the range's "
                           "first frame. ") +

@@ -1,10 +1,10 @@
 #include "tools/export/object_meshes.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <utility>
 
+#include "hostsim/diagnostics.h"
 #include "hostsim/text/host_text.h"
 
 #ifdef VESTROW_HAVE_ASSIMP
@@ -177,14 +177,14 @@ const char *const kMeshesNote =
 
 void reportMeshes(const hostsim::Scene &scene, const SceneMeshes &meshes) {
   for (const std::string &warning : meshes.warnings) {
-    std::fprintf(stderr, "warning: %s\n", warning.c_str());
+    hostsim::reportWarning({"object files not read", warning});
   }
   if (meshesAvailable()) return;
   for (const hostsim::Item &item : scene.items()) {
     if (item.objectFile.empty()) continue;
-    std::fprintf(stderr,
-                 "note: this build reads no object files; the items keep their motion without "
-                 "meshes\n");
+    hostsim::reportWarning({"no meshes in this build",
+                            "this build reads no object files; the items keep their motion "
+                            "without meshes"});
     return;
   }
 }

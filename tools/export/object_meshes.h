@@ -54,8 +54,8 @@ bool meshesAvailable();
 SceneMeshes readSceneMeshes(const hostsim::Scene &scene, const std::string &scenePath,
                             const std::string &contentDir);
 
-// What `export` and `view` say of the meshes on standard error: each warning,
-// or, in a build without Assimp, once that the output has motion alone.
+// What `export` and `view` say of the meshes, as warnings: each file not
+// read, or, in a build without Assimp, once that the output has motion alone.
 void reportMeshes(const hostsim::Scene &scene, const SceneMeshes &meshes);
 
 // What --help says of the meshes.
