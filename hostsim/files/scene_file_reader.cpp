@@ -333,13 +333,15 @@ class SceneFileReader {
   }
 
   size_t readLoadObject(size_t i, std::string_view text, const Words &) {
-    startItem(i, ItemKind::Object, 0, objectName(restAfterWord(text)));
+    std::string_view path = restAfterWord(text);
+    startItem(i, ItemKind::Object, 0, objectName(path));
+    current()->objectFile = std::string(path);
     return i + 1;
   }
 
   size_t readLoadObjectLayer(size_t i, std::string_view text, const Words &w) {
     if (w.size() < 3) fail(i, "LoadObjectLayer needs a layer and a file name");
-    int32(w[1], i, "object layer");
+    int32_t layer = int32(w[1], i, "object layer");
     std::string_view rest = restAfterWord(restAfterWord(text));
     ItemId id = 0;
     if (version_ >= 4 && w.size() >= 4 && isHexId(w[2])) {
@@ -347,6 +349,8 @@ class SceneFileReader {
       rest = restAfterWord(rest);
     }
     startItem(i, ItemKind::Object, id, objectName(rest));
+    current()->objectFile = std::string(rest);
+    current()->objectLayer = layer;
     return i + 1;
   }
 

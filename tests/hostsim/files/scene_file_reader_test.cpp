@@ -606,3 +606,26 @@ TEST(SceneFileRead, AFileLargerThanMemoryIsOutOfMemory) {
 #endif
 
 }  // namespace
+
+// A loaded object keeps its file as the scene names it and the layer it is,
+// for the meshes read later; nulls and other kinds have none.
+TEST(SceneFileRead, ObjectFilesAndLayers) {
+  struct Case {
+    const char *scene;
+    const char *file;
+    int32_t layer;
+  };
+  const Case cases[] = {
+      {"LWSC\n1\n\nLoadObject Objects\\Box Big.lwo\n", "Objects\\Box Big.lwo", 0},
+      {"LWSC\n3\n\nLoadObjectLayer 2 ../LWO/Arm.lwo\n", "../LWO/Arm.lwo", 2},
+      {"LWSC\n5\n\nLoadObjectLayer 3 10000000 C:Objects/Arm Tip.lwo\n", "C:Objects/Arm Tip.lwo", 3},
+      {"LWSC\n5\n\nAddNullObject 10000000 Null\n", "", 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.scene);
+    SceneRead read = hostsim::readSceneText(c.scene);
+    const hostsim::Item &item = read.scene.items().front();
+    EXPECT_EQ(item.objectFile, c.file);
+    EXPECT_EQ(item.objectLayer, c.layer);
+  }
+}

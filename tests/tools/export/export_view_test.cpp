@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "hostsim/scene/transform.h"
+#include "tests/generator/scene_generator.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
 #include "tests/tools/command_run.h"
 #include "tools/commands.h"
 #include "tools/export/base64.h"
+#include "tools/export/gltf_buffer.h"
 #include "tools/export/gltf_export.h"
 #include "tools/export/gltf_frame.h"
 #include "tools/export/item_settings.h"
@@ -264,14 +267,42 @@ TEST(ExportCommand, AValueFloat32CannotHoldIsRefusedNamingWhere) {
   EXPECT_EQ(testing_support::namesIn(dir.path()), std::vector<std::string>{"far.lws"});
 }
 
+// A buffer kept in a scratch file as it grows, as `export` keeps it, makes
+// the same file, .glb and .gltf, as one held in memory: a generated scene of
+// curves whose buffer fills several pieces.
+TEST(GltfExport, ABufferKeptInAScratchFileMakesTheSameFile) {
+  ScratchDir dir;
+  generator::SceneShape shape;
+  shape.objects = 100;
+  shape.keysPerChannel = 8;
+  shape.lastFrame = 599;
+  const std::string path = dir.file("curves.lws");
+  testing_support::writeFile(path, generator::generateScene(shape));
+  tools::SceneSession session(path, {});
+  const tools::FrameRange range{0, 599, 1};
+  tools::SceneSamples samples = tools::sampleScene(session, range);
+  tools::SampleBlocks whole =
+      [&](const std::function<void(const tools::SceneSamples &, size_t)> &take) {
+        take(samples, 0);
+      };
+  for (tools::GltfForm form : {tools::GltfForm::Binary, tools::GltfForm::Text}) {
+    tools::GltfAsset held = tools::buildGltf(session, range, whole, nullptr, form);
+    tools::GltfAsset spilled = tools::buildGltf(session, range, whole, nullptr, form, dir.path());
+    ASSERT_TRUE(spilled.spilled) << "the buffer outgrew one piece";
+    EXPECT_GT(spilled.spilled->size(), tools::GltfBuffer::kPiece);
+    EXPECT_EQ(spilled.size(), held.size());
+    EXPECT_TRUE(spilled.bytes() == held.bytes());
+  }
+}
+
 #ifndef _WIN32
 TEST(ExportCommand, WritesTheGltfAndSaysWhat) {
   ScratchDir dir;
   auto run = testing_support::runHost("export " + testing_support::shellQuoted(kExample) +
                                       " --gltf " + testing_support::shellQuoted(dir.file("a.glb")));
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("6 items as 8 nodes (1 camera, 1 light), 4 animated channels over "
-                            "frames 0 to 200"),
+  EXPECT_NE(run.output.find("6 items as 8 nodes (1 camera, 1 light, 0 meshes), 4 animated "
+                            "channels with "),
             std::string::npos)
       << run.output;
   EXPECT_EQ(testing_support::readFile(dir.file("a.glb")).substr(0, 4), "glTF");
