@@ -21,7 +21,7 @@ struct Writer {
   std::string space;  // Linux: the process-id namespace
 };
 
-// "l<id>-<start>-<namespace>" (Linux) or "w<id>-<start>" (Windows).
+// "l<id>-<start>-<namespace>-<boot>" (Linux) or "w<id>-<start>" (Windows).
 #ifdef _WIN32
 constexpr char kKind = 'w';
 #else
@@ -95,6 +95,10 @@ unsigned long long startOf(unsigned long long id, bool &readable) {
   return 0;
 }
 
+// Where process ids mean one process: this machine since it booted (its boot
+// id, so that a folder shared with another machine, or a writer from before a
+// restart, is never judged by this one's processes) and this process-id
+// namespace (a container has its own). Empty when either cannot be told.
 std::string processSpace() {
   char link[64] = {};
   ssize_t n = readlink("/proc/self/ns/pid", link, sizeof link - 1);
@@ -104,7 +108,14 @@ std::string processSpace() {
   for (char c : text) {
     if (c >= '0' && c <= '9') digits += c;
   }
-  return digits;
+  std::ifstream bootFile("/proc/sys/kernel/random/boot_id");
+  std::string boot, hex;
+  std::getline(bootFile, boot);
+  for (char c : boot) {
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) hex += c;
+  }
+  if (digits.empty() || hex.empty()) return {};
+  return digits + "-" + hex;
 }
 
 Writer thisWriter() {

@@ -8,7 +8,7 @@
 namespace hostsim {
 
 // This process as a name can carry it: its id and when it started, and on
-// Linux the process-id namespace the id belongs to. An id alone would be
+// Linux the process-id namespace the id belongs to and the machine's boot. An id alone would be
 // reused; with its start time it names one process for good.
 const std::string &writerTag();
 

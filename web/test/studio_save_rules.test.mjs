@@ -53,7 +53,10 @@ describe('the studio saves as every output is written', () => {
   test('Save removes what a killed writer of the scene left, and nothing else', async () => {
     // A process that has ended, named as a writer names itself.
     const ended = spawnSync('true').pid;
-    const space = fs.readlinkSync('/proc/self/ns/pid').replace(/\D/g, '');
+    const space = [
+      fs.readlinkSync('/proc/self/ns/pid').replace(/\D/g, ''),
+      fs.readFileSync('/proc/sys/kernel/random/boot_id', 'utf8').replace(/[^0-9a-f]/g, ''),
+    ].join('-');
     const left = `.${scene}.l${ended}-1-${space}.abcdefghijkl.tmp`;
     const other = `.${scene}.abcdefghijkl.tmp`;
     fs.writeFileSync(path.join(dir, left), 'half a scene');
