@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -122,9 +121,9 @@ void BakeInWorkers::run(CsvBakeWriter *csv, const std::vector<BakeOutput *> &out
   }
   bool motionTaken = !outputs.empty() || (csv && !sends_.csv);
   if (motionTaken && !sends_.motion) {
-    throw std::logic_error("bake workers asked for no motion, and an output takes it");
+    throw hostsim::Fault("bake workers asked for no motion, and an output takes it");
   }
-  if (sends_.csv && !csv) throw std::logic_error("bake workers asked for rows nobody takes");
+  if (sends_.csv && !csv) throw hostsim::Fault("bake workers asked for rows nobody takes");
   receive(csv, outputs, progress);
   for (Worker &worker : workers_) finished(worker);
   if (csv) csv->finish();
