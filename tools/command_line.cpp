@@ -17,6 +17,7 @@
 #include "tools/activity.h"
 #include "tools/bake/bake_workers.h"
 #include "tools/commands.h"
+#include "tools/validate/case_process.h"
 
 namespace tools {
 
@@ -63,6 +64,7 @@ int runCommandLine(int argc, const char *const *argv) {
   addDemoCommand(app);
   addExportCommand(app);
   addViewCommand(app);
+  addValidateCommand(app);
 #ifdef VESTROW_HAVE_STUDIO
   addStudioCommand(app);
 #endif
@@ -70,6 +72,10 @@ int runCommandLine(int argc, const char *const *argv) {
   try {
     // A worker of bake --jobs, which no user starts: not a sub-command.
     if (argc == 2 && std::strcmp(argv[1], kBakeWorkerCommand) == 0) return runBakeWorker();
+    // A case process of validate, the same.
+    if (argc > 1 && std::strcmp(argv[1], validate::kValidateCaseCommand) == 0) {
+      return validate::runCaseWorker(argc, argv);
+    }
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp &e) {
     return app.exit(e);

@@ -40,6 +40,7 @@ void addPlotCommand(CLI::App &app);
 void addDemoCommand(CLI::App &app);
 void addExportCommand(CLI::App &app);
 void addViewCommand(CLI::App &app);
+void addValidateCommand(CLI::App &app);
 // The native tool's alone: it serves a page over HTTP.
 void addStudioCommand(CLI::App &app);
 

@@ -55,7 +55,7 @@ TEST(CommandLine, EveryFailureIsOneLineWithItsStatus) {
       {{},
        2,
        std::string("a sub-command is required: servers, items, inspect, bake, plot, panel, demo, "
-                   "export, view") +
+                   "export, view, validate") +
            kStudio + " (see vestrow-host --help)"},
       {{"bake"}, 2, "SCENE is required (see vestrow-host bake --help)"},
       {{"bake", kExample, "--frob"},
