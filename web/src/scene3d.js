@@ -6,18 +6,24 @@
 import * as THREE from 'three';
 import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
+import { niceStep, pageColors } from './constants.js';
 
+// The scene's colours, as the stylesheet sets them: the axes X Y Z in their
+// channels' colours.
 const colors = {
-  background: 0x1b1c1f,
-  x: 0xe5534b,
-  y: 0x57ab5a,
-  z: 0x539bf5,
-  bone: 0x9cc9e8,
-  camera: 0xd4d4d4,
-  light: 0xf5d76e,
-  drivenPath: 0xf0a040,
-  sourcePath: 0x4cc3d9,
-  selected: 0xffffff,
+  get background() { return pageColors().background; },
+  get x() { return pageColors().channels[0]; },
+  get y() { return pageColors().channels[1]; },
+  get z() { return pageColors().channels[2]; },
+  get bone() { return pageColors().bone; },
+  get camera() { return pageColors().camera; },
+  get light() { return pageColors().light; },
+  get drivenPath() { return pageColors().driven; },
+  get sourcePath() { return pageColors().source; },
+  get selected() { return pageColors().selected; },
+  get label() { return pageColors().label; },
+  get floor() { return pageColors().floor; },
+  get floorLines() { return pageColors().floorLines; },
 };
 
 // Segments as pairs of points, all of one colour.
@@ -122,13 +128,6 @@ function lightIcon(size, type, cone) {
   return lineSegments(points, colors.light);
 }
 
-function niceStep(span) {
-  const raw = span / 10;
-  const power = 10 ** Math.floor(Math.log10(raw));
-  for (const m of [1, 2, 5, 10]) if (m * power >= raw) return m * power;
-  return 10 * power;
-}
-
 // Every animated channel of a parsed glTF: the node it moves (its index and
 // object in `nodes`), what it moves, its samples.
 async function animationTracks(gltf, nodes) {
@@ -215,9 +214,9 @@ export class SceneView {
     this.camera.position.copy(this.center).addScaledVector(direction, this.radius * 2.6);
     this.controls.target.copy(this.center);
     this.controls.update();
-    const step = niceStep(this.radius * 2.5);
+    const step = niceStep(this.radius * 2.5, 10);
     const size = step * 14;
-    const grid = new THREE.GridHelper(size, 14, 0x4a4d55, 0x303238);
+    const grid = new THREE.GridHelper(size, 14, colors.floor, colors.floorLines);
     grid.position.set(Math.round(this.center.x / step) * step, 0, Math.round(this.center.z / step) * step);
     this.scene.add(grid);
   }
@@ -400,7 +399,7 @@ export class SceneView {
       }
       if (!box) continue;
       taken.push(box);
-      ctx.fillStyle = index === this.selected ? '#ffffff' : item.driven ? '#f0a040' : '#c9ccd3';
+      ctx.fillStyle = index === this.selected ? colors.selected : item.driven ? colors.drivenPath : colors.label;
       ctx.fillText(item.name, box[0] + 2, box[1] + 7);
     }
   }
