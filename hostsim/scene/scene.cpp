@@ -1,10 +1,16 @@
 #include "hostsim/scene/scene.h"
 
 #include <cstdio>
+#include <type_traits>
 
 #include "hostsim/diagnostics.h"
 
 namespace hostsim {
+
+// A scene's vector of items, growing as a file is read, moves them; were a
+// move able to throw, it would copy every key, for a moment holding them twice.
+static_assert(std::is_nothrow_move_constructible_v<Envelope>);
+static_assert(std::is_nothrow_move_constructible_v<Item>);
 
 const char *kindName(ItemKind kind) {
   switch (kind) {

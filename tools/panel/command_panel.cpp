@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <optional>
 
+#include "hostsim/io/file_version.h"
 #include "hostsim/io/output_file.h"
 #include "hostsim/io/text_file.h"
 #include "hostsim/panel/panel_script.h"
 #include "hostsim/scene/built_in_scene.h"
 #include "hostsim/text/printable.h"
 #include "tools/activity.h"
+#include "tools/command_options.h"
 #include "tools/commands.h"
 #include "tools/panel/panel_session.h"
 #include "tools/report/inspect_report.h"
@@ -36,6 +38,13 @@ std::string readScript(const std::string &path) {
 
 // The pictures the script renders, --png and --out must be distinct files. A
 // script that does not read is reported when it plays.
+// The keys, not the lines, while the panel is open: the scene written comes
+// from the file's text read again once the keys are no more needed, which a
+// file that is not a regular one cannot give.
+hostsim::TextKept keptOf(const std::string &scene) {
+  return hostsim::regularFileVersion(scene) ? hostsim::TextKept::Settings : hostsim::TextKept::All;
+}
+
 void refuseSharedOutputs(const PanelOptions &options, const std::string &scriptText) {
   std::vector<std::pair<std::string, std::string>> outputs{{"--png", options.png},
                                                            {"--out", options.out}};
@@ -61,7 +70,7 @@ void runPanel(const PanelOptions &options) {
   std::unique_ptr<SceneSession> session =
       options.scene.empty()
           ? std::make_unique<SceneSession>(hostsim::builtInScene(), options.module)
-          : std::make_unique<SceneSession>(options.scene, options.module);
+          : std::make_unique<SceneSession>(options.scene, options.module, keptOf(options.scene));
   ItemId target = session->findItem(item);
   if (options.controls) {
     std::printf("controls of the panel of \"%s\", as a script names them:\n",
@@ -81,8 +90,13 @@ void runPanel(const PanelOptions &options) {
     std::printf("wrote %s\n", hostsim::printable(png).c_str());
   }
   if (!options.out.empty()) {
+    session->retakeText();
     session->saveInstances();
-    hostsim::writeOutputFile(options.out, session->file().write());
+    // Written straight into the file: a copy of the scene's text would
+    // stand beside the text and the keys.
+    hostsim::OutputFile out(options.out);
+    session->file().write(out);
+    out.commit();
     std::printf("wrote %s\n", hostsim::printable(options.out).c_str());
   }
 }
@@ -95,18 +109,26 @@ void addPanelCommand(CLI::App &app) {
   auto options = std::make_shared<PanelOptions>();
   cmd->add_option("SCENE", options->scene,
                   "scene file (default: a built-in scene with objects Box, Ball and Rig, bones "
-                  "Root, Arm, Hand, a Camera and a Key Light)");
+                  "Root, Arm, Hand, a Camera and a Key Light)")
+      ->type_name("FILE");
   cmd->add_option("--item", options->item, "the item whose panel opens (built-in scene: Ball)");
   cmd->add_option("--script", options->script,
                   "script of user actions, one per line (set, press, pick, click, file, render, "
-                  "ok, cancel); without one the panel opens and is cancelled");
+                  "ok, cancel); without one the panel opens and is cancelled")
+      ->type_name("FILE");
   cmd->add_option("--frame", options->frame,
                   "the frame the scene is shown at when the panel opens, every item evaluated "
                   "there as a host does (default: the scene's first frame)");
-  cmd->add_option("--png", options->png, "write the panel as it stands before it closes");
-  cmd->add_option("--out", options->out, "write the scene with the item's event list as it is now");
-  cmd->add_option("--module", options->module,
-                  "module file (default: vestrow.p beside this program)");
+  CLI::Option *png =
+      cmd->add_option("--png", options->png, "write the panel as it stands before it closes")
+          ->type_name("FILE");
+#ifdef _WIN32
+  png->group("");  // pictures need the Linux build: --help does not offer it
+#else
+  (void)png;
+#endif
+  addSceneOutOption(*cmd, options->out, "write the scene with the item's event list as it is now");
+  addModuleOption(*cmd, options->module);
   CLI::Option *controls =
       cmd->add_flag("--controls", options->controls,
                     "list every control a script can operate, with the names it takes, and stop");

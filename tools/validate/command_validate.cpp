@@ -7,6 +7,7 @@
 #include <random>
 
 #include "hostsim/text/printable.h"
+#include "tools/command_options.h"
 #include "tools/commands.h"
 #include "tools/validate/validation.h"
 
@@ -60,7 +61,7 @@ void addValidateCommand(CLI::App &app) {
   CLI::App *cmd = app.add_subcommand(
       "validate", "Run a module file through the host interface's rules, case by case");
   auto options = std::make_shared<Options>();
-  cmd->add_option("MODULE", options->module, "module file, such as build/native/vestrow.p");
+  addModuleArgument(*cmd, options->module);
   cmd->add_flag("--json", options->json, "write the report as JSON (docs/json.md)");
   cmd->add_flag("--list", options->list, "list the cases, each with what it checks");
   cmd->add_option("--only", options->only, "run only these cases (repeat, or CASE,CASE)")

@@ -46,6 +46,10 @@ export function pageColors() {
     selected: styleVariable('selected'),
     floor: styleVariable('floor'),
     floorLines: styleVariable('floor-lines'),
+    highlight: styleVariable('highlight'),
+    sky: styleVariable('sky'),
+    ground: styleVariable('ground'),
+    sun: styleVariable('sun'),
   };
   return colors;
 }
