@@ -83,7 +83,7 @@ void BakeInWorkers::giveJob(Worker &worker) {
   job.sceneSize = text.size();
   if (!lines.whole()) {
     if (!session_.sceneVersion())
-      throw std::logic_error("a bake of a scene kept in part, from no file");
+      throw hostsim::Fault("a bake of a scene kept in part, from no file");
     job.sceneFromFile = true;
     job.sceneSize = session_.sceneVersion()->size;
     job.sceneWritten = session_.sceneVersion()->written;
