@@ -28,16 +28,8 @@ add_custom_command(OUTPUT ${bundle_files}
   COMMENT "Bundling the viewer page (esbuild)"
   VERBATIM)
 set(VESTROW_VIEWER_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/viewer_bundle.cpp)
-add_custom_command(OUTPUT ${VESTROW_VIEWER_SOURCE}
-  COMMAND ${CMAKE_COMMAND} -DOUT=${VESTROW_VIEWER_SOURCE} "-DNAMES=kViewerScript|kViewerStyle|kViewerPage"
-          "-DFILES=${bundle_dir}/viewer.js|${bundle_dir}/viewer.css|${bundle_dir}/page.html"
-          -P ${PROJECT_SOURCE_DIR}/cmake/embed.cmake
-  DEPENDS ${bundle_files} ${PROJECT_SOURCE_DIR}/cmake/embed.cmake
-  VERBATIM)
+vestrow_embed(${VESTROW_VIEWER_SOURCE} kViewerScript=${bundle_dir}/viewer.js
+              kViewerStyle=${bundle_dir}/viewer.css kViewerPage=${bundle_dir}/page.html)
 set(VESTROW_STUDIO_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/studio_bundle.cpp)
-add_custom_command(OUTPUT ${VESTROW_STUDIO_SOURCE}
-  COMMAND ${CMAKE_COMMAND} -DOUT=${VESTROW_STUDIO_SOURCE} "-DNAMES=kStudioScript|kStudioStyle|kStudioPage"
-          "-DFILES=${bundle_dir}/studio.js|${bundle_dir}/studio.css|${bundle_dir}/studio.html"
-          -P ${PROJECT_SOURCE_DIR}/cmake/embed.cmake
-  DEPENDS ${bundle_files} ${PROJECT_SOURCE_DIR}/cmake/embed.cmake
-  VERBATIM)
+vestrow_embed(${VESTROW_STUDIO_SOURCE} kStudioScript=${bundle_dir}/studio.js
+              kStudioStyle=${bundle_dir}/studio.css kStudioPage=${bundle_dir}/studio.html)

@@ -3,7 +3,17 @@
  * The shipped module is a 32-bit Windows DLL: every function crossing the
  * boundary is cdecl, every integer field 32 bits. A 64-bit build keeps the
  * fields and their order; a field holding an address or a function becomes
- * pointer-sized and naturally aligned. Item identifiers stay 32 bits. */
+ * pointer-sized and naturally aligned. Item identifiers stay 32 bits.
+ *
+ * Threads. The host makes every call into the module on one thread, one at a
+ * time, save where a record says a call nests inside another (a handler's
+ * evaluate inside a param call of another's evaluate; panel callbacks inside
+ * openPanel). The module calls the host's functions only on that thread and
+ * only while a call of the host's into it is running; it starts no threads.
+ *
+ * Ownership. Each pointer's record says who owns what it points to and how
+ * long it stays valid; "the caller's" means valid for that call alone, to be
+ * copied by whoever wants it later. */
 #ifndef VESTROW_HOST_ABI_H
 #define VESTROW_HOST_ABI_H
 

@@ -12,7 +12,9 @@ HOST_BEGIN_C
 /* Asks the user for a file. `nameText` is the file name pattern (">" save,
  * "<" load) and `dirText` the starting directory; the requester may rewrite
  * both. Returns above 0 when a file was chosen, its full path then in
- * `fullPath` (`length` bytes); 0 or below when cancelled. */
+ * `fullPath` (`length` bytes); 0 or below when cancelled. Every buffer is
+ * the caller's, of FILE_REQUEST_LENGTH bytes; the call is modal and returns on
+ * the thread that made it. */
 typedef int32_t(HOST_CALL FileRequestFunc)(const char *title, char *nameText, char *dirText,
                                            char *fullPath, int32_t length);
 

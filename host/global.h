@@ -8,7 +8,9 @@ HOST_BEGIN_C
 
 /* Returns the record or function the host serves under `name`, or null when
  * it has none. `use` is 0 for a lookup whose result the caller keeps.
- * Owned by the host, valid while the module is loaded. */
+ * Owned by the host, valid while the module is loaded, as is every service it
+ * returns; called on the host's thread, during an activation or a call the
+ * host made into the module. */
 typedef void *(HOST_CALL GlobalFunc)(const char *name, int32_t use);
 
 /* Names of the services the module asks for. */

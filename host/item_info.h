@@ -36,7 +36,9 @@ typedef struct ItemInfo {
   ReservedSlot reserved8;
   /* 9: the item's name, owned by the host and valid until the scene changes; null for no item. */
   const char *(HOST_CALL *name)(ItemId item);
-  /* 10: the item's parameter `code` at `time` seconds, into out[0..2]. */
+  /* 10: the item's parameter `code` at `time` seconds, into out[0..2] (the
+   * caller's). Asked from inside an evaluate about an item that is driven
+   * too, it runs that item's handlers first, on the same thread. */
   void(HOST_CALL *param)(ItemId item, int32_t code, double time, double out[3]);
 } ItemInfo;
 

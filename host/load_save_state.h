@@ -11,6 +11,8 @@ HOST_BEGIN_C
 /* Longest line of a block, terminator included. */
 #define STATE_LINE_LENGTH 128
 
+/* Both records are the host's and live for the load or save call they are
+ * handed to; `buffer` and `line` are the module's, for the one call. */
 typedef struct LoadState {
   int32_t ioMode; /* not read by the module */
   void *hostData; /* passed back to `read` */

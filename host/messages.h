@@ -8,6 +8,7 @@
 
 HOST_BEGIN_C
 
+/* The texts are the caller's, read during the call. */
 typedef struct Messages {
   /* 1: an information box with two lines of text; returns when dismissed. */
   void(HOST_CALL *info)(const char *first, const char *second);

@@ -23,10 +23,16 @@ HOST_BEGIN_C
 #define ACTIVATE_BAD_VERSION 1 /* the host's interface version is not served */
 #define ACTIVATE_BAD_GLOBAL 2  /* a host service the server needs is missing */
 
-/* Activates one server: `local` is the class's own record (a handler table,
- * an instance). Returns one of the ACTIVATE_ codes. */
+/* Activates one server: `local` is the class's own record, owned by the host:
+ * for "ItemMotionHandler" the HandlerTable the module fills (valid for the
+ * call; the host keeps the function pointers), for "ItemMotionInterface" the
+ * instance whose panel opens (valid until the instance's destroy). `global`
+ * is the host's, valid while the module is loaded. Returns one of the
+ * ACTIVATE_ codes. */
 typedef int32_t(HOST_CALL ActivateFunc)(int32_t version, GlobalFunc *global, void *local);
 
+/* The descriptor, the server table and its texts are the module's, valid from
+ * loading until unloading. */
 typedef struct ServerEntry {
   const char *className;  /* zero-terminated; null ends the table */
   const char *serverName; /* zero-terminated */
@@ -37,9 +43,10 @@ typedef struct ModuleDescriptor {
   uint32_t syncWord;      /* MODULE_SYNC_WORD */
   uint32_t systemVersion; /* MODULE_SYSTEM_VERSION */
   uint32_t machineType;   /* MODULE_MACHINE_TYPE */
-  /* Called once after loading; a nonzero result means the module is usable. */
+  /* Called once after loading, before any activation; a nonzero result means
+   * the module is usable. */
   int32_t(HOST_CALL *startup)(void);
-  /* Called once before unloading. */
+  /* Called once before unloading, after the last call into any instance. */
   void(HOST_CALL *shutdown)(void);
   /* First entry of the server table, owned by the module. */
   const ServerEntry *servers;

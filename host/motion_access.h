@@ -1,4 +1,8 @@
-/* The record handed to a motion handler's evaluate: one target item at one time. */
+/* The record handed to a motion handler's evaluate: one target item at one time.
+ * The host owns it; it lives for that one evaluate call. Once evaluate returns
+ * it is dead: the record, and its getParam and setParam, may not be kept or
+ * called (the stand-in host answers such a call harmlessly and reports a
+ * violation). Its functions are called on the thread that called evaluate. */
 #ifndef VESTROW_HOST_MOTION_ACCESS_H
 #define VESTROW_HOST_MOTION_ACCESS_H
 

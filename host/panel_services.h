@@ -90,6 +90,13 @@ typedef struct ControlDesc {
 /* The panel's openPanel flags the module passes. */
 #define PANEL_OPEN_FLAGS 7
 
+/* A panel and its controls are the toolkit's, from createPanel and
+ * createControl until destroyPanel: no handle may be used after it. Texts
+ * handed to the toolkit (titles, labels, descriptors' lists) are the caller's
+ * and copied during the call. The toolkit calls the module's callbacks on
+ * the host's thread, inside a call of the module's: a draw callback inside its
+ * drawControl or while the panel is open, an event callback only while the
+ * panel is open, inside openPanel. */
 typedef struct Panel Panel; /* owned by the toolkit */
 typedef struct PanelControl PanelControl;
 

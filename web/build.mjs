@@ -26,16 +26,13 @@ await esbuild.build({
 });
 for (const page of ['page.html', 'studio.html']) fs.copyFileSync(path.join(here, 'src', page), path.join(outDir, page));
 
-// The script and style stand inside <script> and <style> elements of the page.
-const forbidden = [
-  ['viewer.js', /<\/script|<!--/i],
-  ['viewer.css', /<\/style/i],
-  ['studio.js', /<\/script|<!--/i],
-  ['studio.css', /<\/style/i],
-];
-for (const [name, pattern] of forbidden) {
-  const text = fs.readFileSync(path.join(outDir, name), 'utf8');
-  const found = text.match(pattern);
+// Each script and style stands inside a <script> or <style> element of its
+// page: what would end that element early may not stand in it.
+const endsItsElement = { '.js': /<\/script|<!--/i, '.css': /<\/style/i };
+for (const name of fs.readdirSync(outDir).sort()) {
+  const pattern = endsItsElement[path.extname(name)];
+  if (!pattern) continue;
+  const found = fs.readFileSync(path.join(outDir, name), 'utf8').match(pattern);
   if (found) {
     console.error(`build.mjs: ${name} holds "${found[0]}", which would end its element in the page`);
     process.exit(1);

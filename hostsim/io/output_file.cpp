@@ -9,6 +9,7 @@
 
 #include "hostsim/io/pending_files.h"
 #include "hostsim/io/unique_file.h"
+#include "hostsim/io/whole_transfer.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -84,8 +85,7 @@ void keepAttributes(const std::string &from, const std::string &to) {
 }
 
 int writeSome(int fd, const char *data, size_t size) {
-  unsigned chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
-  return _write(fd, data, chunk);
+  return _write(fd, data, static_cast<unsigned>(size));
 }
 
 bool syncFile(int fd) {
@@ -149,8 +149,8 @@ bool isReadOnly(const std::string &path, unsigned mode) {
   return access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM);
 }
 
-int writeSome(int fd, const char *data, size_t size) {
-  return static_cast<int>(::write(fd, data, size > (1u << 30) ? (1u << 30) : size));
+ssize_t writeSome(int fd, const char *data, size_t size) {
+  return ::write(fd, data, size);
 }
 
 bool syncFile(int fd) {
@@ -290,14 +290,10 @@ void OutputFile::flush() {
 }
 
 void OutputFile::writeOut(const char *data, size_t size) {
-  while (size > 0) {
-    int n = writeSome(fd_, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail(errorText(n < 0 ? errno : ENOSPC));
-    data += n;
-    size -= static_cast<size_t>(n);
-    written_ += static_cast<uint64_t>(n);
-  }
+  Transfer t = transferWhole(
+      size, [&](size_t at, size_t chunk) { return writeSome(fd_, data + at, chunk); });
+  written_ += t.done;
+  if (!t.whole(size)) fail(errorText(t.error != 0 ? t.error : ENOSPC));
   if (kind_ == Kind::Replace && written_ - writebackFrom_ >= kWritebackStretch) {
     startWriteback(fd_, writebackFrom_, written_);
     writebackFrom_ = written_;

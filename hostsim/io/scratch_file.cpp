@@ -5,6 +5,7 @@
 
 #include "hostsim/io/output_error.h"
 #include "hostsim/io/unique_file.h"
+#include "hostsim/io/whole_transfer.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -33,22 +34,17 @@ ScratchFile::~ScratchFile() {
 
 void ScratchFile::append(const void *data, size_t size) {
   const char *bytes = static_cast<const char *>(data);
-  size_t left = size;
 #ifdef _WIN32
   if (_lseeki64(fd_, static_cast<__int64>(size_), SEEK_SET) < 0) fail(errno);
 #endif
-  while (left > 0) {
-    size_t chunk = left > (1u << 30) ? (1u << 30) : left;
+  Transfer t = transferWhole(size, [&](size_t at, size_t chunk) {
 #ifdef _WIN32
-    int n = _write(fd_, bytes, static_cast<unsigned>(chunk));
+    return _write(fd_, bytes + at, static_cast<unsigned>(chunk));
 #else
-    ssize_t n = pwrite(fd_, bytes, chunk, static_cast<off_t>(size_ + (size - left)));
+    return pwrite(fd_, bytes + at, chunk, static_cast<off_t>(size_ + at));
 #endif
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail(n < 0 ? errno : ENOSPC);
-    bytes += n;
-    left -= static_cast<size_t>(n);
-  }
+  });
+  if (!t.whole(size)) fail(t.error != 0 ? t.error : ENOSPC);
   size_ += size;
 }
 
@@ -59,19 +55,14 @@ void ScratchFile::readAt(uint64_t offset, void *data, size_t size) const {
   std::lock_guard<std::mutex> lock(positionLock_);
   if (_lseeki64(fd_, static_cast<__int64>(offset), SEEK_SET) < 0) fail(errno);
 #endif
-  while (size > 0) {
-    size_t chunk = size > (1u << 30) ? (1u << 30) : size;
+  Transfer t = transferWhole(size, [&](size_t at, size_t chunk) {
 #ifdef _WIN32
-    int n = _read(fd_, bytes, static_cast<unsigned>(chunk));
+    return _read(fd_, bytes + at, static_cast<unsigned>(chunk));
 #else
-    ssize_t n = pread(fd_, bytes, chunk, static_cast<off_t>(offset));
+    return pread(fd_, bytes + at, chunk, static_cast<off_t>(offset + at));
 #endif
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail(n < 0 ? errno : EIO);
-    bytes += n;
-    offset += static_cast<uint64_t>(n);
-    size -= static_cast<size_t>(n);
-  }
+  });
+  if (!t.whole(size)) fail(t.error != 0 ? t.error : EIO);
 }
 
 void ScratchFile::fail(int error) const {

@@ -45,8 +45,9 @@ SliderGroove sliderGroove(const ToolkitControl &c) {
 }
 
 intptr_t sliderValueAt(const ToolkitControl &c, int32_t x) {
-  auto lowest = static_cast<double>(c.desc.word[1]);
-  auto highest = static_cast<double>(c.desc.word[2]);
+  ToolkitControl::Range range = c.sliderRange();
+  auto lowest = static_cast<double>(range.lowest);
+  auto highest = static_cast<double>(range.highest);
   SliderGroove groove = sliderGroove(c);
   if (!(highest > lowest) || groove.x1 <= groove.x0) return c.intValue;
   double t = static_cast<double>(x - groove.x0) / (groove.x1 - groove.x0);

@@ -268,8 +268,9 @@ void drawControl(Canvas &c, PanelToolkit &toolkit, ToolkitControl &ctl) {
     case ControlKind::MiniSlider: {
       PanelRect number = sliderField(ctl);
       field(c, std::to_string(ctl.intValue), number.x, number.y, number.w, true, false);
-      double lowest = static_cast<double>(ctl.desc.word[1]);
-      double highest = static_cast<double>(ctl.desc.word[2]);
+      ToolkitControl::Range range = ctl.sliderRange();
+      double lowest = static_cast<double>(range.lowest);
+      double highest = static_cast<double>(range.highest);
       SliderGroove groove = sliderGroove(ctl);
       int32_t gx0 = groove.x0, gx1 = groove.x1;
       int32_t gy = y + kRowHeight / 2;

@@ -94,6 +94,14 @@ struct ToolkitControl {
   void *userData = nullptr;
   int32_t mouseX = 0, mouseY = 0;
 
+  // A slider's range, as its descriptor gives it (DESC_RANGE: width, minimum,
+  // maximum); one whose maximum is not above its minimum keeps any value.
+  struct Range {
+    intptr_t lowest = 0, highest = 0;
+    bool bounds() const { return highest > lowest; }
+  };
+  Range sliderRange() const { return {desc.word[1], desc.word[2]}; }
+
   bool holdsFloat() const { return kind == ControlKind::Float; }
   bool holdsValue() const {
     return kind != ControlKind::Text && kind != ControlKind::Button && kind != ControlKind::Area;

@@ -254,9 +254,11 @@ std::string PanelUser::set(ToolkitControl &c, const std::string &value) {
       if (!parseWhole(v, number)) {
         throw Fault(describeControl(c) + " takes a whole number, not \"" + v + "\"");
       }
-      long long lowest = static_cast<long long>(c.desc.word[1]);
-      long long highest = static_cast<long long>(c.desc.word[2]);
-      if (highest > lowest) number = std::min(std::max(number, lowest), highest);
+      ToolkitControl::Range range = c.sliderRange();
+      if (range.bounds()) {
+        number = std::min(std::max(number, static_cast<long long>(range.lowest)),
+                          static_cast<long long>(range.highest));
+      }
       c.intValue = static_cast<intptr_t>(number);
       break;
     }

@@ -59,16 +59,20 @@ double handleTangent(double dt, double dv, double span) {
   return dt != 0 ? dv / dt * span : 0.0;
 }
 
-// Key k's outgoing and incoming tangents, inline where the spans beside the
-// key use them (every TCB or Hermite span's value needs two).
-[[gnu::always_inline]] inline double outTangentOf(const std::vector<Key> &keys, size_t k) {
+// Key k's tangent on `side`, inline where the spans beside the key use it
+// (every TCB or Hermite span's value needs two).
+[[gnu::always_inline]] inline double tangentOf(const std::vector<Key> &keys, size_t k,
+                                               Envelope::Side side) {
   size_t n = keys.size();
   if (n < 2 || k >= n) return 0.0;
   const Key &key = keys[k];
+  bool out = side == Envelope::Side::Out;
   bool first = k == 0;
   bool last = k + 1 == n;
-  // The span the tangent reaches into, and the neighbour values on each side.
-  double spanOut = last ? key.time_s - keys[k - 1].time_s : keys[k + 1].time_s - key.time_s;
+  // The span the tangent reaches into: on its own side, or the other one at
+  // an end key, which has none on that side; and the neighbour values on each side.
+  bool spanAfter = out ? !last : first;
+  double span = spanAfter ? keys[k + 1].time_s - key.time_s : key.time_s - keys[k - 1].time_s;
   double d0 = first ? 0.0 : key.value - keys[k - 1].value;
   double d1 = last ? 0.0 : keys[k + 1].value - key.value;
   switch (key.shape) {
@@ -76,64 +80,31 @@ double handleTangent(double dt, double dv, double span) {
       return 0.0;
     case SHAPE_HERMITE:
     case SHAPE_BEZIER_1D:
-      return key.p[4];
+      return out ? key.p[4] : key.p[3];
     case SHAPE_BEZIER_2D:
-      return handleTangent(key.p[2], key.p[3], spanOut);
+      // The handle on that side: incoming time and value offsets, then outgoing.
+      return out ? handleTangent(key.p[2], key.p[3], span)
+                 : handleTangent(key.p[0], key.p[1], span);
     case SHAPE_LINEAR:
       if (first) return d1;
       if (last) return d0;
-      return spanOut / (keys[k + 1].time_s - keys[k - 1].time_s) * (d0 + d1);
-    default: {  // TCB
+      return span / (keys[k + 1].time_s - keys[k - 1].time_s) * (d0 + d1);
+    default: {  // TCB: continuity weighs the two sides the other way round for the incoming tangent
       double t = key.p[0], c = key.p[1], b = key.p[2];
-      double a0 = (1 - t) * (1 + c) * (1 + b);
-      double b0 = (1 - t) * (1 - c) * (1 - b);
+      double cPlus = 1 + c, cMinus = 1 - c;
+      double a0 = (1 - t) * (out ? cPlus : cMinus) * (1 + b);
+      double b0 = (1 - t) * (out ? cMinus : cPlus) * (1 - b);
       if (first) return b0 * d1;
       if (last) return a0 * d0;
-      return spanOut / (keys[k + 1].time_s - keys[k - 1].time_s) * (a0 * d0 + b0 * d1);
-    }
-  }
-}
-
-[[gnu::always_inline]] inline double inTangentOf(const std::vector<Key> &keys, size_t k) {
-  size_t n = keys.size();
-  if (n < 2 || k >= n) return 0.0;
-  const Key &key = keys[k];
-  bool first = k == 0;
-  bool last = k + 1 == n;
-  double spanIn = first ? keys[1].time_s - key.time_s : key.time_s - keys[k - 1].time_s;
-  double d0 = first ? 0.0 : key.value - keys[k - 1].value;
-  double d1 = last ? 0.0 : keys[k + 1].value - key.value;
-  switch (key.shape) {
-    case SHAPE_STEPPED:
-      return 0.0;
-    case SHAPE_HERMITE:
-    case SHAPE_BEZIER_1D:
-      return key.p[3];
-    case SHAPE_BEZIER_2D:
-      return handleTangent(key.p[0], key.p[1], spanIn);
-    case SHAPE_LINEAR:
-      if (last) return d0;
-      if (first) return d1;
-      return spanIn / (keys[k + 1].time_s - keys[k - 1].time_s) * (d0 + d1);
-    default: {  // TCB
-      double t = key.p[0], c = key.p[1], b = key.p[2];
-      double a0 = (1 - t) * (1 - c) * (1 + b);
-      double b0 = (1 - t) * (1 + c) * (1 - b);
-      if (last) return a0 * d0;
-      if (first) return b0 * d1;
-      return spanIn / (keys[k + 1].time_s - keys[k - 1].time_s) * (a0 * d0 + b0 * d1);
+      return span / (keys[k + 1].time_s - keys[k - 1].time_s) * (a0 * d0 + b0 * d1);
     }
   }
 }
 
 }  // namespace
 
-double Envelope::outTangent(size_t k) const {
-  return outTangentOf(keys, k);
-}
-
-double Envelope::inTangent(size_t k) const {
-  return inTangentOf(keys, k);
+double Envelope::tangent(size_t k, Side side) const {
+  return tangentOf(keys, k, side);
 }
 
 [[gnu::always_inline]] inline size_t Envelope::keyAtOrAfter(double t) const {
@@ -177,8 +148,10 @@ double Envelope::valueAt(double t) const {
     case BEHAVIOR_RESET:
       return 0.0;
     case BEHAVIOR_LINEAR:
-      if (t < ts) return firstKey.value + (t - ts) * outTangentOf(keys, 0) / (keys[1].time_s - ts);
-      return lastKey.value + (t - te) * inTangentOf(keys, n - 1) / (te - keys[n - 2].time_s);
+      if (t < ts)
+        return firstKey.value + (t - ts) * tangentOf(keys, 0, Side::Out) / (keys[1].time_s - ts);
+      return lastKey.value +
+             (t - te) * tangentOf(keys, n - 1, Side::In) / (te - keys[n - 2].time_s);
     case BEHAVIOR_REPEAT:
     case BEHAVIOR_OSCILLATE:
     case BEHAVIOR_OFFSET_REPEAT: {
@@ -223,7 +196,7 @@ double Envelope::valueAt(double t) const {
         y1 = a.value + a.p[3];
       } else {
         x1 = a.time_s + span / 3;
-        y1 = a.value + outTangentOf(keys, k - 1) / 3;
+        y1 = a.value + tangentOf(keys, k - 1, Side::Out) / 3;
       }
       double x2 = b.time_s + b.p[0];
       double y2 = b.value + b.p[1];
@@ -233,7 +206,8 @@ double Envelope::valueAt(double t) const {
       return bezier(s, a.value, y1, y2, b.value);
     }
     default:
-      return hermite(u, a.value, b.value, outTangentOf(keys, k - 1), inTangentOf(keys, k));
+      return hermite(u, a.value, b.value, tangentOf(keys, k - 1, Side::Out),
+                     tangentOf(keys, k, Side::In));
   }
 }
 

@@ -69,10 +69,11 @@ struct Envelope {
   // before the first key and after the last as `pre` and `post` say, between
   // keys by the shape of the span.
   double valueAt(double t) const;
-  // Key k's incoming and outgoing tangents (slope times the span's length)
-  // as the spans beside it use them.
-  double inTangent(size_t k) const;
-  double outTangent(size_t k) const;
+  // Key k's tangent on one side (slope times the span's length), as the span
+  // on that side uses it: In for the span that ends at the key, Out for the
+  // one that starts there.
+  enum class Side { In, Out };
+  double tangent(size_t k, Side side) const;
   // A one-key envelope: a constant channel.
   static Envelope constant(double value);
 

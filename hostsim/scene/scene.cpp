@@ -1,8 +1,9 @@
 #include "hostsim/scene/scene.h"
 
 #include <cstdio>
-#include <stdexcept>
 #include <type_traits>
+
+#include "hostsim/diagnostics.h"
 
 namespace hostsim {
 
@@ -72,8 +73,8 @@ ItemId Scene::addWithId(ItemId id, ItemKind kind, std::string name, ItemId paren
   if (!positions_.insert(id, position)) {
     char hex[12];
     std::snprintf(hex, sizeof hex, "%08x", id);
-    throw std::invalid_argument(id == 0 ? std::string("an item needs an id other than 0")
-                                        : std::string("a second item with id ") + hex);
+    throw Fault(id == 0 ? std::string("an item needs an id other than 0")
+                        : std::string("a second item with id ") + hex);
   }
   Item item;
   item.id = id;

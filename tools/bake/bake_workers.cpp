@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -84,7 +83,7 @@ void BakeInWorkers::giveJob(Worker &worker) {
   job.sceneSize = text.size();
   if (!lines.whole()) {
     if (!session_.sceneVersion())
-      throw std::logic_error("a bake of a scene kept in part, from no file");
+      throw hostsim::Fault("a bake of a scene kept in part, from no file");
     job.sceneFromFile = true;
     job.sceneSize = session_.sceneVersion()->size;
     job.sceneWritten = session_.sceneVersion()->written;
@@ -135,9 +134,9 @@ void BakeInWorkers::run(CsvBakeWriter *csv, const std::vector<BakeOutput *> &out
   }
   bool motionTaken = !outputs.empty() || (csv && !sends_.csv);
   if (motionTaken && !sends_.motion) {
-    throw std::logic_error("bake workers asked for no motion, and an output takes it");
+    throw hostsim::Fault("bake workers asked for no motion, and an output takes it");
   }
-  if (sends_.csv && !csv) throw std::logic_error("bake workers asked for rows nobody takes");
+  if (sends_.csv && !csv) throw hostsim::Fault("bake workers asked for rows nobody takes");
   receive(csv, outputs, progress);
   for (Worker &worker : workers_) finished(worker);
   if (csv) csv->finish();

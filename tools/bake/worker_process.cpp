@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "hostsim/io/unique_file.h"
+#include "hostsim/io/whole_transfer.h"
 #include "tools/commands.h"
 
 #ifdef _WIN32
@@ -224,15 +225,7 @@ void makePipe(int ends[2]) {
 }
 
 bool readAll(int fd, void *data, size_t size) {
-  char *bytes = static_cast<char *>(data);
-  while (size > 0) {
-    ssize_t n = ::read(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  return hostsim::readWhole(fd, data, size).whole(size);
 }
 
 // Writes with SIGPIPE held back: a reader gone is a false, not the end of
@@ -242,18 +235,7 @@ bool writeAll(int fd, const void *data, size_t size) {
   sigemptyset(&pipeSignal);
   sigaddset(&pipeSignal, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
-  const char *bytes = static_cast<const char *>(data);
-  bool ok = true;
-  while (size > 0) {
-    ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    bytes += n;
-    size -= static_cast<size_t>(n);
-  }
+  bool ok = hostsim::writeWhole(fd, data, size).whole(size);
   if (!ok) {
     // The signal the failed write raised is taken here, before it is let through.
     sigset_t pending;

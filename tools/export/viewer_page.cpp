@@ -1,7 +1,6 @@
 #include "tools/export/viewer_page.h"
 
-#include <stdexcept>
-
+#include "hostsim/diagnostics.h"
 #include "tools/export/base64.h"
 
 namespace tools {
@@ -60,7 +59,7 @@ std::string filledTemplate(const std::string &page,
   for (const auto &[mark, content] : parts) {
     size_t found = page.find(mark, at);
     if (found == std::string::npos)
-      throw std::logic_error(std::string("page template lacks ") + mark);
+      throw hostsim::Fault(std::string("page template lacks ") + mark);
     filled.append(page, at, found - at);
     filled += content;
     at = found + std::string(mark).size();

@@ -91,8 +91,8 @@ std::string whatItTakes(hostsim::PanelToolkit &toolkit, const hostsim::ToolkitCo
       return "set or pick: an item's name (" + std::to_string(count) + " in the list)";
     }
     case hostsim::ControlKind::MiniSlider:
-      return "set: a whole number, " + std::to_string(c.desc.word[1]) + " to " +
-             std::to_string(c.desc.word[2]);
+      return "set: a whole number, " + std::to_string(c.sliderRange().lowest) + " to " +
+             std::to_string(c.sliderRange().highest);
     case hostsim::ControlKind::Float:
       return "set: a number";
     case hostsim::ControlKind::Bool:

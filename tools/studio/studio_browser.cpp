@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hostsim/diagnostics.h"
+#include "hostsim/io/whole_transfer.h"
 
 extern char **environ;
 
@@ -38,7 +39,7 @@ std::string privateFolder() {
 void writePrivateFile(const std::string &path, const std::string &text) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (fd < 0) throw hostsim::Fault("cannot write " + path + ": " + std::strerror(errno));
-  bool whole = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  bool whole = hostsim::writeWhole(fd, text.data(), text.size()).whole(text.size());
   ::close(fd);
   if (!whole) throw hostsim::Fault("cannot write " + path);
 }

@@ -98,7 +98,6 @@ int32_t StudioPanelDriver::run(hostsim::ToolkitPanel &panel,
       next->answer(answer);
       if (!ends) continue;
       lines_.push_back("cancel");
-      closedByQuit_ = true;
       current_ = nullptr;
       return 0;
     }
@@ -122,7 +121,6 @@ int32_t StudioPanelDriver::run(hostsim::ToolkitPanel &panel,
     }
     if (quitDuringDialog_) {
       lines_.push_back("cancel");
-      closedByQuit_ = true;
       current_ = nullptr;
       return 0;
     }

@@ -54,7 +54,6 @@ class StudioPanelDriver {
   // The request that closed the panel, left for the studio to answer once it
   // has shown the new motion; null when a quit closed it.
   std::shared_ptr<HostQueue::Pending> closingRequest() const { return current_; }
-  bool closedByQuit() const { return closedByQuit_; }
   // The actions done, as lines of a panel script; the closing ok or cancel
   // is the last line once the panel closed.
   const std::vector<std::string> &lines() const { return lines_; }
@@ -96,7 +95,6 @@ class StudioPanelDriver {
   size_t messagesSeen_ = 0;
   unsigned version_ = 0;
   bool quitDuringDialog_ = false;
-  bool closedByQuit_ = false;
 };
 
 }  // namespace tools

@@ -4,9 +4,9 @@
 #include <sys/random.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <vector>
 
+#include "hostsim/io/whole_transfer.h"
 #include "tools/commands.h"
 
 namespace tools {
@@ -14,28 +14,17 @@ namespace tools {
 namespace {
 
 bool fromGetrandom(unsigned char *out, size_t size) {
-  size_t got = 0;
-  while (got < size) {
-    ssize_t n = getrandom(out + got, size - got, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    got += static_cast<size_t>(n);
-  }
-  return true;
+  hostsim::Transfer t = hostsim::transferWhole(
+      size, [&](size_t at, size_t chunk) { return getrandom(out + at, chunk, 0); });
+  return t.whole(size);
 }
 
 bool fromUrandom(unsigned char *out, size_t size) {
   int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  size_t got = 0;
-  while (got < size) {
-    ssize_t n = read(fd, out + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
+  bool whole = hostsim::readWhole(fd, out, size).whole(size);
   close(fd);
-  return got == size;
+  return whole;
 }
 
 }  // namespace

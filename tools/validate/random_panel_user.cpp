@@ -31,7 +31,8 @@ bool RandomPanelUser::answerFileRequest(std::string &path) {
 
 std::string RandomPanelUser::number(const hostsim::ToolkitControl &control) {
   if (control.kind == hostsim::ControlKind::MiniSlider) {
-    const int64_t low = control.desc.word[1], high = control.desc.word[2];
+    const hostsim::ToolkitControl::Range range = control.sliderRange();
+    const int64_t low = range.lowest, high = range.highest;
     const int64_t span = high >= low ? high - low + 1 : 1;
     // Now and then a step past either end, which the slider keeps to its range.
     const int64_t value =

@@ -5,12 +5,7 @@
 // item; the legend switches any curve on and off.
 import uPlot from 'uplot';
 import 'uplot/dist/uPlot.min.css';
-import { degreesPerRadian } from './data.js';
-
-const channelNames = ['X', 'Y', 'Z', 'H', 'P', 'B'];
-const channelColors = ['#e5534b', '#57ab5a', '#539bf5', '#e0823d', '#b083f0', '#39c5bb'];
-const sourceColors = ['#f2cc60', '#f47067', '#6cb6ff', '#8ddb8c', '#dcbdfb', '#f69d50'];
-const bandColors = ['rgba(240,160,64,0.13)', 'rgba(76,195,217,0.13)'];
+import { channelNames, degreesPerRadian, isAngleChannel, pageColors } from './constants.js';
 
 export class Curves {
   constructor(container, model) {
@@ -59,13 +54,14 @@ export class Curves {
       : `${item.name}: its channels (no Vestrow instance drives it)`;
     const series = [{ label: 'frame' }];
     const data = [this.frames];
+    const colors = pageColors();
     channelNames.forEach((name, c) => {
       const values = item.motionAt.channel(c);
-      if (c >= 3) for (let k = 0; k < values.length; k++) values[k] *= degreesPerRadian;
+      if (isAngleChannel(c)) for (let k = 0; k < values.length; k++) values[k] *= degreesPerRadian;
       series.push({
-        label: `${name}${c >= 3 ? ' \u00B0' : ''}`,
-        scale: c < 3 ? 'units' : 'degrees',
-        stroke: channelColors[c],
+        label: `${name}${isAngleChannel(c) ? ' \u00B0' : ''}`,
+        scale: isAngleChannel(c) ? 'degrees' : 'units',
+        stroke: colors.channels[c],
         width: 2,
         points: { show: false },
         show: !lanes.length || drivenChannels.has(name),
@@ -80,8 +76,8 @@ export class Curves {
         const drives = read.drives.map((d) => `${d.target} (event ${d.event})`).join(', ');
         series.push({
           label: `${source.label} \u2192 ${drives}`,
-          scale: ['X', 'Y', 'Z'].includes(source.channel) ? 'units' : 'degrees',
-          stroke: sourceColors[s++ % sourceColors.length],
+          scale: isAngleChannel(channelNames.indexOf(source.channel)) ? 'degrees' : 'units',
+          stroke: colors.sources[s++ % colors.sources.length],
           width: 1.5,
           dash: [6, 4],
           points: { show: false },
@@ -98,9 +94,9 @@ export class Curves {
       series,
       scales: { x: { time: false, range: [first, Math.max(last, first + 1)] } },
       axes: [
-        { stroke: '#9ba1aa', grid: { stroke: '#2c2f34' }, ticks: { stroke: '#2c2f34' }, label: 'frame' },
-        { scale: 'units', stroke: '#9ba1aa', grid: { stroke: '#2c2f34' }, ticks: { stroke: '#2c2f34' }, label: 'units (X Y Z)' },
-        { scale: 'degrees', side: 1, stroke: '#9ba1aa', grid: { show: false }, ticks: { stroke: '#2c2f34' }, label: 'degrees (H P B)' },
+        { stroke: colors.axis, grid: { stroke: colors.grid }, ticks: { stroke: colors.grid }, label: 'frame' },
+        { scale: 'units', stroke: colors.axis, grid: { stroke: colors.grid }, ticks: { stroke: colors.grid }, label: 'units (X Y Z)' },
+        { scale: 'degrees', side: 1, stroke: colors.axis, grid: { show: false }, ticks: { stroke: colors.grid }, label: 'degrees (H P B)' },
       ],
       legend: { live: true },
       cursor: { drag: { x: false, y: false } },
@@ -130,6 +126,7 @@ export class Curves {
 }
 
 function drawBands(u, events) {
+  const colors = pageColors();
   const ctx = u.ctx;
   const { top, height, left, width } = u.bbox;
   ctx.save();
@@ -141,9 +138,9 @@ function drawBands(u, events) {
   events.forEach((e, i) => {
     const x0 = u.valToPos(e.from, 'x', true);
     const x1 = e.endless ? left + width : u.valToPos(e.to, 'x', true);
-    ctx.fillStyle = bandColors[i % bandColors.length];
+    ctx.fillStyle = colors.bands[i % colors.bands.length];
     ctx.fillRect(x0, top, x1 - x0, height);
-    ctx.fillStyle = '#9ba1aa';
+    ctx.fillStyle = colors.axis;
     ctx.fillText(`event ${e.number}`, Math.max(x0, left) + 4 * devicePixelRatio, top + 3 * devicePixelRatio);
   });
   ctx.restore();

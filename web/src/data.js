@@ -30,10 +30,8 @@
 //   paths: { item index: world X Y Z per frame, in glTF's frame, float32 }
 // Arrays of numbers travel as base64 of little-endian IEEE 754 doubles (the
 // paths: floats), every bit kept, and are decoded when first asked for.
+import { channelNames, degreesPerRadian, isAngleChannel } from './constants.js';
 
-const channelNames = ['X', 'Y', 'Z', 'H', 'P', 'B'];
-// As the command's CSV turns radians into degrees.
-export const degreesPerRadian = 180 / Math.PI;
 const littleEndian = new Uint8Array(new Float64Array([1]).buffer)[7] === 0x3f;
 
 // Uint8Array.fromBase64 where the browser has it; atob is some five times
@@ -96,7 +94,7 @@ export function viewerModel(document, gltfBytes) {
       const item = model.items[source.item];
       const own = () => {
         const values = item.motionAt.channel(c);
-        if (c >= 3) for (let k = 0; k < values.length; k++) values[k] *= degreesPerRadian;
+        if (isAngleChannel(c)) for (let k = 0; k < values.length; k++) values[k] *= degreesPerRadian;
         return values;
       };
       source.valuesOf = series.sources[s] === null ? own : lazyNumbers(series.sources, s);

@@ -4,6 +4,7 @@
 // overlap marked; the strip that drives at the current frame lights up;
 // events that are never active stand apart, with why; inspect's warnings
 // stand beside the lane.
+import { niceStep } from './constants.js';
 
 const arrow = '\u2190';
 
@@ -36,13 +37,6 @@ function stack(intervals) {
     rowEnds[row] = to;
     return row;
   });
-}
-
-function niceFrameStep(span) {
-  const raw = span / 8;
-  const power = 10 ** Math.floor(Math.log10(Math.max(raw, 1)));
-  for (const m of [1, 2, 5, 10]) if (m * power >= raw) return m * power;
-  return 10 * power;
 }
 
 export class Lanes {
@@ -86,7 +80,8 @@ export class Lanes {
     const track = document.createElement('div');
     track.className = 'ruler-track';
     const { first, last } = this.model.frames;
-    const step = niceFrameStep(last - first);
+    // About eight ticks, a whole frame apart at the least.
+    const step = niceStep(last - first, 8, 1);
     for (let f = Math.ceil(first / step) * step; f <= last; f += step) {
       const tick = document.createElement('span');
       tick.className = 'tick';

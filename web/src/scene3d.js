@@ -7,19 +7,28 @@
 import * as THREE from 'three';
 import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
+import { niceStep, pageColors } from './constants.js';
 
+// The scene's colours, as the stylesheet sets them: the axes X Y Z in their
+// channels' colours.
 const colors = {
-  background: 0x1b1c1f,
-  x: 0xe5534b,
-  y: 0x57ab5a,
-  z: 0x539bf5,
-  bone: 0x9cc9e8,
-  camera: 0xd4d4d4,
-  light: 0xf5d76e,
-  drivenPath: 0xf0a040,
-  sourcePath: 0x4cc3d9,
-  selected: 0xffffff,
-  highlight: 0x6a4a14,
+  get background() { return pageColors().background; },
+  get x() { return pageColors().channels[0]; },
+  get y() { return pageColors().channels[1]; },
+  get z() { return pageColors().channels[2]; },
+  get bone() { return pageColors().bone; },
+  get camera() { return pageColors().camera; },
+  get light() { return pageColors().light; },
+  get drivenPath() { return pageColors().driven; },
+  get sourcePath() { return pageColors().source; },
+  get selected() { return pageColors().selected; },
+  get label() { return pageColors().label; },
+  get floor() { return pageColors().floor; },
+  get floorLines() { return pageColors().floorLines; },
+  get highlight() { return pageColors().highlight; },
+  get sky() { return pageColors().sky; },
+  get ground() { return pageColors().ground; },
+  get sun() { return pageColors().sun; },
 };
 
 // Segments as pairs of points, all of one colour.
@@ -124,13 +133,6 @@ function lightIcon(size, type, cone) {
   return lineSegments(points, colors.light);
 }
 
-function niceStep(span) {
-  const raw = span / 10;
-  const power = 10 ** Math.floor(Math.log10(raw));
-  for (const m of [1, 2, 5, 10]) if (m * power >= raw) return m * power;
-  return 10 * power;
-}
-
 // Every animated channel of a parsed glTF: the node it moves (its index and
 // object in `nodes`), what it moves, its key times and values.
 async function animationTracks(gltf, nodes) {
@@ -191,8 +193,8 @@ const scratch = [0, 0, 0, 0];
 // The page's own light: the host's lights are not this page's lighting.
 function lighting() {
   const group = new THREE.Group();
-  group.add(new THREE.HemisphereLight(0xdfe6f0, 0x3a3530, 1.6));
-  const sun = new THREE.DirectionalLight(0xffffff, 1.8);
+  group.add(new THREE.HemisphereLight(colors.sky, colors.ground, 1.6));
+  const sun = new THREE.DirectionalLight(colors.sun, 1.8);
   sun.position.set(-0.4, 1, -0.7);
   group.add(sun);
   return group;
@@ -302,9 +304,9 @@ export class SceneView {
     this.camera.position.copy(this.center).addScaledVector(direction, this.radius * 2.6);
     this.controls.target.copy(this.center);
     this.controls.update();
-    const step = niceStep(this.radius * 2.5);
+    const step = niceStep(this.radius * 2.5, 10);
     const size = step * 14;
-    const grid = new THREE.GridHelper(size, 14, 0x4a4d55, 0x303238);
+    const grid = new THREE.GridHelper(size, 14, colors.floor, colors.floorLines);
     grid.position.set(Math.round(this.center.x / step) * step, 0, Math.round(this.center.z / step) * step);
     this.scene.add(grid);
   }
@@ -511,7 +513,7 @@ export class SceneView {
       }
       if (!box) continue;
       taken.push(box);
-      ctx.fillStyle = index === this.selected ? '#ffffff' : item.driven ? '#f0a040' : '#c9ccd3';
+      ctx.fillStyle = index === this.selected ? colors.selected : item.driven ? colors.drivenPath : colors.label;
       ctx.fillText(item.name, box[0] + 2, box[1] + 7);
     }
   }

@@ -2,17 +2,11 @@
 // precision (the host's doubles, each printed as the shortest text that reads
 // back to the same number; degrees as the command's CSV makes them), which
 // event drives it there, and every item of the scene in a list to pick from.
-import { degreesPerRadian } from './data.js';
+import { channelNames, degreesPerRadian, isAngleChannel } from './constants.js';
 import { rateText } from './lanes.js';
 
-const channels = [
-  ['X', ''],
-  ['Y', ''],
-  ['Z', ''],
-  ['H', '\u00B0'],
-  ['P', '\u00B0'],
-  ['B', '\u00B0'],
-];
+// Each channel with its unit's sign.
+const channels = channelNames.map((name, c) => [name, isAngleChannel(c) ? '\u00B0' : '']);
 
 export class Sidebar {
   constructor(container, model, onSelect) {
@@ -98,7 +92,7 @@ export class Sidebar {
     } else {
       const values = item.motionAt(k);
       this.cells.forEach((cell, c) => {
-        cell.textContent = String(c < 3 ? values[c] : values[c] * degreesPerRadian);
+        cell.textContent = String(isAngleChannel(c) ? values[c] * degreesPerRadian : values[c]);
       });
     }
     const lanes = this.model.lanesOf(this.selected);

@@ -1,23 +1,14 @@
 // Cancel in the studio's panel leaves the list as it was before the panel opened.
 import assert from 'node:assert/strict';
 import { strips } from './viewer_page.mjs';
-import { after, before, describe, test } from 'node:test';
-import { clickControl, clickRow, openPanelOf, press, settled, studioSession } from './studio_person.mjs';
+import { describe, test } from 'node:test';
+import { clickControl, clickRow, openPanelOf, press, settled, studioForTests } from './studio_person.mjs';
 
 describe('Cancel in the studio', () => {
-  let session;
-  let dir;
-  let page;
-  let problems;
-  before(async () => {
-    session = await studioSession();
-    ({ dir, page, problems } = session);
-  });
-  after(async () => {
-    await session?.stop();
-  });
+  const session = studioForTests();
 
   test('Cancel closes the panel with the list as it was before it opened', async () => {
+    const { page, problems } = session;
     const versionBefore = await page.evaluate(() => document.getElementById('app').dataset.modelVersion);
     const statusBefore = await page.locator('.studio-status').textContent();
     await openPanelOf(page, 'Follower');

@@ -6,23 +6,14 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { runHost } from './support.mjs';
 import { csvRows, readout, sameValue, scrubTo, strips } from './viewer_page.mjs';
-import { after, before, describe, test } from 'node:test';
-import { clickControl, clickRow, editScript, openPanelOf, openStudio, press, studioSession, typeInto } from './studio_person.mjs';
+import { describe, test } from 'node:test';
+import { clickControl, clickRow, editScript, openPanelOf, openStudio, press, studioForTests, typeInto } from './studio_person.mjs';
 
 describe('an edit in the studio', () => {
-  let session;
-  let dir;
-  let page;
-  let problems;
-  before(async () => {
-    session = await studioSession();
-    ({ dir, page, problems } = session);
-  });
-  after(async () => {
-    await session?.stop();
-  });
+  const session = studioForTests();
 
   test('a person edits the follower in its panel; the lane and the motion follow', async () => {
+    const { dir, page, problems } = session;
     assert.equal(await page.evaluate(() => window.vestrowStudio.ready), true);
     assert.equal((await strips(page, 'Follower')).length, 2);
     const watcher = await openStudio(session.browser, session.studio);
@@ -68,6 +59,7 @@ describe('an edit in the studio', () => {
   });
 
   test('the recorded script replays with the panel command to the same scene', () => {
+    const { dir } = session;
     const recorded = fs.readFileSync(path.join(dir, 'recorded.panel'), 'utf8');
     const actions = recorded.split('\n').filter((line) => line && !line.startsWith('#'));
     assert.deepEqual(actions, editScript.trim().replace('click row 0', 'click y 30').split('\n'));

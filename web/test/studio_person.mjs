@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { launch, watchProblems } from './browser.mjs';
 import { runHost, sceneCopy, sourceDir } from './support.mjs';
 import { startStudio } from './studio_server.mjs';
@@ -17,6 +18,14 @@ export const editScript = ['click row 0', 'press Edit Event', 'set Put frame = 2
 // command playing `editedBy` on the follower, when given) and the example as
 // original.lws, a studio on the copy that records its panel sessions to
 // recorded.panel, and a browser with the studio's page open. stop() ends them all.
+// The session of one test file's tests: started before them, stopped after.
+export function studioForTests(options) {
+  const session = {};
+  before(async () => Object.assign(session, await studioSession(options)));
+  after(async () => session.stop?.());
+  return session;
+}
+
 export async function studioSession({ editedBy } = {}) {
   const session = { dir: fs.mkdtempSync(path.join(process.env.TMPDIR ?? '/tmp', 'vestrow-studio-')) };
   session.scene = sceneCopy(example, session.dir);

@@ -5,23 +5,14 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { strips } from './viewer_page.mjs';
-import { after, before, describe, test } from 'node:test';
-import { clickControl, clickRow, dismissBox, editScript, openPanelOf, press, settled, studioSession, typeInto } from './studio_person.mjs';
+import { describe, test } from 'node:test';
+import { clickControl, clickRow, dismissBox, editScript, openPanelOf, press, settled, studioForTests, typeInto } from './studio_person.mjs';
 
 describe("the module's refusals in the studio", () => {
-  let session;
-  let dir;
-  let page;
-  let problems;
-  before(async () => {
-    session = await studioSession({ editedBy: editScript });
-    ({ dir, page, problems } = session);
-  });
-  after(async () => {
-    await session?.stop();
-  });
+  const session = studioForTests({ editedBy: editScript });
 
   test("the module's refusals show as its boxes (a put frame taken), an eleventh event is not added, a file request opens a dialog", async () => {
+    const { dir, page, problems } = session;
     await openPanelOf(page, 'Follower');
     await clickRow(page, 1);
     await press(page, 'Edit Event');

@@ -4,25 +4,16 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { clickControl, editScript, openPanelOf, press, putFrames, studioSession, typeInto, clickRow } from './studio_person.mjs';
+import { describe, test } from 'node:test';
+import { clickControl, clickRow, editScript, openPanelOf, press, putFrames, studioForTests, typeInto } from './studio_person.mjs';
 import { runHost } from './support.mjs';
 import { strips } from './viewer_page.mjs';
 
 describe('Save in the studio', () => {
-  let session;
-  let dir;
-  let page;
-  let problems;
-  before(async () => {
-    session = await studioSession();
-    ({ dir, page, problems } = session);
-  });
-  after(async () => {
-    await session?.stop();
-  });
+  const session = studioForTests();
 
   test('Save writes the scene that inspect reads with the new list; quitting then asks nothing', async () => {
+    const { dir, page, problems } = session;
     // The edit the script makes, made on the page.
     await openPanelOf(page, 'Follower');
     await clickRow(page, 0);

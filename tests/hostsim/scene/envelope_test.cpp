@@ -2,8 +2,12 @@
 // against values worked out by hand, on small envelopes and on real scenes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <limits>
 #include <random>
 
 #include "hostsim/files/scene_file.h"
@@ -172,8 +176,9 @@ TEST(Envelope, TcbTangentsOfInteriorKeysMatchTheStoredOnes) {
         for (size_t k = 1; k + 1 < channel.keys.size(); ++k) {
           const Key &stored = channel.keys[k];
           if (stored.shape != hostsim::SHAPE_TCB) continue;
-          EXPECT_NEAR(channel.inTangent(k), stored.p[3], 1e-12) << entry.path() << " " << item.name;
-          EXPECT_NEAR(channel.outTangent(k), stored.p[4], 1e-12)
+          EXPECT_NEAR(channel.tangent(k, Envelope::Side::In), stored.p[3], 1e-12)
+              << entry.path() << " " << item.name;
+          EXPECT_NEAR(channel.tangent(k, Envelope::Side::Out), stored.p[4], 1e-12)
               << entry.path() << " " << item.name;
           ++checked;
         }
@@ -268,6 +273,140 @@ TEST(Envelope, AnswersDoNotDependOnWhatWasAskedBefore) {
           << "envelope " << n << " at " << time;
     }
   }
+}
+
+// The incoming and outgoing tangents as two functions, the way they were
+// written before they became one with the side as a parameter; the one
+// function must give their bits, whatever the keys hold.
+namespace reference {
+
+using hostsim::SHAPE_BEZIER_1D;
+using hostsim::SHAPE_BEZIER_2D;
+using hostsim::SHAPE_HERMITE;
+using hostsim::SHAPE_LINEAR;
+using hostsim::SHAPE_STEPPED;
+
+double referenceHandle(double dt, double dv, double span) {
+  return dt != 0 ? dv / dt * span : 0.0;
+}
+
+double referenceOut(const std::vector<Key> &keys, size_t k) {
+  size_t n = keys.size();
+  if (n < 2 || k >= n) return 0.0;
+  const Key &key = keys[k];
+  bool first = k == 0;
+  bool last = k + 1 == n;
+  // The span the tangent reaches into, and the neighbour values on each side.
+  double spanOut = last ? key.time_s - keys[k - 1].time_s : keys[k + 1].time_s - key.time_s;
+  double d0 = first ? 0.0 : key.value - keys[k - 1].value;
+  double d1 = last ? 0.0 : keys[k + 1].value - key.value;
+  switch (key.shape) {
+    case SHAPE_STEPPED:
+      return 0.0;
+    case SHAPE_HERMITE:
+    case SHAPE_BEZIER_1D:
+      return key.p[4];
+    case SHAPE_BEZIER_2D:
+      return referenceHandle(key.p[2], key.p[3], spanOut);
+    case SHAPE_LINEAR:
+      if (first) return d1;
+      if (last) return d0;
+      return spanOut / (keys[k + 1].time_s - keys[k - 1].time_s) * (d0 + d1);
+    default: {  // TCB
+      double t = key.p[0], c = key.p[1], b = key.p[2];
+      double a0 = (1 - t) * (1 + c) * (1 + b);
+      double b0 = (1 - t) * (1 - c) * (1 - b);
+      if (first) return b0 * d1;
+      if (last) return a0 * d0;
+      return spanOut / (keys[k + 1].time_s - keys[k - 1].time_s) * (a0 * d0 + b0 * d1);
+    }
+  }
+}
+
+double referenceIn(const std::vector<Key> &keys, size_t k) {
+  size_t n = keys.size();
+  if (n < 2 || k >= n) return 0.0;
+  const Key &key = keys[k];
+  bool first = k == 0;
+  bool last = k + 1 == n;
+  double spanIn = first ? keys[1].time_s - key.time_s : key.time_s - keys[k - 1].time_s;
+  double d0 = first ? 0.0 : key.value - keys[k - 1].value;
+  double d1 = last ? 0.0 : keys[k + 1].value - key.value;
+  switch (key.shape) {
+    case SHAPE_STEPPED:
+      return 0.0;
+    case SHAPE_HERMITE:
+    case SHAPE_BEZIER_1D:
+      return key.p[3];
+    case SHAPE_BEZIER_2D:
+      return referenceHandle(key.p[0], key.p[1], spanIn);
+    case SHAPE_LINEAR:
+      if (last) return d0;
+      if (first) return d1;
+      return spanIn / (keys[k + 1].time_s - keys[k - 1].time_s) * (d0 + d1);
+    default: {  // TCB
+      double t = key.p[0], c = key.p[1], b = key.p[2];
+      double a0 = (1 - t) * (1 - c) * (1 + b);
+      double b0 = (1 - t) * (1 + c) * (1 - b);
+      if (last) return a0 * d0;
+      if (first) return b0 * d1;
+      return spanIn / (keys[k + 1].time_s - keys[k - 1].time_s) * (a0 * d0 + b0 * d1);
+    }
+  }
+}
+
+}  // namespace reference
+
+// The bits of a number; every NaN alike, since which of two NaNs an
+// operation passes on (and so its sign) is the compiler's choice of operand
+// order, not the code's.
+uint64_t bitsOf(double value) {
+  if (std::isnan(value)) return 0x7ff8000000000000u;
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+TEST(EnvelopeTangents, BothSidesGiveTheBitsOfTheTwoFunctionsTheyReplace) {
+  std::mt19937_64 random(20270102);
+  const double odd[] = {0.0,
+                        -0.0,
+                        1.0,
+                        -1.0,
+                        0.5,
+                        1e-300,
+                        -1e300,
+                        std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::quiet_NaN(),
+                        -std::numeric_limits<double>::quiet_NaN()};
+  std::uniform_real_distribution<double> spread(-3.0, 3.0);
+  // Mostly ordinary numbers, one in eight drawn from the odd ones.
+  auto number = [&]() {
+    return random() % 8 == 0 ? odd[random() % std::size(odd)] : spread(random);
+  };
+  size_t compared = 0;
+  for (int trial = 0; trial < 4000; ++trial) {
+    size_t count = 1 + random() % 5;
+    std::vector<Key> keys;
+    double time = number();
+    for (size_t i = 0; i < count; ++i) {
+      // Times ascending mostly; equal times and odd ones too.
+      time += random() % 6 == 0 ? number() : std::abs(spread(random));
+      std::array<double, 6> p;
+      for (double &v : p) v = number();
+      keys.push_back(key(time, number(), static_cast<int>(random() % 7), p));
+    }
+    Envelope e = envelope(keys);
+    for (size_t k = 0; k <= count; ++k) {
+      ASSERT_EQ(bitsOf(e.tangent(k, Envelope::Side::In)), bitsOf(reference::referenceIn(keys, k)))
+          << "trial " << trial << " key " << k;
+      ASSERT_EQ(bitsOf(e.tangent(k, Envelope::Side::Out)), bitsOf(reference::referenceOut(keys, k)))
+          << "trial " << trial << " key " << k;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 4000u);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <stdexcept>
 #include <vector>
 
+#include "hostsim/diagnostics.h"
 #include "hostsim/files/stored_block.h"
 #include "hostsim/link/host_services.h"
 
@@ -113,8 +113,8 @@ TEST(SceneWalk, WalksKeepTheOrderOfAddingWhateverComesBetween) {
 TEST(SceneWalk, EveryItemHasAnIdOfItsOwn) {
   hostsim::Scene scene;
   ItemId first = scene.addWithId(0x10000000u, ItemKind::Object, "From a file");
-  EXPECT_THROW(scene.addWithId(first, ItemKind::Object, "Again"), std::invalid_argument);
-  EXPECT_THROW(scene.addWithId(0, ItemKind::Object, "None"), std::invalid_argument);
+  EXPECT_THROW(scene.addWithId(first, ItemKind::Object, "Again"), hostsim::Fault);
+  EXPECT_THROW(scene.addWithId(0, ItemKind::Object, "None"), hostsim::Fault);
   // An item added after a file's items takes an id none of them has.
   ItemId added = scene.add(ItemKind::Object, "Added");
   EXPECT_NE(added, first);
