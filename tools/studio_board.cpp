@@ -68,15 +68,26 @@ std::string StudioBoard::claim() {
 }
 
 std::string StudioBoard::takeOver() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  editorKey_ = randomToken(16);
-  editorSeen_ = std::chrono::steady_clock::now();
-  return editorKey_;
+  std::string key;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    editorKey_ = randomToken(16);
+    editorSeen_ = std::chrono::steady_clock::now();
+    key = editorKey_;
+    ++version_;  // the page that edited learns at once that it watches
+  }
+  changed_.notify_all();
+  return key;
 }
 
 void StudioBoard::release(const std::string &key) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (leaseHeld() && sameSecret(key, editorKey_)) editorKey_.clear();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!leaseHeld() || !sameSecret(key, editorKey_)) return;
+    editorKey_.clear();
+    ++version_;
+  }
+  changed_.notify_all();
 }
 
 bool StudioBoard::isEditor(const std::string &key) {

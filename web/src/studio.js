@@ -125,7 +125,11 @@ class Studio {
   async follow() {
     while (!this.stopped) {
       try {
-        await this.apply(await this.api.get(`/api/wait?since=${this.state.version}`));
+        const claims = this.claims;
+        const state = await this.api.get(`/api/wait?since=${this.state.version}`);
+        // A role asked for before this page claimed or took over is old news.
+        if (claims !== this.claims) delete state.role;
+        await this.apply(state);
       } catch (error) {
         if (this.stopped) return;
         await new Promise((resolve) => setTimeout(resolve, 2000));
@@ -242,6 +246,7 @@ class Studio {
       const text = 'Another page edits this scene (perhaps one closed a moment ago). Edit here instead? That page then only watches.';
       if (!(await confirmDrop('Take editing over?', text, 'Edit here'))) return;
     }
+    this.claims = (this.claims ?? 0) + 1;
     this.role = await this.api.claim(this.state.role === 'watcher');
     await this.apply(await this.api.get('/api/state'));
   }

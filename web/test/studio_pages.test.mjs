@@ -1,0 +1,117 @@
+// Pages that die, pages that multiply, and a person's keys: a file request
+// left open by a browser that was killed is shown again to the page that
+// takes editing over; Quit stays reachable over the panel and its dialogs; a
+// duplicated tab watches; Escape cancels the panel, Ctrl+S saves; another
+// program's change to the file and a first Ctrl-C are shown in the page.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { launch, launchKillable, watchProblems } from './browser.mjs';
+import { sceneCopy, sourceDir } from './support.mjs';
+import { startStudio } from './studio_server.mjs';
+
+const example = path.join(sourceDir, 'examples/arm-follow.lws');
+
+async function openStudio(browser, studio) {
+  const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  const problems = watchProblems(page, (url) => url.startsWith(`http://127.0.0.1:${studio.port}/`));
+  await page.goto(studio.url);
+  await page.waitForFunction(() => window.vestrowStudio?.ready === true, null, { timeout: 60_000 });
+  return { page, problems };
+}
+
+async function clickControl(page, name) {
+  const rect = await page.evaluate((wanted) => {
+    const c = window.vestrowStudio.panel.panel.controls.find((entry) => entry.name === wanted);
+    return c.rect ?? { x: c.x, y: c.y, w: c.w, h: c.h };
+  }, name);
+  const image = await page.locator('.panel-picture img').boundingBox();
+  await page.mouse.click(image.x + rect.x + rect.w / 2, image.y + rect.y + rect.h / 2);
+}
+
+async function openPanelOf(page, item) {
+  await page.locator('ul.items li', { hasText: item }).click();
+  await page.locator('button', { hasText: `Open panel of ${item}` }).click();
+  await page.locator('.panel-shade:not([hidden]) .panel-picture img').waitFor();
+  await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
+}
+
+describe('studio pages that die and a person at the keys', () => {
+  let dir;
+  let studio;
+  let browser;
+  before(async () => {
+    dir = fs.mkdtempSync(path.join(process.env.TMPDIR ?? '/tmp', 'vestrow-studio-pages-'));
+    studio = await startStudio([sceneCopy(example, dir)], dir);
+    browser = await launch();
+  });
+  after(async () => {
+    await browser?.close();
+    if (studio) await studio.stop();
+    fs.rmSync(dir, { recursive: true, force: true });
+  });
+
+  test("a file request open in a killed browser is the next editor's to answer; Quit stays reachable", async () => {
+    const doomed = await launchKillable();
+    const first = await openStudio(doomed.browser, studio);
+    await openPanelOf(first.page, 'Follower');
+    await clickControl(first.page, 'Save');
+    await first.page.locator('.studio-dialog', { hasText: 'File' }).waitFor();
+    doomed.kill();
+
+    const { page, problems } = await openStudio(browser, studio);
+    assert.match(await page.locator('.studio-status').textContent(), /watching/);
+    await page.locator('button', { hasText: 'Edit here' }).click();
+    await page.locator('.studio-dialog', { hasText: 'Take editing over?' }).locator('button', { hasText: 'Edit here' }).click();
+    // The module still waits for its file: the dialog is shown again.
+    const dialog = page.locator('.studio-dialog', { hasText: 'File' });
+    await dialog.waitFor();
+    // Quit is above the panel and the dialog.
+    const quit = page.locator('button.studio-quit');
+    assert.equal(await quit.isEnabled(), true);
+    const box = await quit.boundingBox();
+    assert.equal(await page.evaluate(({ x, y }) => document.elementFromPoint(x, y)?.classList.contains('studio-quit'), { x: box.x + box.width / 2, y: box.y + box.height / 2 }), true);
+    await dialog.locator('input').fill('kept.evl');
+    await dialog.locator('button', { hasText: 'OK' }).click();
+    await page.waitForFunction(() => !window.vestrowStudio.panel.busy && !document.querySelector('.dialog-shade'));
+    assert.ok(fs.existsSync(path.join(dir, 'kept.evl')), 'the event list was saved where the new page said');
+    // Escape cancels the panel.
+    await page.locator('.panel-window').focus();
+    await page.keyboard.press('Escape');
+    await page.locator('.panel-shade').waitFor({ state: 'hidden' });
+
+    // A duplicated tab (window.open from the editor) watches.
+    const [copy] = await Promise.all([page.context().waitForEvent('page'), page.evaluate(() => window.open(location.href))]);
+    await copy.waitForFunction(() => window.vestrowStudio?.ready === true, null, { timeout: 60_000 });
+    assert.match(await copy.locator('.studio-status').textContent(), /watching/);
+    assert.doesNotMatch(await page.locator('.studio-status').textContent(), /watching/);
+    await copy.close();
+    await page.close();
+    assert.deepEqual(problems, []);
+  });
+
+  test("a closed editing page leaves editing at once; Ctrl+S saves; the file's change and a first Ctrl-C show", async () => {
+    const { page, problems } = await openStudio(browser, studio);
+    assert.doesNotMatch(await page.locator('.studio-status').textContent(), /watching/, 'the page closed before let editing go');
+    // Ctrl+S saves (nothing changed: the file is written as it is).
+    await page.keyboard.press('Control+s');
+    await page.waitForFunction(() => /^saved/.test(document.querySelector('.studio-status').textContent) && /saved/.test(document.querySelector('.studio-status').title));
+    fs.appendFileSync(path.join(dir, 'arm-follow.lws'), '\n');
+    await page.locator('.studio-banner', { hasText: 'changed on disk' }).waitFor();
+    assert.equal(await page.locator('.studio-banner button', { hasText: 'Reload from disk' }).count(), 1);
+    await page.locator('.studio-banner button', { hasText: 'Reload from disk' }).click();
+    await page.locator('.studio-banner').waitFor({ state: 'hidden' });
+
+    // An edit, then a first Ctrl-C: the page says so.
+    await openPanelOf(page, 'Follower');
+    await clickControl(page, 'toggle button 1');
+    await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
+    studio.child.kill('SIGINT');
+    await page.locator('.studio-banner', { hasText: 'Ctrl-C' }).waitFor();
+    await clickControl(page, 'cancel');
+    await page.locator('.panel-shade').waitFor({ state: 'hidden' });
+    await page.close();
+    assert.deepEqual(problems, []);
+  });
+});
