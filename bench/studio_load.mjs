@@ -160,12 +160,11 @@ try {
   await editorPage.waitForFunction(() => window.vestrowStudio?.ready === true, null, { timeout: 60_000 });
   const pictures = await clickToPicture(editorPage, 20 * repetitions);
   console.log(`studio: click in the page to the new panel picture shown ${ms(median(pictures))}`);
-  await editorPage.close();
+  // The page's editing key goes on with the requests below.
+  const editor = await editorPage.evaluate(() => window.vestrowStudio.studio.api.editor);
   await browser.close();
   browser = null;
-  await sleep(500);
 
-  const editor = (await request(studio, { method: 'POST', path: '/api/claim', headers: pageHeaders(studio), body: '{"takeOver": true}' })).body.editor;
   const headers = pageHeaders(studio, editor);
   const state = () => request(studio, { path: '/api/state', headers });
   const alone = [];
@@ -185,8 +184,12 @@ try {
     const sent = await load.stop();
     refusedPerSecond.push(sent / ((performance.now() - t0) / 1000));
   }
+  const stateAlone = median(alone);
+  const stateLoaded = median(loaded);
+  console.log(`studio: state request alone ${ms(stateAlone)}, on a kept-alive connection ${ms(median(kept))}, under 300 refused connections at once ${ms(stateLoaded)} (x${(stateLoaded / stateAlone).toFixed(1)})`);
+  console.log(`studio: refused requests answered under that load ${Math.round(median(refusedPerSecond))} per second`);
   // 500 slow connections: a state request on a new connection now and then.
-  const slowRounds = Math.max(1, Math.min(repetitions, 3));
+  const slowRounds = Number(process.env.SLOW_ROUNDS ?? Math.max(1, Math.min(repetitions, 3)));
   let slowOpen = 0;
   for (let r = 0; r < slowRounds; r++) {
     const slowly = slowConnections(500);
@@ -199,6 +202,7 @@ try {
     slowly.stop();
     await sleep(1000);
   }
+  console.log(`studio: state request among 500 slow connections (${slowOpen} open) ${ms(median(slow))}, slowest ${ms(Math.max(...slow))}`);
   // A panel action: a click on the panel's empty margin, hit-tested and drawn again.
   const open = await request(studio, { method: 'POST', path: '/api/panel/open', headers, body: '{"item": 3}' });
   const act = (x, y) => request(studio, { method: 'POST', path: '/api/panel/act', headers, body: JSON.stringify({ type: 'click', x, y }) });
@@ -206,11 +210,6 @@ try {
   const cancel = open.body.panel.controls.find((c) => c.name === 'cancel').rect;
   await act(cancel.x + 5, cancel.y + 5);
 
-  const stateAlone = median(alone);
-  const stateLoaded = median(loaded);
-  console.log(`studio: state request alone ${ms(stateAlone)}, on a kept-alive connection ${ms(median(kept))}, under 300 refused connections at once ${ms(stateLoaded)} (x${(stateLoaded / stateAlone).toFixed(1)})`);
-  console.log(`studio: refused requests answered under that load ${Math.round(median(refusedPerSecond))} per second`);
-  console.log(`studio: state request among 500 slow connections (${slowOpen} open) ${ms(median(slow))}, slowest ${ms(Math.max(...slow))}`);
   console.log(`studio: one panel action (hit test, the module, the panel drawn, PNG) ${ms(median(actions))}`);
 } finally {
   await browser?.close();

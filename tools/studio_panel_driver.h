@@ -22,6 +22,7 @@
 #include "hostsim/panel/panel_geometry.h"
 #include "hostsim/panel/panel_script.h"
 #include "hostsim/panel/panel_toolkit.h"
+#include "hostsim/panel/panel_user.h"
 #include "tools/studio_queue.h"
 
 namespace tools {
@@ -71,6 +72,8 @@ class StudioPanelDriver {
   void perform(const std::string &line, const hostsim::ToolkitControl *control);
   // The name a script gives `control`, as the panel stands; throws when it has none.
   std::string scriptName(const hostsim::ToolkitControl &control);
+  std::string scriptName(const hostsim::ToolkitControl &control,
+                         const std::vector<hostsim::PanelUser::NamedControl> &named);
   nlohmann::json menuOf(const hostsim::PanelHit &hit);
   nlohmann::json controlsOf();
   bool askFile(const hostsim::FileRequestCall &request, std::string &path);

@@ -96,7 +96,9 @@ export class PanelWindow {
   // Shows `panel` as the server drew it (newer pictures only).
   show(panel) {
     if (!panel) return this.hide();
-    if (this.panel && this.panel.item === panel.item && panel.version < this.panel.version && this.open) return;
+    // The same picture comes twice (the action's answer and the page's wait): shown once.
+    const same = this.panel && this.open && this.panel.item === panel.item;
+    if (same && (panel.version < this.panel.version || (panel.version === this.panel.version && Boolean(panel.fileDialog) === Boolean(this.panel.fileDialog)))) return;
     this.panel = panel;
     this.shade.hidden = false;
     this.caption.textContent = `Settings panel of \u201C${panel.item}\u201D, opened at frame ${panel.frame}` +
