@@ -24,7 +24,7 @@ class ConnectionGate {
  public:
   using Id = uint64_t;
   struct Limits {
-    size_t perPeer = 256;
+    size_t perPeer = 512;
     size_t total = 768;
     size_t calm = 64;
   };

@@ -169,16 +169,28 @@ void StudioHost::openPanel(const std::shared_ptr<HostQueue::Pending> &pending) {
   panelClosed(*driver, item, frame);
 }
 
+void StudioHost::panelActed() {
+  // What the module already changed in the instance shows in every view; the
+  // block goes back as it was should the panel be cancelled.
+  session_->saveInstances();
+  if (session_->file().write() == shownScene_) return;
+  previewed_ = true;
+  publishModel();
+  publishState();
+}
+
 void StudioHost::panelClosed(const StudioPanelDriver &driver, ItemId item, int frame) {
   panel_ = nullptr;
   bool ok = !driver.lines().empty() && driver.lines().back() == "ok";
   keepScript(item, frame, driver.lines());
-  if (ok) {
-    // The new list goes into the scene held in memory, as Save will write it.
+  // The new list goes into the scene held in memory, as Save will write it;
+  // after Cancel the list the instance keeps, as it was.
+  if (ok || previewed_) {
     session_->saveInstances();
     unsaved_ = session_->file().write() != saved_;
-    publishModel();
+    if (session_->file().write() != shownScene_ || ok) publishModel();
   }
+  previewed_ = false;
   notice_ = std::string("closed the panel of \"") +
             hostsim::hostTextToUtf8(session_->scene().find(item)->name) + "\" with " +
             (ok ? "OK" : "Cancel");
@@ -293,6 +305,7 @@ void StudioHost::publishModel() {
   GltfAsset asset = buildGltf(*session_, samples, GltfForm::Binary);
   ViewerData data = viewerData(*session_, samples, asset);
   items_ = samples.items;
+  shownScene_ = session_->file().write();
   ++modelVersion_;
   auto document = std::make_shared<std::string>();
   *document = "{\"version\":" + std::to_string(modelVersion_) + ",\"scene\":" + data.scene +

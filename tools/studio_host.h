@@ -42,6 +42,7 @@ class StudioHost : public PanelHost {
 
   void showPanel(const nlohmann::json &panel) override;
   bool quitsNow(const StudioRequest &quit, StudioReply &reply) override;
+  void panelActed() override;
 
  private:
   void serve(const std::shared_ptr<HostQueue::Pending> &pending);
@@ -79,6 +80,8 @@ class StudioHost : public PanelHost {
   std::string script_;    // the last closed panel's script
   int scripts_ = 0;       // panel sessions closed
   unsigned modelVersion_ = 0;
+  std::string shownScene_;  // the scene as the model last published shows it
+  bool previewed_ = false;  // the open panel's edits were shown before it closed
   std::string notice_;      // the latest thing done, for the page's status line
   bool signalled_ = false;  // an interrupt asked to quit over unsaved changes
   std::string interrupted_;  // what that interrupt was warned of, for the page

@@ -127,6 +127,7 @@ int32_t StudioPanelDriver::run(hostsim::ToolkitPanel &panel,
       return 0;
     }
     if (!open) return lines_.back() == "ok" ? 1 : 0;
+    host_.panelActed();
   }
 }
 

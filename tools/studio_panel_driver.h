@@ -37,6 +37,9 @@ class PanelHost {
   // panel is then cancelled, as closing a host cancels its open panel);
   // `reply` answers the quit request either way.
   virtual bool quitsNow(const StudioRequest &quit, StudioReply &reply) = 0;
+  // An action was done and answered, the panel still open: the scene may show
+  // what the instance holds now.
+  virtual void panelActed() {}
 };
 
 class StudioPanelDriver {

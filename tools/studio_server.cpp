@@ -87,6 +87,9 @@ class StudioServer::Impl {
   std::string address() const;
 
   net::io_context io_{1};
+  // The network thread runs until stop() says, even with nothing to do while
+  // every connection's answer is being worked out on a worker.
+  net::executor_work_guard<net::io_context::executor_type> busy_ = net::make_work_guard(io_);
   net::thread_pool workers_;
   tcp::acceptor acceptor_;
   net::steady_timer retry_;

@@ -98,7 +98,10 @@ export class PanelWindow {
     if (!panel) return this.hide();
     // The same picture comes twice (the action's answer and the page's wait): shown once.
     const same = this.panel && this.open && this.panel.item === panel.item;
-    if (same && (panel.version < this.panel.version || (panel.version === this.panel.version && Boolean(panel.fileDialog) === Boolean(this.panel.fileDialog)))) return;
+    if (same && (panel.version < this.panel.version || (panel.version === this.panel.version && Boolean(panel.fileDialog) === Boolean(this.panel.fileDialog)))) {
+      this.answerLeftFile(panel);
+      return;
+    }
     this.panel = panel;
     this.shade.hidden = false;
     this.caption.textContent = `Settings panel of \u201C${panel.item}\u201D, opened at frame ${panel.frame}` +
@@ -111,7 +114,11 @@ export class PanelWindow {
     const lines = panel.lines.split('\n').filter(Boolean).length;
     this.note.textContent = panel.pictureError || `${lines} action${lines === 1 ? '' : 's'} done`;
     if (!this.window.contains(document.activeElement) && !document.querySelector('.dialog-shade')) this.window.focus();
-    // A file request left open by a page that went is this page's to answer.
+    this.answerLeftFile(panel);
+  }
+
+  // A file request left open by a page that went is this page's to answer.
+  answerLeftFile(panel) {
     if (panel.fileDialog && this.editing && !this.busy && !this.asking) this.answerFile(panel.fileDialog);
   }
 

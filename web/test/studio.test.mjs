@@ -41,6 +41,15 @@ async function controlBox(page, name) {
   return { x: image.x + rect.x, y: image.y + rect.y, w: rect.w, h: rect.h };
 }
 
+// The panel closed, and the page shows the model the studio holds now.
+async function modelShown(page) {
+  await page.locator('.panel-shade').waitFor({ state: 'hidden' });
+  await page.waitForFunction(() => {
+    const { studio } = window.vestrowStudio;
+    return !studio.panel.open && studio.state.modelVersion === studio.modelVersion && document.getElementById('app').dataset.modelVersion === String(studio.modelVersion);
+  });
+}
+
 async function settled(page) {
   await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
 }
@@ -126,10 +135,7 @@ describe('the studio on the example', () => {
     await typeInto(page, 'Put frame', '25');
     await press(page, 'Add Event');
     await clickControl(page, 'ok');
-    await page.waitForFunction(() => document.getElementById('app').dataset.modelVersion === '2');
-    // The new model and the answer to OK, which closes the panel's window, come
-    // by separate requests: either may be shown first.
-    await page.locator('.panel-shade').waitFor({ state: 'hidden' });
+    await modelShown(page);
 
     const lane = (await strips(page, 'Follower')).map(({ event, from, to }) => ({ event, from, to }));
     assert.deepEqual(lane, [
@@ -196,7 +202,7 @@ describe('the studio on the example', () => {
     assert.match(await page.evaluate(() => window.vestrowStudio.panel.panel.lines), /\nfile ten\.evl\npress Save\n$/);
 
     await clickControl(page, 'ok');
-    await page.waitForFunction(() => document.getElementById('app').dataset.modelVersion === '3');
+    await modelShown(page);
     const froms = (await strips(page, 'Follower')).map((s) => Number(s.from));
     assert.deepEqual(froms, [10, 25, 80, 100, 110, 120, 130, 140, 150, 160]);
     // Copy as script shows the session just closed, as a script.
@@ -217,10 +223,11 @@ describe('the studio on the example', () => {
     await clickRow(page, 0);
     await press(page, 'Del Event');
     await press(page, 'Del Event');
+    // While the panel is open the lane shows what the instance holds: an event fewer (the
+    // second Del finds no row chosen).
+    await page.waitForFunction(() => document.querySelectorAll('.lane[data-item="Follower"] .strip').length === 9);
     await clickControl(page, 'cancel');
-    await page.locator('.panel-shade').waitFor({ state: 'hidden' });
-    await settled(page);
-    assert.equal(await page.evaluate(() => document.getElementById('app').dataset.modelVersion), '3');
+    await modelShown(page);
     const froms = (await strips(page, 'Follower')).map((s) => Number(s.from));
     assert.deepEqual(froms, [10, 25, 80, 100, 110, 120, 130, 140, 150, 160]);
     assert.doesNotMatch(await page.locator('.studio-status').textContent(), /^saved/);

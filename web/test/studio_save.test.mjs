@@ -95,12 +95,14 @@ describe('Save beside other programs', () => {
     assert.deepEqual(putFrames(dir, scene), putFrames(dir, 'aside.lws'));
     runHost(['panel', scene, '--item', 'Follower', '--script', 'ext.panel', '--out', scene], dir);
     await waitFor('the change shown', async () => (await state()).disk.changed);
+    const shown = (await state()).modelVersion;
     const reloaded = await post('/api/reload');
     assert.equal(reloaded.status, 200);
     const now = await state();
     assert.equal(now.disk.changed, false);
     assert.equal(now.unsaved, false);
-    assert.equal(now.modelVersion, 3);
+    assert.ok(now.modelVersion > shown, 'the page is given the scene read again');
+    assert.ok(putFrames(dir, scene).includes(120));
 
     await editInStudio();
     fs.appendFileSync(path.join(dir, scene), '\n');
