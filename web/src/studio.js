@@ -113,6 +113,9 @@ class Studio {
     if (state.panel) this.panel.show(state.panel);
     else if (this.panel.open && !this.panel.busy) this.panel.hide();
     if (state.modelVersion !== this.modelVersion) {
+      // The panel's new picture is painted before the scene catches up with it.
+      if (this.panel.open) await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+      if (state.modelVersion === this.modelVersion || this.state !== state) return this.showSelection();
       const model = liveModel(await this.api.get('/api/model'));
       this.modelVersion = model.version;
       await this.viewer.update(model);
