@@ -11,7 +11,7 @@ else()
   target_link_libraries(world_reference PRIVATE vestrow_tools)
   add_dependencies(world_reference vestrow_module)
   list(APPEND web_test_environment "VESTROW_WORLD_REFERENCE=$<TARGET_FILE:world_reference>")
-  set(web_tests gltf_world gltf_validator viewer studio studio_load studio_save studio_pages)
+  set(web_tests gltf_world gltf_validator viewer studio studio_load studio_disk studio_pages)
 endif()
 foreach(name IN LISTS web_tests)
   add_test(NAME web_${name} COMMAND ${VESTROW_NODE} --test ${PROJECT_SOURCE_DIR}/web/test/${name}.test.mjs
