@@ -19,7 +19,7 @@
 #include <utility>
 
 #include "bench/generated_bake.h"
-#include "tools/bake.h"
+#include "tools/bake/bake.h"
 
 namespace {
 

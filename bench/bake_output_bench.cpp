@@ -16,9 +16,9 @@
 
 #include "bench/generated_bake.h"
 #include "bench/median_ratios.h"
-#include "tools/bake.h"
-#include "tools/bake_csv.h"
-#include "tools/bake_scene.h"
+#include "tools/bake/bake.h"
+#include "tools/bake/bake_csv.h"
+#include "tools/bake/bake_scene.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "bench/generated_bake.h"
-#include "tools/bake.h"
+#include "tools/bake/bake.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "hostsim/link/module_loader.h"
 #include "tests/generator/scene_generator.h"
-#include "tools/scene_session.h"
+#include "tools/session/scene_session.h"
 
 namespace bench {
 

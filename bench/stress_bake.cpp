@@ -15,7 +15,7 @@
 #include <exception>
 
 #include "bench/generated_bake.h"
-#include "tools/bake.h"
+#include "tools/bake/bake.h"
 
 namespace {
 

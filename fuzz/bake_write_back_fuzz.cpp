@@ -25,9 +25,9 @@
 #include "hostsim/files/scene_file.h"
 #include "hostsim/link/module_loader.h"
 #include "hostsim/scene/angle_units.h"
-#include "tools/bake.h"
-#include "tools/bake_csv.h"
-#include "tools/bake_scene.h"
+#include "tools/bake/bake.h"
+#include "tools/bake/bake_csv.h"
+#include "tools/bake/bake_scene.h"
 #include "tools/commands.h"
 
 namespace {

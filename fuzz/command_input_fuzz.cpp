@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/channel_plot.h"
 #include "tools/commands.h"
-#include "tools/frame_range.h"
-#include "tools/inspect_report.h"
+#include "tools/plot/channel_plot.h"
+#include "tools/report/inspect_report.h"
+#include "tools/session/frame_range.h"
 
 namespace {
 

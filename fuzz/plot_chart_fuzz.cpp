@@ -11,7 +11,7 @@
 #include <string>
 
 #include "tools/commands.h"
-#include "tools/plot_chart.h"
+#include "tools/plot/plot_chart.h"
 
 namespace {
 

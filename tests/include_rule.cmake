@@ -8,13 +8,18 @@ function(vestrow_include_case consumer verdict header)
   string(MAKE_C_IDENTIFIER "${consumer}_${verdict}_${header}" name)
   set(source ${probe_dir}/${name}.cpp)
   file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n")
+  # The probe is never built: it stands for a source of a target that links
+  # `consumer`, and the test compiles its one line with that source's include
+  # path and definitions, by the compiler alone, so that probes run side by side.
   add_library(probe_${name} OBJECT EXCLUDE_FROM_ALL ${source})
   target_link_libraries(probe_${name} PRIVATE ${consumer})
+  set(includes "$<TARGET_PROPERTY:probe_${name},INCLUDE_DIRECTORIES>")
+  set(definitions "$<TARGET_PROPERTY:probe_${name},COMPILE_DEFINITIONS>")
   add_test(NAME include_rule.${consumer}_${verdict}_${header}
-           COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target probe_${name})
-  # Probes build in this build tree: one at a time.
-  set_tests_properties(include_rule.${consumer}_${verdict}_${header} PROPERTIES
-                       RESOURCE_LOCK build_tree)
+           COMMAND ${CMAKE_CXX_COMPILER} -std=c++17 -fsyntax-only
+                   "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
+                   "$<$<BOOL:${definitions}>:-D$<JOIN:${definitions},;-D>>" ${source}
+           COMMAND_EXPAND_LISTS)
   if(verdict STREQUAL "refused")
     # gcc: "HEADER: No such file or directory"; clang: "'HEADER' file not found".
     set_tests_properties(include_rule.${consumer}_${verdict}_${header} PROPERTIES

@@ -10,13 +10,13 @@
 #include "hostsim/io/output_file.h"
 #include "hostsim/panel/panel_render.h"
 #include "hostsim/text/printable.h"
-#include "tools/bake.h"
-#include "tools/bake_csv.h"
-#include "tools/bake_scene.h"
-#include "tools/channel_plot.h"
+#include "tools/bake/bake.h"
+#include "tools/bake/bake_csv.h"
+#include "tools/bake/bake_scene.h"
 #include "tools/commands.h"
-#include "tools/inspect_report.h"
-#include "tools/panel_session.h"
+#include "tools/panel/panel_session.h"
+#include "tools/plot/channel_plot.h"
+#include "tools/report/inspect_report.h"
 
 namespace tools {
 

@@ -15,7 +15,7 @@
 
 #include "hostsim/text/printable.h"
 #include "tools/activity.h"
-#include "tools/bake_workers.h"
+#include "tools/bake/bake_workers.h"
 #include "tools/commands.h"
 
 namespace tools {

@@ -11,7 +11,9 @@
 
 #include "hostsim/link/module_loader.h"
 #include "hostsim/stand_in_host.h"
+#include "tests/support/example_scene.h"
 #include "tests/support/loaded_module.h"
+#include "tests/support/run_host.h"
 #include "tools/activity.h"
 
 namespace {
@@ -138,5 +140,44 @@ TEST(Activity, AFailureNamesTheInnermostWorkItLeft) {
   tools::Activity::clear();
   EXPECT_EQ(tools::Activity::interrupted(), "");
 }
+
+#ifndef _WIN32
+TEST(Command, FailuresAreOneLineAndLeaveNoFile) {
+  ScratchDir dir;
+  std::string bad = dir.file("bad.lws");
+  testing_support::writeFile(bad,
+                             "LWSC\n3\n\nLoadObjectLayer 1 box.lwo\nObjectMotion\nNumChannels x\n");
+  struct Case {
+    std::string arguments, expected;
+  };
+  const std::vector<Case> cases = {
+      {"bake " + testing_support::shellQuoted(bad) + " --csv " +
+           testing_support::shellQuoted(dir.file("out.csv")),
+       "bad.lws: line 6"},
+      {"bake " + testing_support::shellQuoted(testing_support::kExampleScene) +
+           " --frames 9:1 --csv " + testing_support::shellQuoted(dir.file("out.csv")),
+       "the last frame comes before the first"},
+      {"bake " + testing_support::shellQuoted(testing_support::kExampleScene) + " --csv " +
+           testing_support::shellQuoted(dir.file("no/such/folder/out.csv")),
+       "cannot write"},
+      {"inspect " + testing_support::shellQuoted(dir.file("missing.lws")), "missing.lws"},
+      {"plot " + testing_support::shellQuoted(testing_support::kExampleScene) +
+           " --item Nobody --png " + testing_support::shellQuoted(dir.file("p.png")),
+       "no item named \"Nobody\""},
+      {"bake " + testing_support::shellQuoted(testing_support::kExampleScene) + " --module " +
+           testing_support::shellQuoted(bad) + " --csv " +
+           testing_support::shellQuoted(dir.file("out.csv")),
+       "cannot load"},
+  };
+  for (const Case &c : cases) {
+    testing_support::CommandRun run = testing_support::runHost(c.arguments);
+    EXPECT_NE(run.status, 0) << c.arguments;
+    EXPECT_NE(run.output.find(c.expected), std::string::npos) << c.arguments << "\n" << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+  }
+  EXPECT_TRUE(testing_support::readFile(dir.file("out.csv")).empty());
+  EXPECT_TRUE(testing_support::readFile(dir.file("p.png")).empty());
+}
+#endif
 
 }  // namespace

@@ -3,7 +3,7 @@
 // document, { version, scene, series, gltf (base64) }, anew after every edit
 // (liveModel).
 //
-// Two documents (format 1), as tools/viewer_data.cpp writes them. The scene,
+// Two documents (format 1), as tools/export/viewer_data.cpp writes them. The scene,
 // enough to draw the first frame:
 //   title, framesPerSecond
 //   frames: { first, last, step, count }   the sampled frames, ends included

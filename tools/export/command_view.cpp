@@ -1,0 +1,57 @@
+// `vestrow-host view SCENE --html OUT.html`: the scene, its motion and the
+// module's event lanes in one page that opens in a browser from disk.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+
+#include "hostsim/io/output_file.h"
+#include "hostsim/text/host_text.h"
+#include "tools/commands.h"
+#include "tools/export/gltf_export.h"
+#include "tools/export/viewer_data.h"
+#include "tools/export/viewer_page.h"
+
+namespace tools {
+
+namespace {
+
+struct ViewOptions {
+  std::string scene;
+  std::string frames;
+  std::string html;
+  std::string module;
+};
+
+void runView(const ViewOptions &options) {
+  SceneSession session(options.scene, options.module);
+  FrameRange range = chooseFrameRange(options.frames, session.scene());
+  SceneSamples samples = sampleScene(session, range);
+  GltfAsset asset = buildGltf(session, samples, GltfForm::Binary);
+  std::string title =
+      hostsim::hostTextToUtf8(std::filesystem::path(options.scene).filename().string()) +
+      " - Vestrow";
+  std::string page = viewerPage(title, viewerData(session, samples, asset), asset.bytes);
+  hostsim::writeOutputFile(options.html, page);
+  std::printf("wrote %s (%.1f MB): %zu items, %zu driven, frames %d to %d; open it in a browser\n",
+              options.html.c_str(), page.size() / 1e6, samples.items.size(),
+              session.drivenItems().size(), range.first, range.last);
+}
+
+}  // namespace
+
+void addViewCommand(CLI::App &app) {
+  CLI::App *cmd = app.add_subcommand(
+      "view", "Write a page that shows the scene, its motion and the event lanes in a browser");
+  auto options = std::make_shared<ViewOptions>();
+  cmd->add_option("SCENE", options->scene, "scene file")->required();
+  cmd->add_option("--frames", options->frames,
+                  "FIRST:LAST or FIRST:LAST:STEP, ends included (default: the scene's range)");
+  cmd->add_option("--html", options->html,
+                  "the page to write; it holds everything and opens from disk")
+      ->required();
+  cmd->add_option("--module", options->module,
+                  "module file (default: vestrow.p beside this program)");
+  cmd->callback([options] { runView(*options); });
+}
+
+}  // namespace tools
