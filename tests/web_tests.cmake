@@ -12,7 +12,7 @@ else()
   add_dependencies(world_reference vestrow_module)
   list(APPEND web_test_environment "VESTROW_WORLD_REFERENCE=$<TARGET_FILE:world_reference>")
   set(web_tests gltf_world gltf_validator viewer studio_edit studio_refusals studio_cancel studio_save
-                studio_load studio_disk studio_pages)
+                studio_load studio_disk studio_pages label_rows)
 endif()
 foreach(name IN LISTS web_tests)
   add_test(NAME web_${name} COMMAND ${VESTROW_NODE} --test ${PROJECT_SOURCE_DIR}/web/test/${name}.test.mjs

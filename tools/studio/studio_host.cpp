@@ -96,6 +96,11 @@ void StudioHost::serve(const std::shared_ptr<HostQueue::Pending> &pending) {
         pending->answer(reload());
         publishState();
         break;
+      case StudioCall::Undo:
+      case StudioCall::Redo:
+        pending->answer(undo(request.call == StudioCall::Undo));
+        publishState();
+        break;
       case StudioCall::Quit: {
         StudioReply reply;
         quitsNow(request, reply);
@@ -145,6 +150,7 @@ void StudioHost::openPanel(const std::shared_ptr<HostQueue::Pending> &pending) {
     return;
   }
   std::string name = session_->scene().find(item)->name;
+  beforePanel_ = session_->file().write();
   std::optional<StudioPanelDriver> driver;
   try {
     openItemPanel(
@@ -187,6 +193,10 @@ void StudioHost::panelClosed(const StudioPanelDriver &driver, ItemId item, int f
   // after Cancel the list the instance keeps, as it was.
   if (ok || previewed_) {
     session_->saveInstances();
+    if (ok && session_->file().write() != beforePanel_) {
+      undo_.push_back(beforePanel_);
+      redo_.clear();
+    }
     unsaved_ = session_->file().write() != saved_;
     if (session_->file().write() != shownScene_ || ok) publishModel();
   }
@@ -250,6 +260,31 @@ std::optional<StudioReply> StudioHost::refusalToSave(const std::string &path, co
   return std::nullopt;
 }
 
+StudioReply StudioHost::undo(bool back) {
+  if (!panel_.is_null()) return StudioReply::error(409, "a settings panel is open");
+  std::vector<std::string> &from = back ? undo_ : redo_;
+  std::vector<std::string> &to = back ? redo_ : undo_;
+  if (from.empty()) return StudioReply::error(409, back ? "nothing to undo" : "nothing to redo");
+  std::string current = session_->file().write();
+  // The instances load the earlier blocks as a host loads a scene's.
+  session_.reset();
+  try {
+    session_ = std::make_unique<SceneSession>(settings_.scenePath, from.back(),
+                                              settings_.modulePath);
+  } catch (const std::exception &failure) {
+    session_ = std::make_unique<SceneSession>(settings_.scenePath, current, settings_.modulePath);
+    session_->host().services.logCalls = false;
+    return StudioReply::error(409, hostsim::hostTextToUtf8(failure.what()));
+  }
+  session_->host().services.logCalls = false;
+  from.pop_back();
+  to.push_back(current);
+  unsaved_ = session_->file().write() != saved_;
+  publishModel();
+  notice_ = back ? "undid the last OK" : "redid the OK undone";
+  return {200, {{back ? "undone" : "redone", true}}};
+}
+
 StudioReply StudioHost::reload() {
   if (!panel_.is_null()) return StudioReply::error(409, "a settings panel is open");
   std::string current = session_->file().write();
@@ -265,6 +300,8 @@ StudioReply StudioHost::reload() {
   session_->host().services.logCalls = false;
   saved_ = session_->file().write();
   unsaved_ = false;
+  undo_.clear();
+  redo_.clear();
   if (savedPath_ == settings_.scenePath) watchSaved(savedPath_);
   publishModel();
   notice_ = "reloaded " + hostsim::hostTextToUtf8(settings_.scenePath);
@@ -330,6 +367,8 @@ json StudioHost::state() const {
           {"recordPath", hostsim::hostTextToUtf8(settings_.recordPath)},
           {"notice", notice_},
           {"interrupted", interrupted_},
+          {"canUndo", !undo_.empty()},
+          {"canRedo", !redo_.empty()},
           {"stopped", quitting_}};
 }
 

@@ -55,6 +55,8 @@ class StudioHost : public PanelHost {
   std::optional<StudioReply> refusalToSave(const std::string &path, const nlohmann::json &body);
   // The scene read again from its file, the studio's edits dropped.
   StudioReply reload();
+  // The scene before the last OK that changed it (`back`), or after the last undone.
+  StudioReply undo(bool back);
   // From now on the file Save writes is `path`, as it is now on disk.
   void watchSaved(const std::string &path);
   // The page's model of the scene as it moves now: items, motion, lanes, glTF.
@@ -82,6 +84,9 @@ class StudioHost : public PanelHost {
   unsigned modelVersion_ = 0;
   std::string shownScene_;  // the scene as the model last published shows it
   bool previewed_ = false;  // the open panel's edits were shown before it closed
+  std::string beforePanel_;        // the scene when the open panel opened
+  std::vector<std::string> undo_;  // the scene before each OK that changed it, the last latest
+  std::vector<std::string> redo_;  // the scenes undone, the last undone latest
   std::string notice_;      // the latest thing done, for the page's status line
   bool signalled_ = false;  // an interrupt asked to quit over unsaved changes
   std::string interrupted_;  // what that interrupt was warned of, for the page

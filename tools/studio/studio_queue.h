@@ -39,6 +39,8 @@ enum class StudioCall {
   File,       // the answer of a file dialog: {path} or {cancel: true}
   Save,       // {path, overwrite, replace} (each optional)
   Reload,     // the scene read again from its file, the studio's edits dropped
+  Undo,       // the scene as it was before the last OK that changed it
+  Redo,       // the OK undone, done again
   Quit,       // {discard}: from the page; from a signal: {signal}
 };
 

@@ -66,6 +66,7 @@ const std::pair<const char *, StudioCall> kActions[] = {
     {"/api/panel/open", StudioCall::OpenPanel}, {"/api/panel/act", StudioCall::Act},
     {"/api/file", StudioCall::File},            {"/api/save", StudioCall::Save},
     {"/api/reload", StudioCall::Reload},        {"/api/quit", StudioCall::Quit},
+    {"/api/undo", StudioCall::Undo},            {"/api/redo", StudioCall::Redo},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 import uPlot from 'uplot';
 import 'uplot/dist/uPlot.min.css';
 import { degreesPerRadian } from './data.js';
+import { labelRows } from './label_rows.js';
 
 const channelNames = ['X', 'Y', 'Z', 'H', 'P', 'B'];
 const channelColors = ['#e5534b', '#57ab5a', '#539bf5', '#e0823d', '#b083f0', '#39c5bb'];
@@ -138,13 +139,17 @@ function drawBands(u, events) {
   ctx.clip();
   ctx.font = `${Math.round(11 * devicePixelRatio)}px system-ui, sans-serif`;
   ctx.textBaseline = 'top';
+  const labels = [];
   events.forEach((e, i) => {
     const x0 = u.valToPos(e.from, 'x', true);
     const x1 = e.endless ? left + width : u.valToPos(e.to, 'x', true);
     ctx.fillStyle = bandColors[i % bandColors.length];
     ctx.fillRect(x0, top, x1 - x0, height);
-    ctx.fillStyle = '#9ba1aa';
-    ctx.fillText(`event ${e.number}`, Math.max(x0, left) + 4 * devicePixelRatio, top + 3 * devicePixelRatio);
+    labels.push({ text: `event ${e.number}`, x: Math.max(x0, left) + 4 * devicePixelRatio });
   });
+  ctx.fillStyle = '#9ba1aa';
+  for (const label of labelRows(labels, (text) => ctx.measureText(text).width, 6 * devicePixelRatio)) {
+    ctx.fillText(label.text, label.x, top + (3 + 13 * label.row) * devicePixelRatio);
+  }
   ctx.restore();
 }

@@ -73,9 +73,8 @@ class Studio {
     this.status = element('span', 'studio-status', tools);
     // Told at once: another program changed the scene's file; or an interrupt
     // in the terminal waits for a second one.
-    this.banner = element('div', 'studio-banner', null);
+    this.banner = element('div', 'studio-banner', header);
     this.banner.hidden = true;
-    header.after(this.banner);
     this.showSelection();
   }
 
@@ -181,11 +180,23 @@ class Studio {
     }
   }
 
+  // Ctrl+S saves; Ctrl+Z undoes the last OK, Ctrl+Shift+Z (or Ctrl+Y) does it again.
   key(event) {
     if (!(event.ctrlKey || event.metaKey) || event.altKey || document.querySelector('.dialog-shade')) return;
-    if (event.key.toLowerCase() !== 's') return;
+    if (event.target instanceof HTMLInputElement || event.target instanceof HTMLTextAreaElement) return;
+    const key = event.key.toLowerCase();
+    const action = key === 's' ? 'save' : key === 'z' ? (event.shiftKey ? 'redo' : 'undo') : key === 'y' ? 'redo' : null;
+    if (!action) return;
     event.preventDefault();
-    if (this.editing() && !this.state.panel) this.save(false);
+    if (!this.editing() || this.state.panel) return;
+    if (action === 'save') this.save(false);
+    else this.undo(action);
+  }
+
+  async undo(action) {
+    const { status, body } = await this.api.post(`/api/${action}`, {});
+    if (status !== 200) this.status.textContent = `not done: ${body.error}`;
+    await this.apply(await this.api.get('/api/state'));
   }
 
   // Another program changed the file: reload, save as, or overwrite once asked.

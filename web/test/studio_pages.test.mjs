@@ -1,14 +1,16 @@
-// Pages that die, pages that multiply, and a person's keys: a file request
+// Pages that die, pages that multiply, and a person's habits: a file request
 // left open by a browser that was killed is shown again to the page that
 // takes editing over; Quit stays reachable over the panel and its dialogs; a
-// duplicated tab watches; Escape cancels the panel, Ctrl+S saves; another
-// program's change to the file and a first Ctrl-C are shown in the page.
+// duplicated tab watches; Escape cancels the panel, Ctrl+S saves, Ctrl+Z and
+// Ctrl+Shift+Z undo and redo an OK; another program's change to the file and
+// a first Ctrl-C are shown in the page; the readout is readable and copies in
+// full; a long item name neither widens the page past 1400 px nor hides Quit.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { launch, launchKillable, watchProblems } from './browser.mjs';
-import { sceneCopy, sourceDir } from './support.mjs';
+import { sourceDir } from './support.mjs';
 import { startStudio } from './studio_server.mjs';
 
 const example = path.join(sourceDir, 'examples/arm-follow.lws');
@@ -32,10 +34,13 @@ async function clickControl(page, name) {
 
 async function openPanelOf(page, item) {
   await page.locator('ul.items li', { hasText: item }).click();
-  await page.locator('button', { hasText: `Open panel of ${item}` }).click();
+  await page.locator('button', { hasText: 'Open panel of' }).click();
   await page.locator('.panel-shade:not([hidden]) .panel-picture img').waitFor();
   await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
 }
+
+// The example with its follower under a name far longer than the header.
+const longName = 'Follower_whose_name_goes_on_and_on_past_anything_a_header_can_hold';
 
 describe('studio pages that die and a person at the keys', () => {
   let dir;
@@ -43,7 +48,8 @@ describe('studio pages that die and a person at the keys', () => {
   let browser;
   before(async () => {
     dir = fs.mkdtempSync(path.join(process.env.TMPDIR ?? '/tmp', 'vestrow-studio-pages-'));
-    studio = await startStudio([sceneCopy(example, dir)], dir);
+    fs.writeFileSync(path.join(dir, 'arm-follow.lws'), fs.readFileSync(example, 'utf8').replaceAll('Follower', longName));
+    studio = await startStudio(['arm-follow.lws'], dir);
     browser = await launch();
   });
   after(async () => {
@@ -55,7 +61,7 @@ describe('studio pages that die and a person at the keys', () => {
   test("a file request open in a killed browser is the next editor's to answer; Quit stays reachable", async () => {
     const doomed = await launchKillable();
     const first = await openStudio(doomed.browser, studio);
-    await openPanelOf(first.page, 'Follower');
+    await openPanelOf(first.page, longName);
     await clickControl(first.page, 'Save');
     await first.page.locator('.studio-dialog', { hasText: 'File' }).waitFor();
     doomed.kill();
@@ -104,7 +110,7 @@ describe('studio pages that die and a person at the keys', () => {
     await page.locator('.studio-banner').waitFor({ state: 'hidden' });
 
     // An edit, then a first Ctrl-C: the page says so.
-    await openPanelOf(page, 'Follower');
+    await openPanelOf(page, longName);
     await clickControl(page, 'toggle button 1');
     await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
     studio.child.kill('SIGINT');
@@ -113,5 +119,68 @@ describe('studio pages that die and a person at the keys', () => {
     await page.locator('.panel-shade').waitFor({ state: 'hidden' });
     await page.close();
     assert.deepEqual(problems, []);
+  });
+
+  test('Ctrl+Z and Ctrl+Shift+Z undo and redo an OK; the readout reads; the page fits 1400 px', async () => {
+    const { page, problems } = await openStudio(browser, studio);
+    const strips = () => page.locator(`.lane[data-item="${longName}"] .strip`).count();
+    await openPanelOf(page, longName);
+    await clickControl(page, 'Del Event');
+    await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
+    // No row chosen: pick the first, then delete it.
+    const area = await page.evaluate(() => window.vestrowStudio.panel.panel.controls.find((c) => c.kind === 'area'));
+    const image = await page.locator('.panel-picture img').boundingBox();
+    await page.mouse.click(image.x + area.x + 40, image.y + area.y + 32);
+    await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
+    await clickControl(page, 'Del Event');
+    await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
+    await clickControl(page, 'ok');
+    await page.locator('.panel-shade').waitFor({ state: 'hidden' });
+    await page.waitForFunction((name) => document.querySelectorAll(`.lane[data-item="${name}"] .strip`).length === 1, longName);
+    await page.keyboard.press('Control+z');
+    await page.waitForFunction((name) => document.querySelectorAll(`.lane[data-item="${name}"] .strip`).length === 2, longName);
+    await page.keyboard.press('Control+Shift+z');
+    await page.waitForFunction((name) => document.querySelectorAll(`.lane[data-item="${name}"] .strip`).length === 1, longName);
+    assert.equal(await strips(), 1);
+    await page.keyboard.press('Control+z');
+    await page.waitForFunction(() => !window.vestrowStudio.studio.state.unsaved && !window.vestrowStudio.studio.state.canUndo);
+
+    // Seven digits shown, every digit in the title and in a copy.
+    await page.locator('#scrub').evaluate((slider) => {
+      slider.value = 37;
+      slider.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    const cell = page.locator('td.value[data-channel="X"]');
+    const full = await cell.getAttribute('data-value');
+    assert.equal(await cell.getAttribute('title'), full);
+    assert.equal(await cell.textContent(), String(Number(Number(full).toPrecision(7))));
+    assert.ok((await cell.textContent()).replace(/[-.]/g, '').length <= 8, await cell.textContent());
+    const copied = await page.evaluate(() => {
+      const range = document.createRange();
+      range.selectNodeContents(document.querySelector('table.readout'));
+      document.getSelection().removeAllRanges();
+      document.getSelection().addRange(range);
+      let text = '';
+      const listener = (event) => (text = event.clipboardData.getData('text/plain'));
+      document.addEventListener('copy', listener);
+      const data = new DataTransfer();
+      document.dispatchEvent(new ClipboardEvent('copy', { clipboardData: data, bubbles: true, cancelable: true }));
+      document.removeEventListener('copy', listener);
+      return text;
+    });
+    assert.match(copied, new RegExp(`^X\t${full.replace(/[.+-]/g, '\\$&')}$`, 'm'));
+
+    // 1400 px: nothing wider than the window, Quit inside it, for the editor and a watcher.
+    const watcher = await openStudio(browser, studio);
+    for (const p of [page, watcher.page]) {
+      await p.locator('ul.items li', { hasText: longName }).click();
+      assert.equal(await p.evaluate(() => document.documentElement.scrollWidth), 1400);
+      const quit = await p.locator('button.studio-quit').boundingBox();
+      assert.ok(quit.x + quit.width <= 1400, `Quit at ${quit.x}`);
+    }
+    await watcher.page.close();
+    await page.close();
+    assert.deepEqual(problems, []);
+    assert.deepEqual(watcher.problems, []);
   });
 });
