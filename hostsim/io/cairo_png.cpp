@@ -19,8 +19,8 @@ cairo_status_t appendBytes(void *closure, const unsigned char *data, unsigned in
 }
 
 void appendPng(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<std::string *>(png_get_io_ptr(png))->append(reinterpret_cast<const char *>(data),
-                                                          length);
+  static_cast<std::string *>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char *>(data), length);
 }
 
 // An image surface's pixels (RGB24, or ARGB32 with its alpha taken off) as RGB
@@ -50,7 +50,8 @@ bool fastPng(cairo_surface_t *surface, std::string &bytes) {
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
-    const auto *source = reinterpret_cast<const uint32_t *>(pixels + static_cast<size_t>(y) * stride);
+    const auto *source =
+        reinterpret_cast<const uint32_t *>(pixels + static_cast<size_t>(y) * stride);
     unsigned char *out = row.data();
     for (int x = 0; x < width; ++x) {
       uint32_t p = source[x];

@@ -240,7 +240,8 @@ std::optional<StudioReply> StudioHost::refusalToSave(const std::string &path, co
   FileStamp now = stampOf(path);
   // A FIFO or a device would hold the host thread until someone reads it.
   if (now.exists && !now.regular) {
-    return StudioReply::error(409, shown + " is not a regular file: the studio saves scenes to files");
+    return StudioReply::error(409,
+                              shown + " is not a regular file: the studio saves scenes to files");
   }
   bool ours = path == savedPath_ || now.sameFile(savedStamp_);
   if (ours) {
@@ -254,8 +255,8 @@ std::optional<StudioReply> StudioHost::refusalToSave(const std::string &path, co
                         {"path", shown}}};
   }
   if (now.exists && body.value("replace", json()) != true) {
-    return StudioReply{409,
-                       {{"error", shown + " exists: replace it?"}, {"exists", true}, {"path", shown}}};
+    return StudioReply{
+        409, {{"error", shown + " exists: replace it?"}, {"exists", true}, {"path", shown}}};
   }
   return std::nullopt;
 }
@@ -269,8 +270,8 @@ StudioReply StudioHost::undo(bool back) {
   // The instances load the earlier blocks as a host loads a scene's.
   session_.reset();
   try {
-    session_ = std::make_unique<SceneSession>(settings_.scenePath, from.back(),
-                                              settings_.modulePath);
+    session_ =
+        std::make_unique<SceneSession>(settings_.scenePath, from.back(), settings_.modulePath);
   } catch (const std::exception &failure) {
     session_ = std::make_unique<SceneSession>(settings_.scenePath, current, settings_.modulePath);
     session_->host().services.logCalls = false;

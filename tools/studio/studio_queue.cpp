@@ -68,7 +68,8 @@ void HostQueue::close() {
     closed_ = true;
     left.swap(queue_);
   }
-  for (const auto &pending : left) pending->answer(StudioReply::error(503, "the studio has stopped"));
+  for (const auto &pending : left)
+    pending->answer(StudioReply::error(503, "the studio has stopped"));
 }
 
 size_t HostQueue::waiting() const {

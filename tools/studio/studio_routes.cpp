@@ -63,10 +63,14 @@ bool readBody(const StudioHttpRequest &req, StudioHttpAnswer &refused, json &bod
 }
 
 const std::pair<const char *, StudioCall> kActions[] = {
-    {"/api/panel/open", StudioCall::OpenPanel}, {"/api/panel/act", StudioCall::Act},
-    {"/api/file", StudioCall::File},            {"/api/save", StudioCall::Save},
-    {"/api/reload", StudioCall::Reload},        {"/api/quit", StudioCall::Quit},
-    {"/api/undo", StudioCall::Undo},            {"/api/redo", StudioCall::Redo},
+    {"/api/panel/open", StudioCall::OpenPanel},
+    {"/api/panel/act", StudioCall::Act},
+    {"/api/file", StudioCall::File},
+    {"/api/save", StudioCall::Save},
+    {"/api/reload", StudioCall::Reload},
+    {"/api/quit", StudioCall::Quit},
+    {"/api/undo", StudioCall::Undo},
+    {"/api/redo", StudioCall::Redo},
 };
 
 }  // namespace
@@ -187,7 +191,8 @@ StudioHttpAnswer StudioRoutes::state(const StudioHttpRequest &req) {
 StudioHttpAnswer StudioRoutes::wait(const StudioHttpRequest &req) {
   auto since = req.query.find("since");
   std::string text = since == req.query.end() ? "" : since->second;
-  if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) {
+  if (text.empty() || text.size() > 19 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
     return StudioHttpAnswer::refusal(400, "wait needs since=VERSION");
   }
   if (!board_.waitForChange(std::stoull(text), kLongPoll)) {

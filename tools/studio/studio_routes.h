@@ -26,8 +26,8 @@ namespace tools {
 
 struct StudioHttpRequest {
   std::string method;
-  std::string path;                           // without the query
-  std::map<std::string, std::string> query;   // decoded
+  std::string path;                            // without the query
+  std::map<std::string, std::string> query;    // decoded
   std::map<std::string, std::string> headers;  // names in lower case; the first of each
   std::string body;
 

@@ -138,8 +138,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void awaitRequest(bool fresh) {
     answering_ = false;
     if (server_.stopped_) return finish();
-    server_.gate_.enter(id_, fresh ? ConnectionGate::Phase::Fresh
-                                   : ConnectionGate::Phase::KeptAlive);
+    server_.gate_.enter(id_,
+                        fresh ? ConnectionGate::Phase::Fresh : ConnectionGate::Phase::KeptAlive);
     if (!fresh) arm(kKeepAlive);
     if (buffer_.size() > 0) return readHeader(fresh);
     socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this(), fresh](error_code ec) {
@@ -164,11 +164,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void continueBody() {
     auto readBody = [self = shared_from_this()](error_code ec, size_t) {
       if (ec) return self->failed(ec);
-      http::async_read(self->socket_, self->buffer_, *self->parser_,
-                       [self](error_code ec, size_t) {
-                         if (ec) return self->failed(ec);
-                         self->answer();
-                       });
+      http::async_read(self->socket_, self->buffer_, *self->parser_, [self](error_code ec, size_t) {
+        if (ec) return self->failed(ec);
+        self->answer();
+      });
     };
     if (lowerCase(std::string(parser_->get()[http::field::expect])) == "100-continue") {
       static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
