@@ -362,9 +362,10 @@ void StudioPanelDriver::reply(json extra) {
                       {"second", hostsim::hostTextToUtf8(box.second)}});
   }
   shown_ = panelState();
-  host_.showPanel(shown_);
+  // The page that acted first, then every page.
   extra["panel"] = shown_;
   if (current_) current_->answer({200, std::move(extra)});
+  host_.showPanel(shown_);
 }
 
 void StudioPanelDriver::refuse(int status, const std::string &why) {

@@ -113,7 +113,7 @@ class Studio {
     else if (this.panel.open && !this.panel.busy) this.panel.hide();
     if (state.modelVersion !== this.modelVersion) {
       // The panel's new picture is painted before the scene catches up with it.
-      if (this.panel.open) await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+      if (this.panel.open) await this.panel.painted;
       if (state.modelVersion === this.modelVersion || this.state !== state) return this.showSelection();
       const model = liveModel(await this.api.get('/api/model'));
       this.modelVersion = model.version;

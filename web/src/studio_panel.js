@@ -106,7 +106,15 @@ export class PanelWindow {
     this.shade.hidden = false;
     this.caption.textContent = `Settings panel of \u201C${panel.item}\u201D, opened at frame ${panel.frame}` +
       (this.editing ? '' : ' \u2014 another page operates it; this one watches');
-    if (panel.png) this.image.src = `data:image/png;base64,${panel.png}`;
+    if (panel.png) {
+      // Resolved once the new picture is on the screen: the scene's update waits for it.
+      this.painted = new Promise((resolve) => {
+        const shown = () => requestAnimationFrame(() => resolve());
+        this.image.addEventListener('load', shown, { once: true });
+        this.image.addEventListener('error', shown, { once: true });
+      });
+      this.image.src = `data:image/png;base64,${panel.png}`;
+    }
     this.image.width = panel.width;
     this.image.height = panel.height;
     this.picture.style.width = `${panel.width}px`;
