@@ -1,8 +1,9 @@
 # Entry commands. Each one installs what is missing first, so a fresh machine
 # needs nothing else.
-.PHONY: demo test build native win32 asan bench deps clean
+.PHONY: demo test build native win32 asan bench deps clean install
 
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
 deps:
 	@bash scripts/install-deps
@@ -20,6 +21,10 @@ asan: deps
 	cmake --build --preset asan
 
 build: native win32
+
+# The program, the module beside it, the man page and the shells' completions.
+install: native
+	cmake --install build/native --prefix $(PREFIX)
 
 demo: native
 	./build/native/vestrow-host demo

@@ -10,6 +10,7 @@ namespace hostsim {
 namespace {
 
 ViolationScope *innermostScope = nullptr;
+WarningScope *innermostWarningScope = nullptr;
 
 }  // namespace
 
@@ -31,8 +32,33 @@ void reportViolation(Violation violation) {
     innermostScope->handler_(violation);
     return;
   }
-  std::fprintf(stderr, "warning: the module broke the host interface: %s\n",
-               printable(violation.text()).c_str());
+  reportWarning({"breaches of the host interface",
+                 "the module broke the host interface: " + violation.text()});
+}
+
+void reportWarning(Warning warning) {
+  if (innermostWarningScope) {
+    innermostWarningScope->handler_(warning);
+    return;
+  }
+  std::fprintf(stderr, "warning: %s\n", printable(warning.text).c_str());
+}
+
+void WarningScope::passOn(Warning warning) const {
+  if (outer_) {
+    outer_->handler_(warning);
+    return;
+  }
+  std::fprintf(stderr, "warning: %s\n", printable(warning.text).c_str());
+}
+
+WarningScope::WarningScope(WarningHandler handler)
+    : handler_(std::move(handler)), outer_(innermostWarningScope) {
+  innermostWarningScope = this;
+}
+
+WarningScope::~WarningScope() {
+  innermostWarningScope = outer_;
 }
 
 ViolationScope::ViolationScope(ViolationHandler handler)

@@ -13,6 +13,12 @@
 // lends it) is no error of the user's: the host answers as harmlessly as it can,
 // goes on, and reports a Violation through one channel. The test fixtures make
 // every violation fail the test; the command shows each as a warning.
+//
+// Warnings. What a command goes on past but a person should hear of (a block
+// the module will pass over in silence, a file the studio could not write) is
+// reported as a Warning through one channel too, with its kind, so that the
+// command can sum up a long run of one kind. By default each is printed on
+// standard error as "warning: TEXT"; a violation nobody else takes is one.
 #pragma once
 
 #include <functional>
@@ -48,8 +54,8 @@ struct Violation {
 using ViolationHandler = std::function<void(const Violation &)>;
 
 // Reports a violation to the handler in charge: the innermost live
-// ViolationScope, else the default, which prints it as a warning on standard
-// error.
+// ViolationScope, else the default, which reports it as a warning of the kind
+// "breaches of the host interface".
 void reportViolation(Violation violation);
 
 // Puts `handler` in charge of violations until the scope ends; scopes nest.
@@ -64,6 +70,33 @@ class ViolationScope {
   ViolationHandler handler_;
   ViolationScope *outer_;
   friend void reportViolation(Violation violation);
+};
+
+struct Warning {
+  std::string kind;  // what warnings of one sort share: "events whose source is missing"
+  std::string text;  // the whole warning, on one line
+};
+
+using WarningHandler = std::function<void(const Warning &)>;
+
+// Reports a warning to the innermost live WarningScope, else prints it.
+void reportWarning(Warning warning);
+
+// Puts `handler` in charge of warnings until the scope ends; scopes nest.
+class WarningScope {
+ public:
+  explicit WarningScope(WarningHandler handler);
+  ~WarningScope();
+  WarningScope(const WarningScope &) = delete;
+  WarningScope &operator=(const WarningScope &) = delete;
+  // Hands `warning` to the scope outside this one (or prints it): for a scope
+  // that only listens, such as one that counts what a piece of work warned of.
+  void passOn(Warning warning) const;
+
+ private:
+  WarningHandler handler_;
+  WarningScope *outer_;
+  friend void reportWarning(Warning warning);
 };
 
 }  // namespace hostsim

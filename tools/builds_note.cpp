@@ -4,12 +4,11 @@ namespace tools {
 
 #ifdef _WIN32
 const char *const kBuildsNote =
-    "This is the Windows build: it has every command but the studio and draws no pictures (plot, "
-    "panel --png, the demo's pictures and studio need the Linux build); export, view, items and "
-    "the JSON outputs work in full.";
+    "This is the Windows build: it loads the shipped vestrow.p and draws no pictures; plot, panel "
+    "--png, the demo's pictures and studio need the Linux build.";
 #else
 const char *const kBuildsNote =
-    "The Windows build (vestrow-host.exe) has every command but studio and draws no pictures: "
+    "The Windows build (vestrow-host.exe) loads the shipped vestrow.p and draws no pictures: "
     "studio, plot, panel --png and the demo's pictures need this one; export, view, items and "
     "the JSON outputs work in both.";
 #endif

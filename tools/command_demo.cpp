@@ -13,6 +13,7 @@
 #include "tools/bake/bake.h"
 #include "tools/bake/bake_csv.h"
 #include "tools/bake/bake_scene.h"
+#include "tools/command_options.h"
 #include "tools/commands.h"
 #include "tools/panel/panel_session.h"
 #include "tools/plot/channel_plot.h"
@@ -104,9 +105,9 @@ void addDemoCommand(CLI::App &app) {
   CLI::App *cmd = app.add_subcommand(
       "demo", "Run the built-in example end to end: inspect, bake, CSV, panel and plot pictures");
   auto options = std::make_shared<DemoOptions>();
-  cmd->add_option("--dir", options->dir, "folder to write into (default: vestrow-demo)");
-  cmd->add_option("--module", options->module,
-                  "module file (default: vestrow.p beside this program)");
+  cmd->add_option("--dir", options->dir, "folder to write into (default: vestrow-demo)")
+      ->type_name("DIR");
+  addModuleOption(*cmd, options->module);
   cmd->callback([options] { runDemo(*options); });
 }
 

@@ -4,6 +4,7 @@
 
 #include "hostsim/link/module_loader.h"
 #include "hostsim/text/printable.h"
+#include "tools/command_options.h"
 #include "tools/commands.h"
 
 namespace tools {
@@ -30,7 +31,7 @@ void addServersCommand(CLI::App &app) {
   CLI::App *cmd =
       app.add_subcommand("servers", "Load a module file and list its descriptor and servers");
   auto path = std::make_shared<std::string>();
-  cmd->add_option("MODULE", *path, "module file, such as build/native/vestrow.p")->required();
+  addModuleArgument(*cmd, *path)->required();
   cmd->callback([path] { printServers(*path); });
 }
 

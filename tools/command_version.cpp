@@ -7,6 +7,7 @@
 #include "hostsim/link/module_loader.h"
 #include "hostsim/stand_in_host.h"
 #include "hostsim/text/printable.h"
+#include "tools/command_suggestions.h"
 #include "tools/commands.h"
 
 namespace tools {
@@ -32,7 +33,8 @@ void addVersionOptions(CLI::App &app, VersionOptions &options) {
   app.add_flag("--version", options.asked,
                "print the tool's version and the description of the module it runs");
   app.add_option("--module", options.module,
-                 "with --version: the module file (default: vestrow.p beside this program)");
+                 "with --version: the module file (default: vestrow.p beside this program)")
+      ->type_name("FILE");
   // Runs once the line is parsed, before any sub-command does its work.
   app.parse_complete_callback([&app, &options] {
     bool command = !app.get_subcommands().empty();
@@ -46,7 +48,7 @@ void addVersionOptions(CLI::App &app, VersionOptions &options) {
     }
     if (!command) {
       std::string names;
-      for (const CLI::App *sub : app.get_subcommands([](const CLI::App *) { return true; })) {
+      for (const CLI::App *sub : visibleCommands(app)) {
         names += (names.empty() ? "" : ", ") + sub->get_name();
       }
       throw UsageError("a sub-command is required: " + names);

@@ -40,8 +40,12 @@ void addPlotCommand(CLI::App &app);
 void addDemoCommand(CLI::App &app);
 void addExportCommand(CLI::App &app);
 void addViewCommand(CLI::App &app);
+void addValidateCommand(CLI::App &app);
 // The native tool's alone: it serves a page over HTTP.
 void addStudioCommand(CLI::App &app);
+// `help [COMMAND]` and `completion SHELL`, from the commands added before them.
+void addHelpCommand(CLI::App &app);
+void addCompletionCommand(CLI::App &app);
 
 // `vestrow-host --version [--module FILE]`, and the check that anything else
 // names a sub-command. `options` must outlive the parse.

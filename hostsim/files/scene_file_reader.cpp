@@ -908,7 +908,7 @@ SceneRead readSceneFile(const std::string &path, size_t limit) {
   try {
     return readSceneText(std::move(text));
   } catch (const Fault &fault) {
-    throw fault.within(path);
+    throw fault.within(inputName(path));
   }
 }
 

@@ -8,7 +8,12 @@
 
 namespace hostsim {
 
-// The whole of `path`; empty files read as "". Throws a Fault placed at the
+// The path that names standard input, as "-" names standard output.
+constexpr const char *kStandardInput = "-";
+// What a fault calls the input `path` names: the path, or "standard input".
+std::string inputName(const std::string &path);
+
+// The whole of `path` ("-": standard input); empty files read as "". Throws a Fault placed at the
 // path: "is a directory", "cannot open: No such file or directory", "is larger
 // than 1 MB, the most a panel script may be" (`what` names the file kind: "a
 // panel script").

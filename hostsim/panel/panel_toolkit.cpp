@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,16 @@ constexpr int32_t kStackGap = 4;
 constexpr int32_t kPanelRightMargin = 20;
 constexpr int32_t kPanelBottomMargin = 10;
 constexpr int32_t kFloatWidth = 80;
+
+// A double as a tag's integer: toward zero, held to the integer's range, a
+// NaN as 0; a module may hand any double, and the cast alone is undefined
+// past the range.
+intptr_t integerOf(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(INTPTR_MAX)) return INTPTR_MAX;
+  if (value <= static_cast<double>(INTPTR_MIN)) return INTPTR_MIN;
+  return static_cast<intptr_t>(value);
+}
 
 PanelOp makeOp(const char *name, int panel = -1, int control = -1) {
   PanelOp op;
@@ -450,7 +461,7 @@ void PanelToolkit::getControlTag(PanelControl *handle, int32_t tag, PanelValue *
   if (value->type == VAL_FLOAT) {
     value->floatValue = isFloat ? d : static_cast<double>(i);
   } else {
-    value->intValue = isFloat ? static_cast<intptr_t>(d) : i;
+    value->intValue = isFloat ? integerOf(d) : i;
   }
   PanelOp op = makeOp("getTag", c->panel->index, c->index);
   op.tag = tag;
@@ -469,8 +480,7 @@ void PanelToolkit::setControlTag(PanelControl *handle, int32_t tag, const PanelV
   op.intValue = value->type == VAL_FLOAT ? 0 : value->intValue;
   op.floatValue = value->type == VAL_FLOAT ? value->floatValue : 0.0;
   record(op);
-  intptr_t i =
-      value->type == VAL_FLOAT ? static_cast<intptr_t>(value->floatValue) : value->intValue;
+  intptr_t i = value->type == VAL_FLOAT ? integerOf(value->floatValue) : value->intValue;
   double d = value->type == VAL_FLOAT ? value->floatValue : static_cast<double>(value->intValue);
   switch (tag) {
     case TAG_X:

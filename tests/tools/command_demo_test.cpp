@@ -20,7 +20,7 @@ TEST(Command, DemoWritesTheCsvThePlotAndThePanel) {
   }
   EXPECT_EQ(testing_support::readFile(dir.file("plot.png")).substr(0, 4), "\x89PNG");
   std::string csv = testing_support::readFile(dir.file("arm-follow.csv"));
-  EXPECT_EQ(csv.substr(0, csv.find('\n')), "frame,time_s,item,x,y,z,h_deg,p_deg,b_deg,sx,sy,sz");
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "frame,time_s,id,item,x,y,z,h_deg,p_deg,b_deg,sx,sy,sz");
 }
 
 }  // namespace

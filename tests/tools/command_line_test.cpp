@@ -38,11 +38,16 @@ CommandRun run(const std::vector<std::string> &arguments) {
   return {status, out, err};
 }
 
-// Only the native tool serves the studio.
+// Only the native tool serves the studio and draws plots.
 #ifdef VESTROW_HAVE_STUDIO
 const char *const kStudio = ", studio";
 #else
 const char *const kStudio = "";
+#endif
+#ifdef _WIN32
+const char *const kPlot = "";
+#else
+const char *const kPlot = " plot,";
 #endif
 
 TEST(CommandLine, EveryFailureIsOneLineWithItsStatus) {
@@ -54,9 +59,9 @@ TEST(CommandLine, EveryFailureIsOneLineWithItsStatus) {
   } cases[] = {
       {{},
        2,
-       std::string("a sub-command is required: servers, items, inspect, bake, plot, panel, demo, "
-                   "export, view") +
-           kStudio + " (see vestrow-host --help)"},
+       std::string("a sub-command is required: servers, items, inspect, bake,") + kPlot +
+           " panel, demo, export, view, validate" + kStudio +
+           ", help, completion (see vestrow-host --help)"},
       {{"bake"}, 2, "SCENE is required (see vestrow-host bake --help)"},
       {{"bake", kExample, "--frob"},
        2,
@@ -64,6 +69,21 @@ TEST(CommandLine, EveryFailureIsOneLineWithItsStatus) {
       {{"bake", kExample, "--frames", "0:5000000000", "--csv", dir.file("a.csv")},
        2,
        "frame 5000000000 is outside -2147483648 to 2147483647 (see vestrow-host bake --help)"},
+      // A name close to one the tool knows says which.
+      {{"bkae", kExample},
+       2,
+       "the following arguments were not expected: " + kExample +
+           " bkae; did you mean bake? (see vestrow-host --help)"},
+      {{"bake", kExample, "--frams=0:5"},
+       2,
+       "the following argument was not expected: --frams=0:5; did you mean --frames? (see "
+       "vestrow-host bake --help)"},
+      {{"--verison"},
+       2,
+       "the following argument was not expected: --verison; did you mean --version? (see "
+       "vestrow-host --help)"},
+      {{"help", "bkae"}, 2, "no command named bkae; did you mean bake? ..."},
+      {{"completion", "tcsh"}, 2, "no completion for the shell tcsh: bash, zsh or fish..."},
       {{"panel", "--out", dir.file("a.lws")},
        2,
        "--out needs a SCENE to write back (see vestrow-host panel --help)"},
@@ -118,10 +138,67 @@ TEST(CommandLine, VersionNamesTheToolAndTheModulesDescription) {
 }
 
 TEST(CommandLine, HelpIsNoError) {
-  CommandRun r = run({"bake", "--help"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("Usage: vestrow-host bake"), std::string::npos) << r.out;
-  EXPECT_EQ(r.err, "");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string usage;
+  } cases[] = {
+      {{"bake", "--help"}, "Usage: vestrow-host bake [OPTIONS] SCENE"},
+      {{"bake", "-h"}, "Usage: vestrow-host bake [OPTIONS] SCENE"},
+      {{"help", "bake"}, "Usage: vestrow-host bake [OPTIONS] SCENE"},
+      {{"help"}, "Usage: vestrow-host [OPTIONS] [SUBCOMMAND]"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+    CommandRun r = run(c.arguments);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(c.usage), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
+  // One text for both: `help bake` is `bake --help`.
+  EXPECT_EQ(run({"help", "bake"}).out, run({"bake", "--help"}).out);
+  EXPECT_EQ(run({"help"}).out, run({"--help"}).out);
+}
+
+// Short forms of the options most typed, and the same help text wherever an
+// option is shared.
+TEST(CommandLine, SharedOptionsReadTheSameInEveryCommand) {
+  for (const char *command : {"bake", "export", "view", "studio", "plot"}) {
+    SCOPED_TRACE(command);
+    CommandRun r = run({"help", command});
+    if (r.status != 0) continue;  // a command of the other build
+    EXPECT_NE(r.out.find("-f,--frames TEXT            FIRST:LAST or FIRST:LAST:STEP, ends "
+                         "included (default: the scene's range)"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("--module FILE               module file (default: vestrow.p beside "
+                         "this program)"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("-q,--quiet"), std::string::npos);
+    EXPECT_NE(r.out.find("-v,--verbose"), std::string::npos);
+  }
+  EXPECT_NE(run({"help", "bake"}).out.find("-j,--jobs"), std::string::npos);
+  EXPECT_NE(run({"help", "bake"}).out.find("-o,--out FILE"), std::string::npos);
+  EXPECT_NE(run({"help", "panel"}).out.find("-o,--out FILE"), std::string::npos);
+}
+
+// The Windows tool lists only what it runs, and says where the rest is.
+TEST(CommandLine, CommandsOfTheOtherBuildSayWhereTheyAre) {
+  CommandRun help = run({"--help"});
+#ifdef _WIN32
+  EXPECT_EQ(help.out.find("\n  studio "), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("\n  plot "), std::string::npos) << help.out;
+  EXPECT_EQ(run({"help", "panel"}).out.find("\n  --png"), std::string::npos);
+  CommandRun studio = run({"studio", kExample});
+  EXPECT_EQ(studio.status, 1);
+  EXPECT_EQ(studio.err, "vestrow-host: studio needs the Linux build: it serves a page over HTTP\n");
+  EXPECT_EQ(run({"plot", kExample, "--item", "Follower", "--out", "a.png"}).err,
+            "vestrow-host: plot draws pictures, which need the Linux build\n");
+  EXPECT_EQ(run({"help", "studio"}).err,
+            "vestrow-host: studio needs the Linux build: it serves a page over HTTP\n");
+#else
+  EXPECT_NE(help.out.find("\n  studio "), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("\n  plot "), std::string::npos) << help.out;
+#endif
 }
 
 TEST(Activity, AFailureNamesTheInnermostWorkItLeft) {

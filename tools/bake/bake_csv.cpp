@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "hostsim/scene/angle_units.h"
+#include "hostsim/text/host_text.h"
 #include "hostsim/text/number_text.h"
+#include "tools/session/item_id.h"
 
 namespace tools {
 
@@ -16,7 +18,7 @@ using hostsim::kDegreesPerRadian;
 
 // Rows are made in a buffer of about this size and handed on when it fills.
 constexpr size_t kBufferSize = 1 << 20;
-// The longest row but for its name: frame, time and nine numbers, each with a comma.
+// The longest row but for its id and name: frame, time and nine numbers, each with a comma.
 constexpr size_t kRowNumbers = 11 * (hostsim::kNumberTextSize + 1) + 16;
 // Rows of a piece made on a thread of its own: about 400 KB of text.
 constexpr long long kRowsPerPiece = 4096;
@@ -33,7 +35,7 @@ std::string csvField(const std::string &text) {
 CsvRows::CsvRows(const BakePlan &plan) : plan_(plan) {
   size_t longestName = 0;
   for (const BakedItem &item : plan.items) {
-    names_.push_back(csvField(item.name));
+    names_.push_back(hexItemId(item.item) + "," + csvField(hostsim::hostTextToUtf8(item.name)));
     longestName = std::max(longestName, names_.back().size());
   }
   rowRoom_ = kRowNumbers + longestName;

@@ -14,8 +14,10 @@
 
 namespace tools {
 
-// The first line of every bake's CSV.
-constexpr std::string_view kCsvHeader = "frame,time_s,item,x,y,z,h_deg,p_deg,b_deg,sx,sy,sz\n";
+// The first line of every bake's CSV. Each row names its item by id (hex, as
+// `items` lists it: two items may share a name) and by name in UTF-8, as the
+// JSON documents write names.
+constexpr std::string_view kCsvHeader = "frame,time_s,id,item,x,y,z,h_deg,p_deg,b_deg,sx,sy,sz\n";
 
 // How the rows of a plan's items read: what the writer below writes, and what
 // a bake worker makes of its share of the items.

@@ -12,9 +12,12 @@
 #include "tools/bake/bake.h"
 #include "tools/bake/bake_csv.h"
 #include "tools/bake/bake_scene.h"
+#include "tools/bake/bake_summary.h"
 #include "tools/bake/bake_workers.h"
 #include "tools/bake/worker_process.h"
+#include "tools/command_options.h"
 #include "tools/commands.h"
+#include "tools/console.h"
 #include "tools/report/inspect_report.h"
 
 namespace tools {
@@ -30,6 +33,7 @@ struct BakeOptions {
   std::string module;
   unsigned jobs = 0;  // 0: as many as the machine has cores
   bool progress = false;
+  std::string summary;
 };
 
 // The items --items names, each once, in the order given.
@@ -63,7 +67,16 @@ std::string spoolFolder(const hostsim::OutputFile &out) {
 void runBake(const BakeOptions &options) {
   // Without an output named, the CSV goes to standard output.
   std::string csvPath = options.csv.empty() && options.out.empty() ? "-" : options.csv;
-  hostsim::refuseSharedOutputs({{"--csv", csvPath}, {"--out", options.out}});
+  hostsim::refuseSharedOutputs(
+      {{"--csv", csvPath}, {"--out", options.out}, {"--summary", options.summary}});
+  BakeSummary summary{options.scene, csvPath, options.out, 0, {}};
+  // Every warning of the bake, for the summary, shown as any other.
+  std::unique_ptr<hostsim::WarningScope> listening;
+  listening =
+      std::make_unique<hostsim::WarningScope>([&summary, &listening](const hostsim::Warning &w) {
+        summary.warnings.push_back(w);
+        listening->passOn(w);
+      });
   SceneSession session(options.scene, options.module);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   BakePlan plan = planBake(session, range, namedItems(session, options.items));
@@ -75,9 +88,9 @@ void runBake(const BakeOptions &options) {
   unsigned textThreads = std::min(jobs, availableCores());
   BakeInWorkers bake(session, plan, jobs, {!options.out.empty(), !csvPath.empty()});
   // What the module passes over in silence is not baked in silence.
-  for (const std::string &warning :
+  for (hostsim::Warning &warning :
        blockWarnings(session.scene(), session.file(), session.serverName())) {
-    std::fprintf(stderr, "warning: %s\n", warning.c_str());
+    hostsim::reportWarning(std::move(warning));
   }
 
   std::vector<BakeOutput *> outputs;
@@ -103,7 +116,12 @@ void runBake(const BakeOptions &options) {
   // Both in place only once both are made.
   if (csvFile) csvFile->commit();
   if (sceneFile) sceneFile->commit();
+  if (!options.summary.empty()) {
+    summary.workers = static_cast<unsigned>(bake.workers());
+    hostsim::writeOutputFile(options.summary, bakeSummaryJson(session.scene(), plan, summary));
+  }
 
+  if (!reportsWork()) return;
   // What was done, out of the way of data on standard output.
   FILE *report = csvPath == "-" || options.out == "-" ? stderr : stdout;
   std::fprintf(report, "baked %zu item%s over frames %d to %d (%lld frame%s at %g fps)\n",
@@ -132,27 +150,29 @@ void addBakeCommand(CLI::App &app) {
   CLI::App *cmd = app.add_subcommand(
       "bake", "Evaluate every item the module drives over a frame range; write CSV or keys");
   auto options = std::make_shared<BakeOptions>();
-  cmd->add_option("SCENE", options->scene, "scene file")->required();
-  cmd->add_option("--frames", options->frames,
-                  "FIRST:LAST or FIRST:LAST:STEP, ends included (default: the scene's range)");
+  addSceneArgument(*cmd, options->scene);
+  addFramesOption(*cmd, options->frames);
   cmd->add_option("--csv", options->csv,
                   "write one row per frame and driven item (\"-\": standard output, the default "
-                  "when neither --csv nor --out is given)");
-  cmd->add_option("--out", options->out,
-                  "write the scene with the driven items' motion keyed at every frame and the "
-                  "module's blocks removed");
+                  "when neither --csv nor --out is given)")
+      ->type_name("FILE");
+  addSceneOutOption(*cmd, options->out,
+                    "write the scene with the driven items' motion keyed at every frame and the "
+                    "module's blocks removed");
   cmd->add_option("--items", options->items,
                   "NAME,... the items to bake, driven or not, by name or hex id (default: those "
                   "Vestrow drives)")
       ->delimiter(',');
-  cmd->add_option("--module", options->module,
-                  "module file (default: vestrow.p beside this program)");
-  cmd->add_option("--jobs", options->jobs,
+  addModuleOption(*cmd, options->module);
+  cmd->add_option("-j,--jobs", options->jobs,
                   "N worker processes share the items, each loading the module (default: one "
                   "per core, fewer for a small bake); 1 bakes in this process alone")
       ->check(CLI::Range(1u, kMostBakeJobs));
-  cmd->add_flag("--progress", options->progress,
-                "show progress on standard error even when it is not a terminal");
+  addProgressFlag(*cmd, options->progress);
+  cmd->add_option("--summary", options->summary,
+                  "write what the bake did as JSON: the items, frames, outputs and warnings "
+                  "(docs/json.md)")
+      ->type_name("FILE");
   cmd->callback([options] { runBake(*options); });
 }
 

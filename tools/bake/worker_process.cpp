@@ -57,7 +57,7 @@ HANDLE workerJob() {
 void makePipe(HANDLE ends[2], int childEnd) {
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   if (!CreatePipe(&ends[0], &ends[1], &inherit, 1 << 20)) {
-    throw CommandError("cannot make a pipe for a bake worker (" + windowsError(GetLastError()) +
+    throw CommandError("cannot make a pipe for a worker process (" + windowsError(GetLastError()) +
                        ")");
   }
   SetHandleInformation(ends[1 - childEnd], HANDLE_FLAG_INHERIT, 0);
@@ -124,7 +124,8 @@ WorkerProcess::WorkerProcess(const std::string &program, const std::vector<std::
     CloseHandle(handles_->in);
     CloseHandle(handles_->out);
     delete handles_;
-    throw CommandError("cannot start a bake worker: " + program + " (" + windowsError(why) + ")");
+    throw CommandError("cannot start a worker process: " + program + " (" + windowsError(why) +
+                       ")");
   }
   if (HANDLE job = workerJob()) AssignProcessToJobObject(job, started.hProcess);
   ResumeThread(started.hThread);
@@ -217,7 +218,8 @@ namespace {
 // its standard input or output by the spawn.
 void makePipe(int ends[2]) {
   if (pipe2(ends, O_CLOEXEC) != 0) {
-    throw CommandError("cannot make a pipe for a bake worker: " + hostsim::systemErrorText(errno));
+    throw CommandError("cannot make a pipe for a worker process: " +
+                       hostsim::systemErrorText(errno));
   }
 }
 
@@ -316,7 +318,7 @@ WorkerProcess::WorkerProcess(const std::string &program, const std::vector<std::
     close(handles_->in);
     close(handles_->out);
     delete handles_;
-    throw CommandError("cannot start a bake worker: " + program + ": " +
+    throw CommandError("cannot start a worker process: " + program + ": " +
                        hostsim::systemErrorText(failed));
   }
   handles_->pid = pid;

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "hostsim/io/output_file.h"
+#include "tools/command_options.h"
 #include "tools/commands.h"
+#include "tools/console.h"
 #include "tools/export/gltf_export.h"
 
 namespace tools {
@@ -25,6 +27,7 @@ void runExport(const ExportOptions &options) {
   SceneSamples samples = sampleScene(session, range);
   GltfAsset asset = buildGltf(session, samples, form);
   hostsim::writeOutputFile(options.gltf, asset.bytes);
+  if (!reportsWork()) return;
   std::printf(
       "wrote %s: %zu item%s as %zu nodes (%zu camera%s, %zu light%s), %zu animated channel%s "
       "over frames %d to %d (%lld samples at %g fps)\n",
@@ -40,14 +43,13 @@ void addExportCommand(CLI::App &app) {
   CLI::App *cmd = app.add_subcommand(
       "export", "Write every item and its final motion (keys, then the module) as glTF 2.0");
   auto options = std::make_shared<ExportOptions>();
-  cmd->add_option("SCENE", options->scene, "scene file")->required();
+  addSceneArgument(*cmd, options->scene);
   cmd->add_option("--gltf", options->gltf,
                   "the file to write: OUT.glb (binary) or OUT.gltf (JSON, buffer inside)")
+      ->type_name("FILE")
       ->required();
-  cmd->add_option("--frames", options->frames,
-                  "FIRST:LAST or FIRST:LAST:STEP, ends included (default: the scene's range)");
-  cmd->add_option("--module", options->module,
-                  "module file (default: vestrow.p beside this program)");
+  addFramesOption(*cmd, options->frames);
+  addModuleOption(*cmd, options->module);
   cmd->footer(
       "Axes: the host's left-handed frame becomes glTF's by mirroring X, so right, up and "
       "forward keep their meaning. glTF time 0 is the range's first frame.");

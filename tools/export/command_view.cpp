@@ -6,7 +6,9 @@
 
 #include "hostsim/io/output_file.h"
 #include "hostsim/text/host_text.h"
+#include "tools/command_options.h"
 #include "tools/commands.h"
+#include "tools/console.h"
 #include "tools/export/gltf_export.h"
 #include "tools/export/viewer_data.h"
 #include "tools/export/viewer_page.h"
@@ -32,6 +34,7 @@ void runView(const ViewOptions &options) {
       " - Vestrow";
   std::string page = viewerPage(title, viewerData(session, samples, asset), asset.bytes);
   hostsim::writeOutputFile(options.html, page);
+  if (!reportsWork()) return;
   std::printf("wrote %s (%.1f MB): %zu items, %zu driven, frames %d to %d; open it in a browser\n",
               options.html.c_str(), page.size() / 1e6, samples.items.size(),
               session.drivenItems().size(), range.first, range.last);
@@ -43,14 +46,13 @@ void addViewCommand(CLI::App &app) {
   CLI::App *cmd = app.add_subcommand(
       "view", "Write a page that shows the scene, its motion and the event lanes in a browser");
   auto options = std::make_shared<ViewOptions>();
-  cmd->add_option("SCENE", options->scene, "scene file")->required();
-  cmd->add_option("--frames", options->frames,
-                  "FIRST:LAST or FIRST:LAST:STEP, ends included (default: the scene's range)");
+  addSceneArgument(*cmd, options->scene);
+  addFramesOption(*cmd, options->frames);
   cmd->add_option("--html", options->html,
                   "the page to write; it holds everything and opens from disk")
+      ->type_name("FILE")
       ->required();
-  cmd->add_option("--module", options->module,
-                  "module file (default: vestrow.p beside this program)");
+  addModuleOption(*cmd, options->module);
   cmd->callback([options] { runView(*options); });
 }
 

@@ -322,7 +322,7 @@ class ModelBuilder {
 GltfForm gltfFormOf(const std::string &path) {
   if (hasEnding(path, ".glb")) return GltfForm::Binary;
   if (hasEnding(path, ".gltf")) return GltfForm::Text;
-  throw CommandError("the glTF file's name must end in .glb or .gltf: " + path);
+  throw UsageError("the glTF file's name must end in .glb or .gltf: " + path);
 }
 
 std::vector<double> gltfTimes(const FrameRange &range, double framesPerSecond) {

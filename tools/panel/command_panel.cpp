@@ -11,6 +11,7 @@
 #include "hostsim/scene/built_in_scene.h"
 #include "hostsim/text/printable.h"
 #include "tools/activity.h"
+#include "tools/command_options.h"
 #include "tools/commands.h"
 #include "tools/panel/panel_session.h"
 #include "tools/report/inspect_report.h"
@@ -95,18 +96,26 @@ void addPanelCommand(CLI::App &app) {
   auto options = std::make_shared<PanelOptions>();
   cmd->add_option("SCENE", options->scene,
                   "scene file (default: a built-in scene with objects Box, Ball and Rig, bones "
-                  "Root, Arm, Hand, a Camera and a Key Light)");
+                  "Root, Arm, Hand, a Camera and a Key Light)")
+      ->type_name("FILE");
   cmd->add_option("--item", options->item, "the item whose panel opens (built-in scene: Ball)");
   cmd->add_option("--script", options->script,
                   "script of user actions, one per line (set, press, pick, click, file, render, "
-                  "ok, cancel); without one the panel opens and is cancelled");
+                  "ok, cancel); without one the panel opens and is cancelled")
+      ->type_name("FILE");
   cmd->add_option("--frame", options->frame,
                   "the frame the scene is shown at when the panel opens, every item evaluated "
                   "there as a host does (default: the scene's first frame)");
-  cmd->add_option("--png", options->png, "write the panel as it stands before it closes");
-  cmd->add_option("--out", options->out, "write the scene with the item's event list as it is now");
-  cmd->add_option("--module", options->module,
-                  "module file (default: vestrow.p beside this program)");
+  CLI::Option *png =
+      cmd->add_option("--png", options->png, "write the panel as it stands before it closes")
+          ->type_name("FILE");
+#ifdef _WIN32
+  png->group("");  // pictures need the Linux build: --help does not offer it
+#else
+  (void)png;
+#endif
+  addSceneOutOption(*cmd, options->out, "write the scene with the item's event list as it is now");
+  addModuleOption(*cmd, options->module);
   CLI::Option *controls =
       cmd->add_flag("--controls", options->controls,
                     "list every control a script can operate, with the names it takes, and stop");

@@ -7,7 +7,9 @@
 #include "hostsim/panel/panel_render.h"
 #include "hostsim/text/printable.h"
 #include "tools/activity.h"
+#include "tools/command_options.h"
 #include "tools/commands.h"
+#include "tools/console.h"
 #include "tools/plot/channel_plot.h"
 
 namespace tools {
@@ -55,6 +57,7 @@ void runPlot(const PlotOptions &options) {
   bool toStandardOutput = picture.path == "-";
   std::string summary = plotDrivenItem(session, target, channels, range, picture,
                                        progressFor(options.progress, toStandardOutput));
+  if (!reportsWork()) return;
   // Out of the picture's way when it goes to standard output.
   std::fprintf(toStandardOutput ? stderr : stdout, "wrote %s (%s)\n",
                hostsim::printable(picture.path).c_str(), hostsim::printable(summary).c_str());
@@ -68,21 +71,20 @@ void addPlotCommand(CLI::App &app) {
       "Draw an item's driven channels and their source channels over frames, with its "
       "events' frames as bands, as PNG, SVG or PDF");
   auto options = std::make_shared<PlotOptions>();
-  cmd->add_option("SCENE", options->scene, "scene file")->required();
+  addSceneArgument(*cmd, options->scene);
   cmd->add_option("--item", options->item, "the driven item, by name or hex id")->required();
   cmd->add_option("--channels", options->channels,
                   "target channels, such as X,Y,Z or H (default: those the events drive)");
-  cmd->add_option("--frames", options->frames,
-                  "FIRST:LAST or FIRST:LAST:STEP (default: the scene's range)");
+  addFramesOption(*cmd, options->frames);
   cmd->add_option("--out", options->out,
                   "the picture to write: PNG, SVG or PDF by its ending (\"-\": PNG on standard "
-                  "output)");
-  cmd->add_option("--png", options->png, "the picture to write as PNG, whatever its name");
+                  "output)")
+      ->type_name("FILE");
+  cmd->add_option("--png", options->png, "the picture to write as PNG, whatever its name")
+      ->type_name("FILE");
   cmd->add_option("--size", options->size, "WIDTHxHEIGHT in pixels (default 1100x620)");
-  cmd->add_option("--module", options->module,
-                  "module file (default: vestrow.p beside this program)");
-  cmd->add_flag("--progress", options->progress,
-                "show progress on standard error even when it is not a terminal");
+  addModuleOption(*cmd, options->module);
+  addProgressFlag(*cmd, options->progress);
   cmd->callback([options] { runPlot(*options); });
 }
 

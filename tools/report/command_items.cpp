@@ -6,6 +6,7 @@
 #include "hostsim/files/scene_file.h"
 #include "hostsim/files/stored_block.h"
 #include "tools/activity.h"
+#include "tools/command_options.h"
 #include "tools/commands.h"
 #include "tools/report/item_list.h"
 
@@ -31,7 +32,7 @@ void addItemsCommand(CLI::App &app) {
   CLI::App *cmd = app.add_subcommand(
       "items", "List every item of a scene: id, kind, name, parent, and whether Vestrow drives it");
   auto options = std::make_shared<ItemsOptions>();
-  cmd->add_option("SCENE", options->scene, "scene file")->required();
+  addSceneArgument(*cmd, options->scene);
   cmd->add_flag("--json", options->json, "write the list as JSON (docs/json.md)");
   cmd->callback([options] { runItems(*options); });
 }

@@ -62,9 +62,11 @@ struct Context {
   std::ostringstream out;
   InspectReport report;
   std::string instance;  // what the warnings are about, for the list; empty: the scene
-  void warn(const std::string &what) {
+  // `kind` is what warnings of this sort share, for a command that sums them up.
+  void warn(const char *kind, const std::string &what) {
     out << "  warning: " << what << "\n";
     report.warnings.push_back(instance.empty() ? what : instance + ": " + what);
+    report.warningKinds.push_back(kind);
     (instance.empty() ? report.sceneWarnings : report.blockWarnings.back()).push_back(what);
   }
 };
@@ -117,10 +119,11 @@ void sourceNameWarnings(Context &c, const std::string &label, const StoredEvent 
   const bool cut = e.storedNameBytes > e.sourceName.size();
   const ItemId source = c.sources.resolve(e);
   if (cut) {
-    c.warn(label + ": the source name is " + std::to_string(e.storedNameBytes) +
-           " bytes; the module keeps the first " + std::to_string(hostsim::kNameBytesHeld) +
-           (source == 0 ? ", so it finds no " + kind + " by it"
-                        : " and takes the " + kind + " named by them"));
+    c.warn("source names longer than the module keeps",
+           label + ": the source name is " + std::to_string(e.storedNameBytes) +
+               " bytes; the module keeps the first " + std::to_string(hostsim::kNameBytesHeld) +
+               (source == 0 ? ", so it finds no " + kind + " by it"
+                            : " and takes the " + kind + " named by them"));
     return;
   }
   if (source != 0) return;
@@ -128,45 +131,51 @@ void sourceNameWarnings(Context &c, const std::string &label, const StoredEvent 
       closestNames(e.sourceName, namesOfKind(c.scene, hostsim::kindOfItemType(e.itemType)), 3);
   std::string hint;
   for (const std::string &n : near) hint += (hint.empty() ? "" : ", ") + ("\"" + n + "\"");
-  c.warn(label + ": no " + kind + " named \"" + e.sourceName + "\"" +
-         (hint.empty() ? "" : "; closest: " + hint));
+  c.warn("events whose source is missing", label + ": no " + kind + " named \"" + e.sourceName +
+                                               "\"" + (hint.empty() ? "" : "; closest: " + hint));
 }
 
 void eventWarnings(Context &c, const StoredBlock &block) {
   if (block.storedCount > hostsim::kEventsHeld || block.storedCount < 0) {
-    c.warn("the block stores " + std::to_string(block.storedCount) +
-           " events; the module holds 0 to 10 and reads " +
-           (block.storedCount < 0 ? std::string("none") : std::string("the first 10")));
+    c.warn("blocks with more events than the module holds",
+           "the block stores " + std::to_string(block.storedCount) +
+               " events; the module holds 0 to 10 and reads " +
+               (block.storedCount < 0 ? std::string("none") : std::string("the first 10")));
   }
-  for (const std::string &problem : block.problems) c.warn(problem);
+  for (const std::string &problem : block.problems)
+    c.warn("blocks the module reads otherwise than written", problem);
   if (block.enable != 1)
-    c.warn("switched off (enable " + std::to_string(block.enable) +
-           "): the module leaves the item's motion alone");
+    c.warn("instances switched off", "switched off (enable " + std::to_string(block.enable) +
+                                         "): the module leaves the item's motion alone");
   const size_t held = block.events.size();
   std::map<int32_t, size_t> putFrames;
   for (size_t i = 0; i < held; ++i) {
     const StoredEvent &e = block.events[i];
     std::string label = "event " + std::to_string(i + 1);
     if (!hostsim::knownItemType(e.itemType)) {
-      c.warn(label + ": item type " + std::to_string(e.itemType) +
-             " is none of object, bone, camera, light; it never finds a source");
+      c.warn("events of an unknown item type",
+             label + ": item type " + std::to_string(e.itemType) +
+                 " is none of object, bone, camera, light; it never finds a source");
     } else {
       sourceNameWarnings(c, label, e);
     }
     if (e.sourceName == "EndPlugin") {
-      c.warn(label + ": a source named EndPlugin ends the block early when the scene is read");
+      c.warn("sources named EndPlugin",
+             label + ": a source named EndPlugin ends the block early when the scene is read");
     }
     for (const hostsim::SaturatedField &field : e.saturated) {
-      c.warn(label + ": the " + field.name + " is beyond 32 bits; the module holds it as " +
-             std::to_string(field.held));
+      c.warn("numbers beyond 32 bits", label + ": the " + field.name +
+                                           " is beyond 32 bits; the module holds it as " +
+                                           std::to_string(field.held));
     }
     Coverage cover = hostsim::coverageOf(e);
-    if (cover.never) c.warn(label + " is never active: " + cover.whyNever);
+    if (cover.never) c.warn("events never active", label + " is never active: " + cover.whyNever);
     auto [at, inserted] = putFrames.emplace(e.putFrame, i);
     if (!inserted) {
-      c.warn("events " + std::to_string(at->second + 1) + " and " + std::to_string(i + 1) +
-             " share put frame " + std::to_string(e.putFrame) +
-             " (the panel refuses that); event " + std::to_string(i + 1) + " drives there");
+      c.warn("events sharing a put frame",
+             "events " + std::to_string(at->second + 1) + " and " + std::to_string(i + 1) +
+                 " share put frame " + std::to_string(e.putFrame) +
+                 " (the panel refuses that); event " + std::to_string(i + 1) + " drives there");
     }
     for (size_t k = i + 1; k < held; ++k) {
       Coverage later = hostsim::coverageOf(block.events[k]);
@@ -176,15 +185,17 @@ void eventWarnings(Context &c, const StoredBlock &block) {
       both.to = std::min(cover.to, later.to);
       both.endless = cover.endless && later.endless;
       if (both.from < both.to && block.events[k].putFrame != e.putFrame) {
-        c.warn("events " + std::to_string(i + 1) + " and " + std::to_string(k + 1) +
-               " overlap on frames " + hostsim::coverageText(both) + "; event " +
-               std::to_string(k + 1) + " drives there");
+        c.warn("overlapping events", "events " + std::to_string(i + 1) + " and " +
+                                         std::to_string(k + 1) + " overlap on frames " +
+                                         hostsim::coverageText(both) + "; event " +
+                                         std::to_string(k + 1) + " drives there");
       }
     }
     for (int n = 0; n < 6; ++n) {
       if (hostsim::sourceChannel(e.assign[n]) == 7) {
-        c.warn(label + ": channel " + kTargetChannels[n] +
-               " names source channel 7, which does not exist");
+        c.warn("channels naming source channel 7",
+               label + ": channel " + kTargetChannels[n] +
+                   " names source channel 7, which does not exist");
       }
     }
   }
@@ -222,8 +233,9 @@ void cycleWarnings(Context &c, const std::map<ItemId, std::set<ItemId>> &drivenB
     }
     const hostsim::Item *first = c.scene.find(start);
     text += "\"" + (first ? first->name : "?") + "\"";
-    c.warn("items drive each other in a cycle: " + text +
-           "; the host cuts the cycle and one of them reads the other's own keys");
+    c.warn("cycles of items driving each other",
+           "items drive each other in a cycle: " + text +
+               "; the host cuts the cycle and one of them reads the other's own keys");
   }
 }
 
@@ -291,9 +303,15 @@ std::vector<InstanceBlock> instanceBlocks(const hostsim::SceneFile &file,
   return blocks;
 }
 
-std::vector<std::string> blockWarnings(const hostsim::Scene &scene, const hostsim::SceneFile &file,
-                                       const std::string &serverName) {
-  return inspectScene(scene, instanceBlocks(file, serverName)).warnings;
+std::vector<hostsim::Warning> blockWarnings(const hostsim::Scene &scene,
+                                            const hostsim::SceneFile &file,
+                                            const std::string &serverName) {
+  InspectReport report = inspectScene(scene, instanceBlocks(file, serverName));
+  std::vector<hostsim::Warning> warnings;
+  for (size_t i = 0; i < report.warnings.size(); ++i) {
+    warnings.push_back({report.warningKinds[i], report.warnings[i]});
+  }
+  return warnings;
 }
 
 }  // namespace tools

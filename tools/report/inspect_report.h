@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/diagnostics.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/files/stored_block.h"
 #include "hostsim/scene/scene.h"
@@ -19,8 +20,9 @@ struct InstanceBlock {
 };
 
 struct InspectReport {
-  std::string text;                   // tables and warnings, ready to print
-  std::vector<std::string> warnings;  // each on one line, naming the item it is about
+  std::string text;                       // tables and warnings, ready to print
+  std::vector<std::string> warnings;      // each on one line, naming the item it is about
+  std::vector<std::string> warningKinds;  // each warning's kind: "events whose source is missing"
   // The same warnings by where they belong: each block's own (in the order of
   // the blocks, without the item's name), and those of the scene as a whole.
   std::vector<std::vector<std::string>> blockWarnings;
@@ -32,9 +34,10 @@ InspectReport inspectScene(const hostsim::Scene &scene, const std::vector<Instan
 // The file's blocks stored under `serverName`.
 std::vector<InstanceBlock> instanceBlocks(const hostsim::SceneFile &file,
                                           const std::string &serverName);
-// What inspect warns about in those blocks, one line each.
-std::vector<std::string> blockWarnings(const hostsim::Scene &scene, const hostsim::SceneFile &file,
-                                       const std::string &serverName);
+// What inspect warns about in those blocks, one line each, with its kind.
+std::vector<hostsim::Warning> blockWarnings(const hostsim::Scene &scene,
+                                            const hostsim::SceneFile &file,
+                                            const std::string &serverName);
 
 // Names of `candidates` closest to `name` by edit distance, best first, at most `most`.
 std::vector<std::string> closestNames(const std::string &name,

@@ -18,6 +18,12 @@ enum class ProgressShown {
 // terminal standard error shares keeps it out of the way.
 ProgressShown progressFor(bool asked, bool dataOnStandardOutput);
 
+// How long, as a person reads it: "4.2 s", "38 s", "2 min 17 s", "1 h 05 min".
+std::string durationText(double seconds);
+// The line shown: "baking: item-frame 1200 of 5000 (24%), 4100 a second, 3800
+// left, about 0.9 s", and at the end "..., done in 1.2 s".
+std::string progressText(const std::string &what, long long done, long long total, double seconds);
+
 class Progress {
  public:
   Progress(std::string what, long long total, ProgressShown shown = ProgressShown::OnTerminal);
@@ -33,6 +39,7 @@ class Progress {
   bool shown_;
   bool drawn_ = false;
   bool finished_ = false;
+  std::chrono::steady_clock::time_point started_;
   std::chrono::steady_clock::time_point last_;
 };
 

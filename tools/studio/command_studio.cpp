@@ -23,6 +23,7 @@
 #include "hostsim/io/output_file.h"
 #include "hostsim/text/host_text.h"
 #include "hostsim/text/printable.h"
+#include "tools/command_options.h"
 #include "tools/commands.h"
 #include "tools/session/scene_session.h"
 #include "tools/studio/studio_board.h"
@@ -129,6 +130,9 @@ void runStudio(const StudioOptions &options) {
     hostsim::refuseSharedOutputs({{"--record", options.record}, {"--out", savePath}});
     hostsim::refuseSharedOutputs({{"--record", options.record}, {"SCENE", options.scene}});
   }
+  if (options.scene == "-" && options.out.empty()) {
+    throw UsageError("a scene read from standard input needs --out FILE for Save to write");
+  }
   if (savePath == "-") throw UsageError("--out names a file to save the scene to, not -");
 
   SignalWatch signals;  // before any thread starts, so that every one blocks them
@@ -175,7 +179,7 @@ void addStudioCommand(CLI::App &app) {
       "Edit the event lists in the module's own panel in a browser page and watch the motion "
       "change (Linux build only)");
   auto options = std::make_shared<StudioOptions>();
-  cmd->add_option("SCENE", options->scene, "scene file")->required();
+  addSceneArgument(*cmd, options->scene);
   cmd->add_option("--port", options->port,
                   "the port on 127.0.0.1 to listen on (default: one the system picks)")
       ->check(CLI::Range(0, 65535));
@@ -183,13 +187,13 @@ void addStudioCommand(CLI::App &app) {
                 "print the page's address, do not open a browser");
   cmd->add_option("--record", options->record,
                   "write each panel session as a panel script: FILE, then FILE-2 and on before "
-                  "its ending, as each panel closes");
-  cmd->add_option("--out", options->out,
-                  "the scene file Save writes (default: SCENE itself); the page may name another");
-  cmd->add_option("--frames", options->frames,
-                  "FIRST:LAST or FIRST:LAST:STEP, ends included (default: the scene's range)");
-  cmd->add_option("--module", options->module,
-                  "module file (default: vestrow.p beside this program)");
+                  "its ending, as each panel closes")
+      ->type_name("FILE");
+  addSceneOutOption(
+      *cmd, options->out,
+      "the scene file Save writes (default: SCENE itself); the page may name another");
+  addFramesOption(*cmd, options->frames);
+  addModuleOption(*cmd, options->module);
   cmd->footer(
       "Listens on 127.0.0.1 only; the printed address holds a random token that every request "
       "must carry. Nothing is written to the scene before Save. The Windows tool has no studio.");

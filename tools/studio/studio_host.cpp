@@ -318,15 +318,16 @@ bool StudioHost::quitsNow(const StudioRequest &quit, StudioReply &reply) {
     if (unsaved_ || open) {
       if (signal == SIGINT && !signalled_) {
         signalled_ = true;
-        std::fprintf(stderr, "vestrow-host studio: %s; %s, or press Ctrl-C again to quit %s\n",
-                     what.c_str(), open ? "close it in the page" : "Save in the page",
-                     open ? "(the panel is cancelled)" : "without saving");
+        hostsim::reportWarning(
+            {"interrupts", what + (open ? "; close it in the page" : "; Save in the page") +
+                               ", or press Ctrl-C again to quit " +
+                               (open ? "(the panel is cancelled)" : "without saving")});
         reply = StudioReply::error(409, what);
         interrupted_ = what;
         publishState();
         return false;
       }
-      std::fprintf(stderr, "vestrow-host studio: quitting without saving (%s)\n", what.c_str());
+      hostsim::reportWarning({"interrupts", "quitting without saving (" + what + ")"});
     }
   } else if ((unsaved_ || open) && !(body.contains("discard") && body.at("discard") == true)) {
     reply = {409, {{"error", what}, {"unsaved", unsaved_}, {"panelOpen", open}}};
@@ -407,7 +408,7 @@ void StudioHost::keepScript(ItemId item, int frame, const std::vector<std::strin
     std::fflush(stdout);
   } catch (const hostsim::OutputError &failure) {
     notice_ = hostsim::hostTextToUtf8(failure.what());
-    std::fprintf(stderr, "vestrow-host studio: %s\n", hostsim::printable(failure.what()).c_str());
+    hostsim::reportWarning({"recordings not written", failure.what()});
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "hostsim/diagnostics.h"
@@ -150,6 +151,25 @@ TEST_F(Toolkit, ValuesAnswerInTheTypeAskedFor) {
   in = {VAL_INT, 20000, 0.0};
   whole->setControlTag(whole, TAG_VALUE, &in);
   EXPECT_EQ(getInt(whole, TAG_VALUE), 20000) << "what the module sets is kept as given";
+}
+
+TEST_F(Toolkit, AFloatBeyondEveryIntegerReadsAsTheNearestOne) {
+  PanelControl *real = make(KIND_FLOAT, desc(DESC_FLOAT));
+  PanelControl *whole = make(KIND_MINI_SLIDER, desc(DESC_RANGE, 200, 0, 9999));
+  const struct {
+    double set;
+    intptr_t read;
+  } cases[] = {{1e300, INTPTR_MAX}, {-1e300, INTPTR_MIN}, {std::nan(""), 0}, {-2.5, -2}};
+  for (const auto &c : cases) {
+    PanelValue in{VAL_FLOAT, 0, c.set};
+    real->setControlTag(real, TAG_VALUE, &in);
+    PanelValue out{VAL_INT, 0, 0.0};
+    real->getControlTag(real, TAG_VALUE, &out);
+    EXPECT_EQ(out.intValue, c.read) << c.set;
+    whole->setControlTag(whole, TAG_VALUE, &in);
+    whole->getControlTag(whole, TAG_VALUE, &out);
+    EXPECT_EQ(out.intValue, c.read) << c.set;
+  }
 }
 
 TEST_F(Toolkit, AnErasedControlIsInertUntilRendered) {

@@ -81,19 +81,20 @@ TEST(BakeCsv, EveryNumberReadsBackAsTheDoubleBaked) {
   Baked baked = bake(kExample);
   std::vector<std::string> rows = split(baked.csv, '\n');
   ASSERT_EQ(rows.size(), 1 + baked.motion[0].size());
-  EXPECT_EQ(rows[0], "frame,time_s,item,x,y,z,h_deg,p_deg,b_deg,sx,sy,sz");
+  EXPECT_EQ(rows[0], "frame,time_s,id,item,x,y,z,h_deg,p_deg,b_deg,sx,sy,sz");
   size_t longest = 0;
   for (size_t f = 0; f < baked.motion[0].size(); ++f) {
     std::vector<std::string> fields = split(rows[f + 1], ',');
-    ASSERT_EQ(fields.size(), 12u) << rows[f + 1];
+    ASSERT_EQ(fields.size(), 13u) << rows[f + 1];
     const hostsim::LocalMotion &m = baked.motion[0][f];
     EXPECT_EQ(fields[0], std::to_string(baked.plan.range.frame(static_cast<long long>(f))));
     EXPECT_EQ(parsed(fields[1]), baked.plan.time(static_cast<long long>(f)));
-    EXPECT_EQ(fields[2], "Follower");
+    EXPECT_EQ(fields[2], "10000001");
+    EXPECT_EQ(fields[3], "Follower");
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(parsed(fields[3 + i]), m.position[i]) << fields[3 + i];
-      EXPECT_EQ(parsed(fields[6 + i]), m.rotation[i] * hostsim::kDegreesPerRadian) << fields[6 + i];
-      EXPECT_EQ(parsed(fields[9 + i]), m.scale[i]) << fields[9 + i];
+      EXPECT_EQ(parsed(fields[4 + i]), m.position[i]) << fields[4 + i];
+      EXPECT_EQ(parsed(fields[7 + i]), m.rotation[i] * hostsim::kDegreesPerRadian) << fields[7 + i];
+      EXPECT_EQ(parsed(fields[10 + i]), m.scale[i]) << fields[10 + i];
     }
     for (const std::string &field : fields) longest = std::max(longest, field.size());
   }

@@ -46,12 +46,27 @@ size_t lineCount(const std::string &text) {
   return std::count(text.begin(), text.end(), '\n');
 }
 
+// Names are UTF-8 in the CSV, as in the JSON: a reader that decodes UTF-8
+// (Python's csv, a spreadsheet) reads the host's code-page name as it shows.
+TEST(BakeCommand, CsvNamesAreUtf8AsInTheJson) {
+  ScratchDir dir;
+  std::string text = testing_support::readFile(kExample);
+  for (size_t at = text.find("Follower"); at != std::string::npos; at = text.find("Follower", at)) {
+    text.replace(at, 8, "F\xf6llower");
+  }
+  std::string scene = dir.file("umlaut.lws");
+  testing_support::writeFile(scene, text);
+  CommandRun run = testing_support::runHostApart("bake " + shellQuoted(scene) + " --frames 0:0");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output.substr(run.output.find('\n') + 1, 23), "0,0,10000001,F\xc3\xb6llower,");
+}
+
 TEST(BakeCommand, WithoutAnOutputTheCsvGoesToStandardOutput) {
   ScratchDir dir;
   CommandRun run = testing_support::runHostApart("bake " + shellQuoted(kExample));
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.output.substr(0, run.output.find('\n')),
-            "frame,time_s,item,x,y,z,h_deg,p_deg,b_deg,sx,sy,sz");
+            "frame,time_s,id,item,x,y,z,h_deg,p_deg,b_deg,sx,sy,sz");
   EXPECT_EQ(lineCount(run.output), 202u) << "the header and the scene's 201 frames";
   ASSERT_EQ(runHost("bake " + shellQuoted(kExample) + " --csv " + shellQuoted(dir.file("file.csv")))
                 .status,
@@ -100,9 +115,11 @@ TEST(BakeCommand, ItemsNamedAreBakedDrivenOrNot) {
   for (size_t at = two.output.find('\n') + 1; at < two.output.size();
        at = two.output.find('\n', at) + 1) {
     size_t item = two.output.find(',', two.output.find(',', at) + 1) + 1;
-    items.push_back(two.output.substr(item, two.output.find(',', item) - item));
+    size_t name = two.output.find(',', item) + 1;
+    items.push_back(two.output.substr(item, two.output.find(',', name) - item));
   }
-  EXPECT_EQ(items, (std::vector<std::string>{"Lower", "Follower", "Lower", "Follower"}));
+  EXPECT_EQ(items, (std::vector<std::string>{"40010000,Lower", "10000001,Follower",
+                                             "40010000,Lower", "10000001,Follower"}));
   CommandRun unknown = runHost("bake " + shellQuoted(kExample) + " --items Lower,Nobody");
   EXPECT_EQ(unknown.status >> 8, 1);
   EXPECT_EQ(unknown.output, "vestrow-host: the scene has no item named \"Nobody\"\n");
@@ -258,8 +275,11 @@ TEST(BakeCommand, ProgressShowsInALogWhenAskedFor) {
   EXPECT_EQ(quiet.output.find("baking:"), std::string::npos) << "a pipe is not a terminal";
   CommandRun shown = runHost(arguments + " --progress");
   ASSERT_EQ(shown.status, 0) << shown.output;
-  EXPECT_NE(shown.output.find("baking: item-frame 201 of 201 (100%)\n"), std::string::npos)
+  EXPECT_NE(shown.output.find("baking: item-frame 201 of 201 (100%), done"), std::string::npos)
       << shown.output;
+  CommandRun silent = runHost(arguments + " --quiet");
+  EXPECT_EQ(silent.status, 0);
+  EXPECT_EQ(silent.output, "") << "--quiet: errors alone";
 }
 
 }  // namespace

@@ -247,17 +247,21 @@ TEST(ExportCommand, WritesTheGltfAndSaysWhat) {
 
 TEST(ExportCommand, RefusalsAreOneLineAndWriteNothing) {
   ScratchDir dir;
-  const std::pair<std::string, std::string> cases[] = {
-      {"export EXAMPLE --gltf OUT.obj", "the glTF file's name must end in .glb or .gltf"},
+  const struct {
+    std::string arguments, message;
+    int status;  // 2: the command line names what no command writes
+  } cases[] = {
+      {"export EXAMPLE --gltf OUT.obj", "the glTF file's name must end in .glb or .gltf", 2},
+      {"plot EXAMPLE --item Follower --out OUT.jpg", "name it .png, .svg or .pdf", 2},
       {"export EXAMPLE --gltf OUT.glb --frames 0:10000000",
-       "6 items over 10000001 frames are more than 20000000 item-frames"},
-      {"view EXAMPLE --html OUT.html --frames 0:10000000", "more than 20000000 item-frames"},
+       "6 items over 10000001 frames are more than 20000000 item-frames", 1},
+      {"view EXAMPLE --html OUT.html --frames 0:10000000", "more than 20000000 item-frames", 1},
   };
-  for (auto [arguments, message] : cases) {
+  for (auto [arguments, message, status] : cases) {
     arguments.replace(arguments.find("EXAMPLE"), 7, testing_support::shellQuoted(kExample));
     arguments.replace(arguments.find("OUT"), 3, dir.path() + "/out");
     auto run = testing_support::runHost(arguments);
-    EXPECT_NE(run.status, 0) << arguments;
+    EXPECT_EQ(run.status >> 8, status) << arguments;
     EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
   }

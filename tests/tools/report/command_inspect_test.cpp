@@ -20,7 +20,7 @@ TEST(Command, InspectStrictFailsOnWarnings) {
                                                "0 1.000000", "0 1.000000", "0 1.000000",
                                                "0 1.000000", "0 1.000000"}));
   testing_support::CommandRun run = runHost("inspect --strict " + shellQuoted(path));
-  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(run.status >> 8, 1) << "as linters do: 1 for what was found";
   EXPECT_NE(run.output.find("closest: \"Lower\""), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("never active"), std::string::npos) << run.output;
   EXPECT_EQ(runHost("inspect --strict " + shellQuoted(testing_support::kExampleScene)).status, 0);

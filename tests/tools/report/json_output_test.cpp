@@ -151,7 +151,7 @@ TEST(JsonOutput, TheCommandsWriteTheDocuments) {
   testing_support::writeFile(dir.file("typo.lws"), text);
   testing_support::CommandRun strict = testing_support::runHostApart(
       "inspect " + shellQuoted(dir.file("typo.lws")) + " --json --strict");
-  EXPECT_EQ(strict.status >> 8, 2);
+  EXPECT_EQ(strict.status >> 8, 1);
   EXPECT_EQ(json::parse(strict.output)["warningCount"], 1);
 }
 #endif
