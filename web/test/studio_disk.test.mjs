@@ -140,4 +140,23 @@ describe('Save beside other programs', () => {
     assert.ok(code !== null || signal === 'SIGTERM', `ended: ${code} ${signal}`);
     studio = null;
   });
+
+  test("SIGTERM ends the studio even while the module's own Save writes to a FIFO nobody reads", async () => {
+    const stuck = await startStudio([scene], dir);
+    const headers = pageHeaders(stuck, (await request(stuck, { method: 'POST', path: '/api/claim', headers: pageHeaders(stuck), body: '{}' })).body.editor);
+    const open = await request(stuck, { method: 'POST', path: '/api/panel/open', headers, body: '{"item": 3}' });
+    const save = open.body.panel.controls.find((c) => c.name === 'Save');
+    const asked = await request(stuck, { method: 'POST', path: '/api/panel/act', headers, body: JSON.stringify({ type: 'click', x: save.x + 5, y: save.y + 5 }) });
+    assert.ok(asked.body.fileDialog, 'the module asks for a file');
+    execFileSync('mkfifo', [path.join(dir, 'pipe.evl')]);
+    // The module opens the FIFO on the host thread and waits there for a reader.
+    request(stuck, { method: 'POST', path: '/api/file', headers, body: '{"path": "pipe.evl"}' }).catch(() => {});
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const asking = Date.now();
+    stuck.child.kill('SIGTERM');
+    const { signal } = await stuck.exited;
+    assert.equal(signal, 'SIGTERM');
+    assert.ok(Date.now() - asking < 30_000, 'ended after its grace, not when the FIFO is read');
+    assert.match(stuck.output().stderr, /ending now/);
+  });
 });
