@@ -205,6 +205,7 @@ try {
   console.log(`studio: state request among 500 slow connections (${slowOpen} open) ${ms(median(slow))}, slowest ${ms(Math.max(...slow))}`);
   // A panel action: a click on the panel's empty margin, hit-tested and drawn again.
   const open = await request(studio, { method: 'POST', path: '/api/panel/open', headers, body: '{"item": 3}' });
+  if (open.status !== 200) throw new Error(`the panel did not open (${open.status}): ${JSON.stringify(open.body)}`);
   const act = (x, y) => request(studio, { method: 'POST', path: '/api/panel/act', headers, body: JSON.stringify({ type: 'click', x, y }) });
   const actions = await timed(100, () => act(3, 30));
   const cancel = open.body.panel.controls.find((c) => c.name === 'cancel').rect;
