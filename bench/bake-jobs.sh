@@ -8,19 +8,24 @@
 # figures are medians of REPETITIONS rounds (default 3): wall time, the speedup
 # over --jobs 1 beside its goal (0.7 x N), and the largest resident set of any
 # one process of the bake (VmHWM: the bake's own or one worker's); then what
-# all the bake's processes hold together at most, with --jobs 1 and N = the
-# cores. Beside them, as many plain bakes as there are cores, each of one
-# worker's share, run at once with nothing merged: the most any split of
-# this bake can give here. The machine's load average is shown before and
-# after, since other work on it takes cores from the bake.
+# all the bake's processes together hold at most, with --jobs 1 and N = the
+# cores. First, each goal against its floor in the same run: on 1,000 targets
+# x 5,000 frames into CSV on /dev/null, --jobs N (N = 8 and the cores)
+# against the plain floor of a split, N single-process bakes of one N-th of
+# the items each (contiguous, as --jobs shares equal items), run at once with
+# nothing merged; the two alternate, one after the other, in FLOOR_ROUNDS
+# rounds (default 7), and the ratio of their medians is the figure (goal: at
+# most 1.25). The machine's load average is shown before and after, since
+# other work on it takes cores from the bake.
 #
 #   bench/bake-jobs.sh [BUILD]      (default build/native)
+#   HOST=OTHER/vestrow-host bench/bake-jobs.sh    another build's tool (one before a change)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-${BUILD:-build/native}}
-host=$build/vestrow-host
+host=${HOST:-$build/vestrow-host}
 repetitions=${REPETITIONS:-3}
-for program in "$host" "$build/bake_scene"; do
+for program in "$host" "$build/bake_bench_scene"; do
   [ -x "$program" ] || { echo "bake-jobs: no $program; build the native preset first" >&2; exit 1; }
 done
 cores=$(nproc)
@@ -28,7 +33,10 @@ jobs_list=$(printf '%s\n' 1 2 4 8 "$cores" | awk -v c="$cores" '$1 <= c' | sort 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/vestrow-bake-jobs.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 scene=$scratch/targets-1000.lws
-"$build/bake_scene" 1000 10000 "$scene"
+"$build/bake_bench_scene" 1000 10000 "$scene"
+floor_scene=$scratch/targets-1000-5000.lws
+"$build/bake_bench_scene" 1000 5000 "$floor_scene"
+floor_rounds=${FLOOR_ROUNDS:-7}
 
 # run_once N OPTION OUTPUT: "SECONDS PEAK_KB" of one bake writing OPTION
 # (--csv or --out) to OUTPUT ("-": standard output, here /dev/null).
@@ -92,14 +100,14 @@ total_peak() {
   awk -v k="$most" 'BEGIN {printf "%.1f", k / 1024}'
 }
 
-# apart_once: seconds for as many plain bakes as there are cores, started
-# together, each of a contiguous share of the items as --jobs shares them,
-# into /dev/null: what the split costs with nothing merged, the most any
-# --jobs N can give on this machine.
+# apart_once SCENE N: seconds for N plain bakes, started together, each of a
+# contiguous share of the items, into /dev/null: what the split costs with
+# nothing merged, the floor of --jobs N on this machine at this time.
 apart_once() {
-  local share=$(((1000 + cores - 1) / cores)) k first last names start
+  local scene=$1 n=$2 share k first last names start
+  share=$(((1000 + n - 1) / n))
   start=$(date +%s.%N)
-  for ((k = 0; k < cores; ++k)); do
+  for ((k = 0; k < n; ++k)); do
     first=$((k * share + 1))
     last=$(((k + 1) * share))
     ((last > 1000)) && last=1000
@@ -111,24 +119,37 @@ apart_once() {
   awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN {printf "%.2f", b - a}'
 }
 
-apart() {
-  local r times=() alones=()
-  for ((r = 0; r < repetitions; ++r)); do
-    alones+=("$(run_once 1 --csv - | cut -d' ' -f1)")
-    times+=("$(apart_once)")
+# jobs_once SCENE N: seconds of one bake --jobs N into CSV on /dev/null.
+jobs_once() {
+  /usr/bin/time -f %e -o "$scratch/time" "$host" bake "$1" --jobs "$2" --csv - >/dev/null 2>&1
+  tail -n 1 "$scratch/time"
+}
+
+# against_floor N: --jobs N and its floor, alternating which goes first.
+against_floor() {
+  local n=$1 r floors=() bakes=()
+  for ((r = 0; r < floor_rounds; ++r)); do
+    if ((r % 2 == 0)); then
+      floors+=("$(apart_once "$floor_scene" "$n")")
+      bakes+=("$(jobs_once "$floor_scene" "$n")")
+    else
+      bakes+=("$(jobs_once "$floor_scene" "$n")")
+      floors+=("$(apart_once "$floor_scene" "$n")")
+    fi
   done
-  local seconds alone
-  seconds=$(printf '%s\n' "${times[@]}" | median)
-  alone=$(printf '%s\n' "${alones[@]}" | median)
-  awk -v n="$cores" -v s="$seconds" -v a="$alone" 'BEGIN {
-    printf "%d plain bakes of a share each, apart, nothing merged: %.2f s, %.2fx one whole bake (%.2f s)\n", n, s, a / s, a }'
+  awk -v n="$n" -v f="$(printf '%s\n' "${floors[@]}" | median)" \
+    -v b="$(printf '%s\n' "${bakes[@]}" | median)" -v r="$floor_rounds" 'BEGIN {
+    printf "--jobs %-3d %5.2f s, its floor (%d plain bakes of a share each, at once) %5.2f s: %4.2fx the floor (goal at most 1.25), medians of %d\n", n, b, n, f, b / f, r }'
 }
 
 echo "bake --jobs N, 1,000 driven targets x 10,000 frames, medians of $repetitions rounds;"
 echo "the largest resident set of one process; $cores cores"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "1,000 driven targets x 5,000 frames, CSV on /dev/null, each against its floor:"
+for n in $(printf '%s\n' 8 "$cores" | awk -v c="$cores" '$1 <= c' | sort -n -u); do
+  against_floor "$n"
+done
 measure --csv - "CSV, standard output"
-apart
 measure --csv "$scratch/out" "CSV file"
 measure --out "$scratch/out" "baked scene file"
 echo "all the bake's processes together, into both files: --jobs 1 $(total_peak 1) MB," \

@@ -1,5 +1,6 @@
 // Writes a generated scene file, for benchmarks run by scripts:
 //   generate_scene OUT.lws OBJECTS BONES_PER_OBJECT DRIVEN LIGHTS CAMERAS FIRST LAST
+//                  [KEYED_CHANNELS KEYS_PER_CHANNEL]
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -9,10 +10,10 @@
 #include "tests/generator/scene_generator.h"
 
 int main(int argc, char **argv) {
-  if (argc != 9) {
+  if (argc != 9 && argc != 11) {
     std::fprintf(stderr,
                  "usage: generate_scene OUT.lws OBJECTS BONES_PER_OBJECT DRIVEN LIGHTS CAMERAS "
-                 "FIRST LAST\n");
+                 "FIRST LAST [KEYED_CHANNELS KEYS_PER_CHANNEL]\n");
     return 2;
   }
   generator::SceneShape shape;
@@ -23,6 +24,10 @@ int main(int argc, char **argv) {
   shape.cameras = std::atoi(argv[6]);
   shape.firstFrame = std::atoi(argv[7]);
   shape.lastFrame = std::atoi(argv[8]);
+  if (argc == 11) {
+    shape.keyedChannels = std::atoi(argv[9]);
+    shape.keysPerChannel = std::atoi(argv[10]);
+  }
   try {
     hostsim::writeOutputFile(argv[1], generator::generateScene(shape));
   } catch (const std::exception &e) {

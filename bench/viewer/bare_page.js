@@ -1,5 +1,6 @@
 // The baseline for the viewer's time to first frame: a bare three.js page that
-// loads the same glTF from the same kind of embedded base64 and draws it once.
+// loads the same glTF from the same kind of embedded base64 and draws it once,
+// its meshes lit.
 import * as THREE from 'three';
 import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
 import { base64Bytes } from '../../web/src/data.js';
@@ -13,6 +14,7 @@ async function start() {
   document.body.appendChild(renderer.domElement);
   const scene = new THREE.Scene();
   scene.add(gltf.scene);
+  scene.add(new THREE.HemisphereLight(0xffffff, 0x404040, 2));
   const camera = new THREE.PerspectiveCamera(40, window.innerWidth / window.innerHeight, 0.01, 1000);
   camera.position.set(10, 10, -20);
   camera.lookAt(0, 0, 0);

@@ -105,6 +105,11 @@ class SceneFile {
   // v1 and v2 layouts, which store angles so.
   void bakeMotion(ItemId item, std::shared_ptr<const BakedKeys> keys, double framesPerSecond);
 
+  // For a file read for its keys alone: its text read again, which must be
+  // the text first read, so that the file can be written. Throws a Fault for
+  // any other text, the file then as it was.
+  void retakeText(std::string text);
+
   // The file's text with the edits applied; unedited, the text read. With
   // `threads` above 1 the baked keys' text is made on that many threads: the
   // same text, sooner. Baked keys are then read from those threads.
@@ -137,6 +142,16 @@ class SceneFile {
   std::vector<BakedSection> baked_;  // per section
 };
 
+// What a read keeps of the file's text besides the scene it builds.
+enum class TextKept {
+  All,  // every line: the file can be written back
+  // The lines outside motion and handler blocks, for the settings a command
+  // reads from them (a camera's zoom, a bone's rest length): a command that
+  // never writes the file back needs the keys, not the lines that held them.
+  // The file's write() then throws std::logic_error.
+  Settings,
+};
+
 // What reading a scene gives: the scene and its file.
 struct SceneRead {
   Scene scene;
@@ -147,7 +162,7 @@ struct SceneRead {
 // where the caller has no more use for it). A malformed file throws one Fault,
 // placed at the line at fault ("line 12"), or at none when the fault is the
 // file's as a whole; nothing else leaves it, whatever the input.
-SceneRead readSceneText(std::string text);
+SceneRead readSceneText(std::string text, TextKept kept = TextKept::All);
 // Longest line the reader takes, line end excluded: far beyond any line the
 // host writes, small enough that a runaway binary file fails at once.
 constexpr size_t SCENE_MAX_LINE = 64 * 1024;
@@ -158,6 +173,7 @@ constexpr size_t SCENE_MAX_FILE = 256u << 20;
 // Reads the file at `path` (in binary, so line ends stay as written); a file
 // larger than `limit`, a directory or a device that never ends is an error.
 // Faults are placed at the path: "PATH: line 12: why".
-SceneRead readSceneFile(const std::string &path, size_t limit = SCENE_MAX_FILE);
+SceneRead readSceneFile(const std::string &path, size_t limit = SCENE_MAX_FILE,
+                        TextKept kept = TextKept::All);
 
 }  // namespace hostsim

@@ -1,11 +1,18 @@
 #include "hostsim/files/scene_file_lines.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 
 #include "hostsim/diagnostics.h"
+
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace hostsim {
 
@@ -100,13 +107,40 @@ void SceneLines::assign(std::string text, size_t maxLine) {
 }
 
 std::string_view SceneLines::end(size_t i) const {
+  if (!whole()) throw std::logic_error("the line ends of a text partly released");
   size_t content = (*this)[i].size();
   return std::string_view(text_).substr(starts_[i] + content,
                                         starts_[i + 1] - starts_[i] - content);
 }
 
 std::string_view SceneLines::span(size_t first, size_t last) const {
+  if (!whole()) throw std::logic_error("the lines of a text partly released, taken whole");
   return std::string_view(text_).substr(starts_[first], starts_[last] - starts_[first]);
+}
+
+void SceneLines::release(size_t first, size_t last) {
+  if (first >= last || last > size()) return;
+  if (released_.empty()) released_.assign(size(), false);
+  std::fill(released_.begin() + static_cast<std::ptrdiff_t>(first),
+            released_.begin() + static_cast<std::ptrdiff_t>(last), true);
+#ifdef __linux__
+  // The pages wholly within the lines' bytes, which hold nothing else: the
+  // text's buffer is the text's alone. Discarded, they read as zeros, and no
+  // line reads them again.
+  static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  uintptr_t from = reinterpret_cast<uintptr_t>(text_.data() + starts_[first]);
+  uintptr_t to = reinterpret_cast<uintptr_t>(text_.data() + starts_[last]);
+  from = (from + page - 1) / page * page;
+  to = to / page * page;
+  if (to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+#endif
+}
+
+void SceneLines::retake(std::string text, size_t maxLine) {
+  SceneLines again;
+  again.assign(std::move(text), maxLine);
+  if (again.starts_ != starts_) throw Fault("the file is no longer the one read");
+  *this = std::move(again);
 }
 
 void splitWords(std::string_view line, std::vector<std::string_view> &words) {

@@ -21,8 +21,9 @@ class SceneLines {
 
   size_t size() const { return starts_.size() - 1; }
   bool empty() const { return size() == 0; }
-  // Line i without its end.
+  // Line i without its end; empty once released.
   std::string_view operator[](size_t i) const {
+    if (!released_.empty() && released_[i]) return {};
     size_t start = starts_[i];
     size_t stop = starts_[i + 1];
     if (stop > start && text_[stop - 1] == '\n') {
@@ -33,12 +34,25 @@ class SceneLines {
   }
   // Line i's own end: "\n", "\r\n", or "" for a last line without one.
   std::string_view end(size_t i) const;
-  // The bytes of lines [first, last), their ends included.
+  // The bytes of lines [first, last), their ends included. Only while every
+  // line is kept: throws std::logic_error after a release.
   std::string_view span(size_t first, size_t last) const;
+
+  // Gives the memory of lines [first, last) back to the system, where it
+  // can (the whole pages they fill): for a reader that is done with them and
+  // has no use for the text as a whole. They read as empty from then on.
+  void release(size_t first, size_t last);
+  // Whether every line is as read: none released.
+  bool whole() const { return released_.empty(); }
+  // Takes `text` again, the same bytes as the text first taken, and keeps
+  // every line once more. Throws a Fault, the lines left as they were, for a
+  // text that does not split into the same lines.
+  void retake(std::string text, size_t maxLine);
 
  private:
   std::string text_;
   std::vector<size_t> starts_{0};  // each line's first byte, then the text's size
+  std::vector<bool> released_;     // by line; empty while none is
 };
 
 // Whether `c` parts the words of a line.

@@ -180,7 +180,7 @@ uint32_t kindDigit(ItemKind kind) {
 
 class SceneFileReader {
  public:
-  explicit SceneFileReader(std::string text) : text_(std::move(text)) {}
+  SceneFileReader(std::string text, TextKept kept) : text_(std::move(text)), kept_(kept) {}
 
   void read(Scene &scene, SceneFile &file) {
     file_ = &file;
@@ -321,13 +321,15 @@ class SceneFileReader {
   }
 
   size_t readLoadObject(size_t i, std::string_view text, const Words &) {
-    startItem(i, ItemKind::Object, 0, objectName(restAfterWord(text)));
+    std::string_view path = restAfterWord(text);
+    startItem(i, ItemKind::Object, 0, objectName(path));
+    current()->objectFile = std::string(path);
     return i + 1;
   }
 
   size_t readLoadObjectLayer(size_t i, std::string_view text, const Words &w) {
     if (w.size() < 3) fail(i, "LoadObjectLayer needs a layer and a file name");
-    int32(w[1], i, "object layer");
+    int32_t layer = int32(w[1], i, "object layer");
     std::string_view rest = restAfterWord(restAfterWord(text));
     ItemId id = 0;
     if (version_ >= 4 && w.size() >= 4 && isHexId(w[2])) {
@@ -335,6 +337,8 @@ class SceneFileReader {
       rest = restAfterWord(rest);
     }
     startItem(i, ItemKind::Object, id, objectName(rest));
+    current()->objectFile = std::string(rest);
+    current()->objectLayer = layer;
     return i + 1;
   }
 
@@ -375,7 +379,18 @@ class SceneFileReader {
     return i + 1;
   }
 
-  size_t readMotionBlock(size_t i, std::string_view, const Words &) { return readMotion(i); }
+  size_t readMotionBlock(size_t i, std::string_view, const Words &) {
+    size_t end = readMotion(i);
+    releaseRead(i, end);
+    return end;
+  }
+
+  // Lines [first, last) read into the scene or a handler block, given back
+  // when the file's text is not kept whole: a motion block's keys come to
+  // about 1.6 times the text they are read from.
+  void releaseRead(size_t first, size_t last) {
+    if (kept_ == TextKept::Settings) file_->lines_.release(first, last);
+  }
 
   size_t readParent(size_t i, std::string_view, const Words &w) {
     if (w.size() < 2) fail(i, std::string(w[0]) + " needs a value");
@@ -470,6 +485,7 @@ class SceneFileReader {
       for (size_t i = open + 1; i < end; ++i) block.lines.emplace_back(lines()[i]);
       file_->blocks_.push_back(std::move(block));
       file_->blockEnd_.push_back(after);
+      releaseRead(open, end + 1);
     }
     return end + 1;
   }
@@ -871,6 +887,7 @@ class SceneFileReader {
   }
 
   std::string text_;  // until split into the file's lines
+  TextKept kept_;
   std::vector<std::string_view> words_;
   SceneFile *file_ = nullptr;
   Scene *scene_ = nullptr;
@@ -885,11 +902,15 @@ class SceneFileReader {
   std::vector<size_t> oldItems_;  // items with v1 or v2 motion
 };
 
-SceneRead readSceneText(std::string text) {
+void SceneFile::retakeText(std::string text) {
+  lines_.retake(std::move(text), SCENE_MAX_LINE);
+}
+
+SceneRead readSceneText(std::string text, TextKept kept) {
   SceneRead result;
   size_t size = text.size();
   try {
-    SceneFileReader reader(std::move(text));
+    SceneFileReader reader(std::move(text), kept);
     reader.read(result.scene, result.file);
   } catch (const Fault &) {
     throw;
@@ -903,10 +924,10 @@ SceneRead readSceneText(std::string text) {
   return result;
 }
 
-SceneRead readSceneFile(const std::string &path, size_t limit) {
+SceneRead readSceneFile(const std::string &path, size_t limit, TextKept kept) {
   std::string text = readTextFile(path, limit, "a scene file");
   try {
-    return readSceneText(std::move(text));
+    return readSceneText(std::move(text), kept);
   } catch (const Fault &fault) {
     throw fault.within(inputName(path));
   }

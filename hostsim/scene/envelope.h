@@ -47,8 +47,10 @@ struct Key {
 class RememberedIndex {
  public:
   RememberedIndex() = default;
-  RememberedIndex(const RememberedIndex &) {}
-  RememberedIndex &operator=(const RememberedIndex &) { return *this; }
+  // noexcept, so that a vector of envelopes, or of items holding them, moves
+  // its keys when it grows instead of copying every one.
+  RememberedIndex(const RememberedIndex &) noexcept {}
+  RememberedIndex &operator=(const RememberedIndex &) noexcept { return *this; }
   size_t get() const { return value_.load(std::memory_order_relaxed); }
   void set(size_t value) const {
     value_.store(static_cast<uint32_t>(value), std::memory_order_relaxed);

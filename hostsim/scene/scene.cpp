@@ -2,8 +2,14 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <type_traits>
 
 namespace hostsim {
+
+// A scene's vector of items, growing as a file is read, moves them; were a
+// move able to throw, it would copy every key, for a moment holding them twice.
+static_assert(std::is_nothrow_move_constructible_v<Envelope>);
+static_assert(std::is_nothrow_move_constructible_v<Item>);
 
 const char *kindName(ItemKind kind) {
   switch (kind) {

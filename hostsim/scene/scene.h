@@ -44,6 +44,10 @@ struct Item {
   std::array<Envelope, ITEM_CHANNEL_COUNT> channels;
   Vec3 pivot{0, 0, 0};
   std::vector<AttachedHandler> handlers;
+  // A loaded object's file as the scene names it (empty for nulls and other
+  // kinds), and the layer of it the item is: 0 for the whole file.
+  std::string objectFile;
+  int32_t objectLayer = 0;
 
   Item();
   // Sets a channel to one constant value.

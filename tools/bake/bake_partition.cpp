@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "hostsim/files/stored_block.h"
+#include "tools/bake/bake_cost.h"
 
 namespace tools {
 
@@ -168,11 +169,20 @@ std::vector<std::vector<uint32_t>> partitionBake(SceneSession &session, const Ba
     units[at->second].push_back(p);
   }
   workers = std::max(workers, 1u);
-  size_t share = (plan.items.size() + workers - 1) / workers;
+  // Shares of equal cost: a part ends once the parts so far hold their shares.
+  std::vector<double> costs = bakeCosts(session, plan);
+  double total = 0;
+  for (double cost : costs) total += cost;
+  double share = total / workers;
+  double done = 0;
   std::vector<std::vector<uint32_t>> parts(1);
   for (const std::vector<uint32_t> &unit : units) {
-    if (parts.back().size() >= share && parts.size() < workers) parts.emplace_back();
+    if (!parts.back().empty() && done >= share * static_cast<double>(parts.size()) &&
+        parts.size() < workers) {
+      parts.emplace_back();
+    }
     parts.back().insert(parts.back().end(), unit.begin(), unit.end());
+    for (uint32_t p : unit) done += costs[p];
   }
   for (std::vector<uint32_t> &part : parts) std::sort(part.begin(), part.end());
   if (parts.back().empty()) parts.pop_back();

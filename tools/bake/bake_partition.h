@@ -23,8 +23,8 @@
 namespace tools {
 
 // Groups of the plan's items (positions in plan.items, ascending) for at most
-// `workers` workers, in plan order and about equal in size; items tied by a
-// cycle stay together. Fewer groups when there are fewer items or ties.
+// `workers` workers, in plan order and about equal in cost (tools/bake_cost.h);
+// items tied by a cycle stay together. Fewer groups when there are fewer items or ties.
 std::vector<std::vector<uint32_t>> partitionBake(SceneSession &session, const BakePlan &plan,
                                                  unsigned workers);
 

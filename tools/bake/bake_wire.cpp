@@ -62,6 +62,8 @@ std::string encodeJob(const BakeJob &job) {
   out.text(job.scenePath);
   out.text(job.modulePath);
   out.number(job.sceneSize);
+  out.number(job.sceneFromFile ? 1 : 0);
+  out.number(wide(job.sceneWritten));
   out.number(wide(job.range.first));
   out.number(wide(job.range.last));
   out.number(wide(job.range.step));
@@ -73,6 +75,7 @@ std::string encodeJob(const BakeJob &job) {
   out.number(job.motion ? 1 : 0);
   out.number(job.csv ? 1 : 0);
   out.number(wide(job.parent));
+  out.number(job.belowParent ? 1 : 0);
   return out.take();
 }
 
@@ -82,6 +85,8 @@ BakeJob decodeJob(std::string_view bytes) {
   job.scenePath = in.text();
   job.modulePath = in.text();
   job.sceneSize = in.number();
+  job.sceneFromFile = in.number() != 0;
+  job.sceneWritten = narrow(in.number());
   job.range.first = static_cast<int>(narrow(in.number()));
   job.range.last = static_cast<int>(narrow(in.number()));
   job.range.step = static_cast<int>(narrow(in.number()));
@@ -101,6 +106,7 @@ BakeJob decodeJob(std::string_view bytes) {
   job.motion = in.number() != 0;
   job.csv = in.number() != 0;
   job.parent = static_cast<int64_t>(in.number());
+  job.belowParent = in.number() != 0;
   if (!in.done() || job.range.step < 1 || job.range.last < job.range.first || job.blockFrames < 1 ||
       inRuns != items) {
     throw CommandError("a bake worker's job does not read as one");

@@ -18,9 +18,14 @@
 namespace tools {
 
 struct BakeJob {
-  std::string scenePath;  // for messages: the text comes with the job
+  std::string scenePath;  // for messages, and read when sceneFromFile
   std::string modulePath;
-  uint64_t sceneSize = 0;  // bytes of scene text after the job
+  uint64_t sceneSize = 0;  // bytes of scene text after the job, or of the file
+  // The worker reads the scene file itself, which must still be the size and
+  // have the write time (sceneWritten) it had when the bake read it; else
+  // the text comes after the job.
+  bool sceneFromFile = false;
+  int64_t sceneWritten = 0;
   FrameRange range;
   long long blockFrames = 1;
   std::vector<ItemId> items;  // the worker's, in the bake's order
@@ -30,6 +35,9 @@ struct BakeJob {
   bool motion = true;  // send each block's motion
   bool csv = false;    // send each block's CSV rows
   int64_t parent = 0;  // the parent's process id
+  // Run below the parent: there are as many workers as cores or more, and
+  // the parent must keep up with all of them.
+  bool belowParent = true;
 };
 
 constexpr char kJobMagic[8] = {'v', 'b', 'a', 'k', 'e', 'j', 'o', 'b'};

@@ -2,10 +2,12 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "hostsim/files/scene_file.h"
+#include "hostsim/io/file_version.h"
 #include "hostsim/io/ordered_text.h"
 #include "hostsim/io/text_sink.h"
 #include "tools/bake/bake_csv.h"
@@ -101,9 +103,27 @@ BakeJob receiveJob(WorkerEnd &end, std::string &sceneText) {
   if (!end.read(bytes.data(), bytes.size())) notStartedByBake();
   BakeJob job = decodeJob(bytes);
   if (job.sceneSize > hostsim::SCENE_MAX_FILE) notStartedByBake();
+  if (job.sceneFromFile) return job;
   sceneText.resize(static_cast<size_t>(job.sceneSize));
   if (!end.read(sceneText.data(), sceneText.size())) notStartedByBake();
   return job;
+}
+
+// The job's scene: the text sent, or the file the bake read, still as it was
+// then. A worker writes no scene: it keeps the keys, not the lines.
+std::unique_ptr<SceneSession> sessionOf(const BakeJob &job, std::string sceneText) {
+  if (!job.sceneFromFile) {
+    return std::make_unique<SceneSession>(job.scenePath, std::move(sceneText), job.modulePath,
+                                          hostsim::TextKept::Settings);
+  }
+  auto session =
+      std::make_unique<SceneSession>(job.scenePath, job.modulePath, hostsim::TextKept::Settings);
+  // As it was before this read and after it.
+  const hostsim::FileVersion asBaked{job.sceneSize, job.sceneWritten};
+  if (session->sceneVersion() != asBaked || hostsim::regularFileVersion(job.scenePath) != asBaked) {
+    throw CommandError(job.scenePath + " changed while it was baked: bake it again");
+  }
+  return session;
 }
 
 // The job's part of the bake, in blocks as large as the whole bake's.
@@ -124,17 +144,17 @@ int runBakeWorker() {
   std::string sceneText;
   BakeJob job = receiveJob(end, sceneText);
   WorkerEnd::endWithParent(job.parent);
-  WorkerEnd::yieldToParent();
+  if (job.belowParent) WorkerEnd::yieldToParent();
   ReportSink reports(end);
   BakePlan plan;  // outlives the blocks being sent
   std::unique_ptr<BlockSender> sender;
   FailedReport where;
   std::string why;
   try {
-    SceneSession session(job.scenePath, std::move(sceneText), job.modulePath);
-    plan = planOf(session, job);
+    std::unique_ptr<SceneSession> session = sessionOf(job, std::move(sceneText));
+    plan = planOf(*session, job);
     sender = std::make_unique<BlockSender>(reports, job, plan);
-    runBake(session, plan, {sender.get()}, ProgressShown::Never);
+    runBake(*session, plan, {sender.get()}, ProgressShown::Never);
     return 0;
   } catch (const UnstorableValue &error) {
     where.blockFirst = static_cast<uint64_t>(error.blockFirst);

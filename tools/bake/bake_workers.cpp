@@ -74,12 +74,21 @@ BakeInWorkers::BakeInWorkers(SceneSession &session, const BakePlan &plan, unsign
 BakeInWorkers::~BakeInWorkers() = default;
 
 void BakeInWorkers::giveJob(Worker &worker) {
+  // The text read here, or, where this process kept only the scene, the file
+  // as it was then: the same bytes.
   const hostsim::SceneLines &lines = session_.file().lines();
-  std::string_view text = lines.span(0, lines.size());
+  std::string_view text = lines.whole() ? lines.span(0, lines.size()) : std::string_view();
   BakeJob job;
   job.scenePath = session_.scenePath();
   job.modulePath = session_.module().path();
   job.sceneSize = text.size();
+  if (!lines.whole()) {
+    if (!session_.sceneVersion())
+      throw std::logic_error("a bake of a scene kept in part, from no file");
+    job.sceneFromFile = true;
+    job.sceneSize = session_.sceneVersion()->size;
+    job.sceneWritten = session_.sceneVersion()->written;
+  }
   job.range = plan_.range;
   job.blockFrames = plan_.blockFrames;
   for (uint32_t position : worker.items) job.items.push_back(plan_.items[position].item);
@@ -87,6 +96,10 @@ void BakeInWorkers::giveJob(Worker &worker) {
   job.motion = sends_.motion;
   job.csv = sends_.csv;
   job.parent = thisProcessId();
+  // Fewer workers than cores leave the parent a core of its own: they run at
+  // its priority, as the plain bakes of their shares would, and lose no time
+  // to other programs on a shared machine.
+  job.belowParent = workers_.size() >= availableCores();
   std::string bytes = encodeJob(job);
   uint64_t size = bytes.size();
   if (!worker.process->write(kJobMagic, sizeof kJobMagic) ||

@@ -2,14 +2,18 @@
 // as CSV and as a scene that plays the same without the module.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
+#include "hostsim/io/file_version.h"
 #include "hostsim/io/output_file.h"
 #include "hostsim/text/printable.h"
 #include "tools/activity.h"
 #include "tools/bake/bake.h"
+#include "tools/bake/bake_cost.h"
 #include "tools/bake/bake_csv.h"
 #include "tools/bake/bake_scene.h"
 #include "tools/bake/bake_summary.h"
@@ -46,13 +50,19 @@ std::vector<ItemId> namedItems(const SceneSession &session, const std::vector<st
   return items;
 }
 
-// One worker per core, but none that would spend longer starting than baking:
-// a bake in one process does about a million items x frames a second.
-unsigned defaultJobs(const BakePlan &plan) {
-  constexpr long long kWorkPerJob = 200000;  // items x frames
-  long long work = plan.range.count() * static_cast<long long>(plan.items.size());
-  long long worth = std::max(1LL, work / kWorkPerJob);
-  return static_cast<unsigned>(std::min<long long>(availableCores(), worth));
+// One worker per core, but none that would spend less than twice as long
+// baking as starting: a worker reads the scene and loads the module as this
+// process did (`startSeconds`), a bake in one process does about a million
+// items x frames a second, and a first frame that finds many sources by name
+// costs far more than a frame. Each worker started costs the machine its
+// start: on a busy one, more workers than that slow the bake down.
+unsigned defaultJobs(SceneSession &session, const BakePlan &plan, double startSeconds) {
+  constexpr double kItemFramesPerSecond = 1e6;
+  const double workPerJob = std::max(200000.0, 2 * startSeconds * kItemFramesPerSecond);
+  double work = 0;
+  for (double cost : bakeCosts(session, plan)) work += cost;
+  double worth = std::max(1.0, std::floor(work / workPerJob));
+  return static_cast<unsigned>(std::min<double>(availableCores(), worth));
 }
 
 // A scratch folder for the scene's keys: beside the scene written, which needs
@@ -77,14 +87,22 @@ void runBake(const BakeOptions &options) {
         summary.warnings.push_back(w);
         listening->passOn(w);
       });
-  SceneSession session(options.scene, options.module);
+  // A bake keeps the keys, not the lines: its workers read the file again,
+  // and a baked scene is written from the file's text read again once the
+  // keys are no more needed, so a file read twice must be a regular one.
+  bool keysOnly = hostsim::regularFileVersion(options.scene).has_value();
+  auto started = std::chrono::steady_clock::now();
+  SceneSession session(options.scene, options.module,
+                       keysOnly ? hostsim::TextKept::Settings : hostsim::TextKept::All);
+  double startSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   BakePlan plan = planBake(session, range, namedItems(session, options.items));
   ProgressShown progress = progressFor(options.progress, csvPath == "-" || options.out == "-");
   // Workers evaluate and make the CSV's rows, started first so that they read
   // the scene and load the module while this process goes on; the scene's
   // text is made here, on a thread per job up to one per core.
-  unsigned jobs = options.jobs > 0 ? options.jobs : defaultJobs(plan);
+  unsigned jobs = options.jobs > 0 ? options.jobs : defaultJobs(session, plan, startSeconds);
   unsigned textThreads = std::min(jobs, availableCores());
   BakeInWorkers bake(session, plan, jobs, {!options.out.empty(), !csvPath.empty()});
   // What the module passes over in silence is not baked in silence.
@@ -109,6 +127,7 @@ void runBake(const BakeOptions &options) {
   Activity baking("baking " + options.scene);
   bake.run(csv.get(), outputs, progress);
   if (spool) {
+    session.retakeText();
     applyBake(session, plan, *spool);
     session.file().write(*sceneFile, textThreads);
     spool->written();

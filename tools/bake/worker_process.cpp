@@ -390,7 +390,7 @@ void WorkerEnd::endWithParent(int64_t parent) {
 void WorkerEnd::yieldToParent() {
   errno = 0;
   int now = getpriority(PRIO_PROCESS, 0);
-  if (errno == 0) setpriority(PRIO_PROCESS, 0, std::min(now + 5, 19));
+  if (errno == 0) setpriority(PRIO_PROCESS, 0, std::min(now + kWorkerNiceLevels, 19));
 }
 
 bool WorkerEnd::inputIsTerminal() {

@@ -2,12 +2,15 @@
 // and its final motion as glTF 2.0, for programs that read glTF.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 
 #include "hostsim/io/output_file.h"
 #include "tools/command_options.h"
 #include "tools/commands.h"
 #include "tools/console.h"
 #include "tools/export/gltf_export.h"
+#include "tools/export/object_meshes.h"
 
 namespace tools {
 
@@ -18,23 +21,37 @@ struct ExportOptions {
   std::string gltf;
   std::string frames;
   std::string module;
+  std::string content;
 };
 
 void runExport(const ExportOptions &options) {
   GltfForm form = gltfFormOf(options.gltf);
-  SceneSession session(options.scene, options.module);
+  SceneSession session(options.scene, options.module, hostsim::TextKept::Settings);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
-  SceneSamples samples = sampleScene(session, range);
-  GltfAsset asset = buildGltf(session, samples, form);
-  hostsim::writeOutputFile(options.gltf, asset.bytes);
+  SceneMeshes meshes = readSceneMeshes(session.scene(), options.scene, options.content);
+  reportMeshes(session.scene(), meshes);
+  // The motion is sampled a block of items at a time and kept as keys, so what
+  // the export holds stays near the size of what it writes.
+  SampleBlocks blocks = [&](const std::function<void(const SceneSamples &, size_t)> &take) {
+    sampleSceneInBlocks(session, range, take);
+  };
+  hostsim::OutputFile out(options.gltf);
+  // The buffer waits in a scratch file beside the output until the JSON
+  // before it is known.
+  std::string folder = out.folder();
+  if (folder.empty()) folder = std::filesystem::temp_directory_path().string();
+  GltfAsset asset = buildGltf(session, range, blocks, &meshes, form, folder);
+  asset.writeTo(out);
+  out.commit();
   if (!reportsWork()) return;
+  const size_t items = session.scene().items().size();
   std::printf(
-      "wrote %s: %zu item%s as %zu nodes (%zu camera%s, %zu light%s), %zu animated channel%s "
-      "over frames %d to %d (%lld samples at %g fps)\n",
-      options.gltf.c_str(), samples.items.size(), samples.items.size() == 1 ? "" : "s", asset.nodes,
-      asset.cameras, asset.cameras == 1 ? "" : "s", asset.lights, asset.lights == 1 ? "" : "s",
-      asset.channels, asset.channels == 1 ? "" : "s", range.first, range.last, range.count(),
-      samples.framesPerSecond);
+      "wrote %s: %zu item%s as %zu nodes (%zu camera%s, %zu light%s, %zu mesh%s), %zu animated "
+      "channel%s with %zu keys over frames %d to %d (%lld frames at %g fps)\n",
+      options.gltf.c_str(), items, items == 1 ? "" : "s", asset.nodes, asset.cameras,
+      asset.cameras == 1 ? "" : "s", asset.lights, asset.lights == 1 ? "" : "s", asset.meshes,
+      asset.meshes == 1 ? "" : "es", asset.channels, asset.channels == 1 ? "" : "s", asset.keys,
+      range.first, range.last, range.count(), session.scene().framesPerSecond);
 }
 
 }  // namespace
@@ -50,9 +67,13 @@ void addExportCommand(CLI::App &app) {
       ->required();
   addFramesOption(*cmd, options->frames);
   addModuleOption(*cmd, options->module);
-  cmd->footer(
-      "Axes: the host's left-handed frame becomes glTF's by mirroring X, so right, up and "
-      "forward keep their meaning. glTF time 0 is the range's first frame.");
+  cmd->add_option("--content", options->content,
+                  "the content folder object files are named from (default: the scene's folder)")
+      ->type_name("DIR");
+  cmd->footer(std::string("Axes: the host's left-handed frame becomes glTF's by mirroring X, so "
+                          "right, up and forward keep their meaning. glTF time 0 is the range's "
+                          "first frame. ") +
+              kMeshesNote);
   cmd->callback([options] { runExport(*options); });
 }
 

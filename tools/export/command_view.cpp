@@ -10,6 +10,7 @@
 #include "tools/commands.h"
 #include "tools/console.h"
 #include "tools/export/gltf_export.h"
+#include "tools/export/object_meshes.h"
 #include "tools/export/viewer_data.h"
 #include "tools/export/viewer_page.h"
 
@@ -22,17 +23,20 @@ struct ViewOptions {
   std::string frames;
   std::string html;
   std::string module;
+  std::string content;
 };
 
 void runView(const ViewOptions &options) {
-  SceneSession session(options.scene, options.module);
+  SceneSession session(options.scene, options.module, hostsim::TextKept::Settings);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   SceneSamples samples = sampleScene(session, range);
-  GltfAsset asset = buildGltf(session, samples, GltfForm::Binary);
+  SceneMeshes meshes = readSceneMeshes(session.scene(), options.scene, options.content);
+  reportMeshes(session.scene(), meshes);
+  GltfAsset asset = buildGltf(session, samples, GltfForm::Binary, &meshes);
   std::string title =
       hostsim::hostTextToUtf8(std::filesystem::path(options.scene).filename().string()) +
       " - Vestrow";
-  std::string page = viewerPage(title, viewerData(session, samples, asset), asset.bytes);
+  std::string page = viewerPage(title, viewerData(session, samples, asset), asset.bytes());
   hostsim::writeOutputFile(options.html, page);
   if (!reportsWork()) return;
   std::printf("wrote %s (%.1f MB): %zu items, %zu driven, frames %d to %d; open it in a browser\n",
@@ -53,6 +57,10 @@ void addViewCommand(CLI::App &app) {
       ->type_name("FILE")
       ->required();
   addModuleOption(*cmd, options->module);
+  cmd->add_option("--content", options->content,
+                  "the content folder object files are named from (default: the scene's folder)")
+      ->type_name("DIR");
+  cmd->footer(kMeshesNote);
   cmd->callback([options] { runView(*options); });
 }
 

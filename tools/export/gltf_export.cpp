@@ -10,7 +10,11 @@
 
 #include "hostsim/text/host_text.h"
 #include "tools/commands.h"
+#include "tools/export/base64.h"
+#include "tools/export/gltf_buffer.h"
 #include "tools/export/gltf_frame.h"
+#include "tools/export/gltf_keys.h"
+#include "tools/export/gltf_meshes.h"
 #include "tools/export/item_settings.h"
 #include "tools/export/tinygltf.h"
 #include "tools/file_ending.h"
@@ -20,7 +24,7 @@ namespace tools {
 
 namespace {
 
-// Whether any frame's `width` numbers differ from the first frame's.
+// Whether any key's `width` numbers differ from the first key's.
 bool changes(const std::vector<double> &values, size_t width) {
   for (size_t i = width; i < values.size(); ++i) {
     if (values[i] != values[i % width]) return true;
@@ -35,49 +39,56 @@ bool isDefault(const double *values, size_t width, double rest, double last) {
   return values[width - 1] == last;
 }
 
-// The binary buffer and the accessors into it.
-class BufferWriter {
- public:
-  explicit BufferWriter(tinygltf::Model &model) : model_(model) { model_.buffers.emplace_back(); }
-
-  // A float accessor over `values` (`width` numbers an element), rounded to float32.
-  int floats(const std::vector<double> &values, int type, size_t width, int view) {
-    std::vector<unsigned char> &data = model_.buffers[0].data;
-    tinygltf::Accessor accessor;
-    accessor.bufferView = view;
-    accessor.byteOffset = data.size() - viewStart_[static_cast<size_t>(view)];
-    accessor.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
-    accessor.type = type;
-    accessor.count = values.size() / width;
-    for (double value : values) {
-      float single = static_cast<float>(value);
-      uint32_t bits;
-      std::memcpy(&bits, &single, sizeof bits);
-      // glTF buffers are little-endian whatever the machine.
-      for (int b = 0; b < 4; ++b) data.push_back(static_cast<unsigned char>(bits >> (8 * b)));
-    }
-    model_.accessors.push_back(std::move(accessor));
-    return static_cast<int>(model_.accessors.size() - 1);
-  }
-
-  int beginView() {
-    viewStart_.push_back(model_.buffers[0].data.size());
-    tinygltf::BufferView view;
-    view.buffer = 0;
-    view.byteOffset = model_.buffers[0].data.size();
-    model_.bufferViews.push_back(view);
-    return static_cast<int>(model_.bufferViews.size() - 1);
-  }
-
-  void endView(int view) {
-    tinygltf::BufferView &v = model_.bufferViews[static_cast<size_t>(view)];
-    v.byteLength = model_.buffers[0].data.size() - v.byteOffset;
-  }
-
- private:
-  tinygltf::Model &model_;
-  std::vector<size_t> viewStart_;
+// An item's keys in time order: every frame, the two sides of each jump, the
+// point of each bend.
+struct ItemKeys {
+  std::vector<float> times;
+  std::vector<hostsim::LocalMotion> motion;
 };
+
+// The float32 time of a jump's key strictly between `low` and `high`, the
+// nearest to `seconds` there (a jump narrowed to a millionth of a frame is
+// often nearer to a frame than float32 tells apart); false when float32 has
+// no time between them.
+bool timeBetween(double seconds, float low, float high, float &out) {
+  float t = static_cast<float>(seconds);
+  if (!(t > low)) t = std::nextafter(low, high);
+  if (!(t < high)) t = std::nextafter(high, low);
+  if (!(t > low && t < high)) return false;
+  out = t;
+  return true;
+}
+
+ItemKeys itemKeys(const SceneSamples &samples, size_t i, const std::vector<double> &times) {
+  ItemKeys keys;
+  const std::vector<hostsim::LocalMotion> &frames = samples.motion[i];
+  const std::vector<MotionBreak> &jumps = samples.breaks[i];
+  keys.times.reserve(frames.size() + 2 * jumps.size());
+  keys.motion.reserve(frames.size() + 2 * jumps.size());
+  const double first = samples.range.first;
+  size_t next = 0;
+  for (size_t f = 0; f < frames.size(); ++f) {
+    keys.times.push_back(static_cast<float>(times[f]));
+    keys.motion.push_back(frames[f]);
+    for (; next < jumps.size() && jumps[next].after == static_cast<long long>(f); ++next) {
+      const MotionBreak &jump = jumps[next];
+      float high = static_cast<float>(times[f + 1]);
+      float before, at;
+      if (!timeBetween((jump.beforeFrame - first) / samples.framesPerSecond, keys.times.back(),
+                       high, before)) {
+        continue;
+      }
+      keys.times.push_back(before);
+      keys.motion.push_back(jump.before);
+      if (!jump.jump || jump.atNextFrame) continue;
+      if (!timeBetween((jump.atFrame - first) / samples.framesPerSecond, before, high, at))
+        continue;
+      keys.times.push_back(at);
+      keys.motion.push_back(jump.at);
+    }
+  }
+  return keys;
+}
 
 tinygltf::Value extras(std::initializer_list<std::pair<const char *, tinygltf::Value>> fields) {
   tinygltf::Value::Object object;
@@ -85,29 +96,32 @@ tinygltf::Value extras(std::initializer_list<std::pair<const char *, tinygltf::V
   return tinygltf::Value(std::move(object));
 }
 
-// Builds the model: nodes and hierarchy, cameras and lights, the animation.
+// Builds the model: nodes and hierarchy, cameras, lights and meshes, the
+// animation block by block.
 class ModelBuilder {
  public:
-  ModelBuilder(SceneSession &session, const SceneSamples &samples)
-      : session_(session), samples_(samples), buffer_(model_) {}
+  ModelBuilder(SceneSession &session, const FrameRange &range, const SceneMeshes *meshes,
+               const std::string &spillFolder)
+      : session_(session), range_(range), meshes_(meshes), buffer_(model_, spillFolder) {}
 
-  GltfAsset build(GltfForm form) {
+  GltfAsset build(const SampleBlocks &blocks, GltfForm form) {
     model_.asset.version = "2.0";
     model_.asset.generator = "vestrow-host export";
-    const size_t count = samples_.items.size();
+    const std::vector<hostsim::Item> &items = session_.scene().items();
+    const size_t count = items.size();
     asset_.itemNodes.resize(count);
-    motion_.resize(count);
     for (size_t i = 0; i < count; ++i) {
       asset_.itemNodes[i] = static_cast<int>(i);
-      indexOf_[samples_.items[i]] = i;
+      indexOf_[items[i].id] = i;
     }
     model_.nodes.resize(count);
     std::vector<int> attach(count);  // the node an item's children hang from
     for (size_t i = 0; i < count; ++i) attach[i] = itemNode(i);
+    if (meshes_ != nullptr) addMeshes(attach);
     tinygltf::Scene scene;
     scene.name = sceneName();
     for (size_t i = 0; i < count; ++i) {
-      ItemId parent = parentInScene(samples_.items[i]);
+      ItemId parent = parentInScene(items[i].id);
       if (parent == 0) {
         scene.nodes.push_back(static_cast<int>(i));
       } else {
@@ -115,26 +129,37 @@ class ModelBuilder {
             static_cast<int>(i));
       }
     }
-    const FrameRange &range = samples_.range;
-    scene.extras = extras({{"framesPerSecond", tinygltf::Value(samples_.framesPerSecond)},
-                           {"firstFrame", tinygltf::Value(range.first)},
-                           {"lastFrame", tinygltf::Value(range.last)},
-                           {"frameStep", tinygltf::Value(range.step)}});
+    scene.extras = extras({{"framesPerSecond", tinygltf::Value(session_.scene().framesPerSecond)},
+                           {"firstFrame", tinygltf::Value(range_.first)},
+                           {"lastFrame", tinygltf::Value(range_.last)},
+                           {"frameStep", tinygltf::Value(range_.step)}});
     model_.scenes.push_back(std::move(scene));
     model_.defaultScene = 0;
-    animation();
-    if (model_.buffers[0].data.empty()) {
-      model_.buffers.clear();
-      model_.bufferViews.clear();
-    }
+    animation(blocks);
     asset_.nodes = model_.nodes.size();
     asset_.cameras = model_.cameras.size();
     asset_.lights = model_.lights.size();
-    asset_.bytes = serialize(form);
+    serialize(form);
     return std::move(asset_);
   }
 
  private:
+  void addMeshes(const std::vector<int> &attach) {
+    std::vector<int> gltfMeshes = addGltfMeshes(model_, buffer_, *meshes_);
+    const std::vector<hostsim::Item> &items = session_.scene().items();
+    for (size_t i = 0; i < items.size(); ++i) {
+      auto found = meshes_->meshOf.find(items[i].id);
+      if (found == meshes_->meshOf.end()) continue;
+      tinygltf::Node node;
+      node.name = hostsim::hostTextToUtf8(items[i].name) + " (mesh)";
+      node.mesh = gltfMeshes[found->second];
+      node.extras = extras({{"meshOf", tinygltf::Value(hexItemId(items[i].id))}});
+      int at = addNode(std::move(node));
+      model_.nodes[static_cast<size_t>(attach[i])].children.push_back(at);
+      ++asset_.meshes;
+    }
+  }
+
   std::string sceneName() const {
     if (!session_.hasFile()) return "scene";
     return hostsim::hostTextToUtf8(std::filesystem::path(session_.scenePath()).stem().string());
@@ -163,19 +188,11 @@ class ModelBuilder {
   // Fills item i's node and adds its pivot, camera or light nodes; returns the
   // node its children hang from.
   int itemNode(size_t i) {
-    const hostsim::Item &item = *session_.scene().find(samples_.items[i]);
+    const hostsim::Item &item = session_.scene().items()[i];
     const std::string name = hostsim::hostTextToUtf8(item.name);
-    motion_[i] = nodeMotion(samples_.motion[i]);
-    const NodeMotion &m = motion_[i];
     {
       tinygltf::Node &node = model_.nodes[i];
       node.name = name;
-      if (!isDefault(m.translation.data(), 3, 0, 0))
-        node.translation.assign(m.translation.begin(), m.translation.begin() + 3);
-      if (!isDefault(m.rotation.data(), 4, 0, 1))
-        node.rotation.assign(m.rotation.begin(), m.rotation.begin() + 4);
-      if (!isDefault(m.scale.data(), 3, 1, 1))
-        node.scale.assign(m.scale.begin(), m.scale.begin() + 3);
       node.extras = extras({{"itemId", tinygltf::Value(hexItemId(item.id))},
                             {"kind", tinygltf::Value(std::string(hostsim::kindName(item.kind)))}});
     }
@@ -245,80 +262,152 @@ class ModelBuilder {
     return light;
   }
 
-  void animation() {
-    struct Track {
-      int node;
-      const char *path;
-      const std::vector<double> *values;
-      int type;
-      size_t width;
-    };
-    std::vector<Track> tracks;
-    for (size_t i = 0; i < motion_.size(); ++i) {
-      const NodeMotion &m = motion_[i];
-      int node = static_cast<int>(i);
-      if (changes(m.translation, 3))
-        tracks.push_back({node, "translation", &m.translation, TINYGLTF_TYPE_VEC3, 3});
-      if (changes(m.rotation, 4))
-        tracks.push_back({node, "rotation", &m.rotation, TINYGLTF_TYPE_VEC4, 4});
-      if (changes(m.scale, 3)) tracks.push_back({node, "scale", &m.scale, TINYGLTF_TYPE_VEC3, 3});
-    }
-    if (tracks.empty()) return;
-    std::vector<double> input = gltfTimes(samples_.range, samples_.framesPerSecond);
-    int timeView = buffer_.beginView();
-    int timeAccessor = buffer_.floats(input, TINYGLTF_TYPE_SCALAR, 1, timeView);
-    model_.accessors[static_cast<size_t>(timeAccessor)].minValues = {input.front()};
-    model_.accessors[static_cast<size_t>(timeAccessor)].maxValues = {input.back()};
-    buffer_.endView(timeView);
-    int outputView = buffer_.beginView();
-    tinygltf::Animation animation;
-    const FrameRange &range = samples_.range;
-    animation.name = "frames " + std::to_string(range.first) + " to " + std::to_string(range.last);
-    for (const Track &track : tracks) {
-      tinygltf::AnimationSampler sampler;
-      sampler.input = timeAccessor;
-      sampler.output = buffer_.floats(*track.values, track.type, track.width, outputView);
-      sampler.interpolation = "LINEAR";
-      animation.samplers.push_back(sampler);
-      tinygltf::AnimationChannel channel;
-      channel.sampler = static_cast<int>(animation.samplers.size() - 1);
-      channel.target_node = track.node;
-      channel.target_path = track.path;
-      animation.channels.push_back(channel);
-    }
-    buffer_.endView(outputView);
-    asset_.channels = animation.channels.size();
-    model_.animations.push_back(std::move(animation));
-    model_.buffers[0].data.shrink_to_fit();
+  // The node's values at the first frame.
+  void restPose(tinygltf::Node &node, const NodeMotion &m) {
+    if (!isDefault(m.translation.data(), 3, 0, 0))
+      node.translation.assign(m.translation.begin(), m.translation.begin() + 3);
+    if (!isDefault(m.rotation.data(), 4, 0, 1))
+      node.rotation.assign(m.rotation.begin(), m.rotation.begin() + 4);
+    if (!isDefault(m.scale.data(), 3, 1, 1))
+      node.scale.assign(m.scale.begin(), m.scale.begin() + 3);
   }
 
-  std::string serialize(GltfForm form) {
+  void channel(int node, const char *path, const std::vector<float> &times,
+               const std::vector<double> &values, size_t width, KeyBlend blend) {
+    if (!changes(values, width)) return;
+    std::vector<KeyAt> keys;
+    keys.reserve(times.size());
+    for (size_t k = 0; k < times.size(); ++k) keys.push_back({times[k], &values[k * width]});
+    ChannelKeys lean = leanKeys(keys, width, blend);
+    tinygltf::AnimationSampler sampler;
+    sampler.input = timeAccessor(lean.times);
+    sampler.output = buffer_.floats(lean.values.data(), lean.times.size(), width, gltfType(width),
+                                    animationView_);
+    sampler.interpolation = "LINEAR";
+    animation_.samplers.push_back(sampler);
+    tinygltf::AnimationChannel channel;
+    channel.sampler = static_cast<int>(animation_.samplers.size() - 1);
+    channel.target_node = node;
+    channel.target_path = path;
+    animation_.channels.push_back(channel);
+    asset_.keys += lean.times.size();
+  }
+
+  // Times shared by the channels that keep them all: every frame's.
+  int timeAccessor(const std::vector<float> &times) {
+    const bool everyFrame = times == frameTimes_;
+    if (everyFrame && frameTimesAccessor_ >= 0) return frameTimesAccessor_;
+    int accessor =
+        buffer_.floats(times.data(), times.size(), 1, TINYGLTF_TYPE_SCALAR, animationView_, true);
+    if (everyFrame) frameTimesAccessor_ = accessor;
+    return accessor;
+  }
+
+  void animateBlock(const SceneSamples &block, size_t first) {
+    for (size_t b = 0; b < block.items.size(); ++b) {
+      const size_t i = first + b;
+      ItemKeys keys = itemKeys(block, b, times_);
+      NodeMotion m = nodeMotion(keys.motion);
+      restPose(model_.nodes[i], m);
+      const int node = static_cast<int>(i);
+      channel(node, "translation", keys.times, m.translation, 3, KeyBlend::Linear);
+      channel(node, "rotation", keys.times, m.rotation, 4, KeyBlend::Spherical);
+      channel(node, "scale", keys.times, m.scale, 3, KeyBlend::Linear);
+    }
+  }
+
+  void animation(const SampleBlocks &blocks) {
+    times_ = gltfTimes(range_, session_.scene().framesPerSecond);
+    frameTimes_.assign(times_.begin(), times_.end());
+    buffer_.align();
+    animationView_ = buffer_.view(buffer_.size(), 0);
+    blocks([this](const SceneSamples &block, size_t first) { animateBlock(block, first); });
+    buffer_.endView(animationView_);
+    asset_.channels = animation_.channels.size();
+    if (!animation_.channels.empty()) {
+      animation_.name =
+          "frames " + std::to_string(range_.first) + " to " + std::to_string(range_.last);
+      model_.animations.push_back(std::move(animation_));
+    } else {
+      model_.bufferViews.pop_back();
+    }
+  }
+
+  // The model as JSON, and the buffer after it: a GLB's chunks, or the
+  // buffer's base64 inside a .gltf.
+  void serialize(GltfForm form) {
+    const size_t bytes = buffer_.size();
     // A binary file counts its length in 32 bits.
     const size_t limit = std::numeric_limits<uint32_t>::max() / 2;
-    if (!model_.buffers.empty() && model_.buffers[0].data.size() > limit) {
+    if (bytes > limit) {
       throw CommandError(
           "the motion comes to more than 2 GB, past what a glTF file holds; "
           "give a shorter --frames range or a larger step");
     }
     tinygltf::TinyGLTF writer;
     std::ostringstream out;
-    if (!writer.WriteGltfSceneToStream(&model_, out, false, form == GltfForm::Binary)) {
+    if (!writer.WriteGltfSceneToStream(&model_, out, false, false)) {
       throw CommandError("the glTF writer failed");
     }
-    return std::move(out).str();
+    // The buffer goes in by hand: tinygltf would copy it whole into the JSON
+    // or the stream. The top-level object always holds "asset", so a member
+    // more follows a comma.
+    asset_.spilled = buffer_.takeSpilled();
+    std::string text = std::move(out).str();
+    while (!text.empty() && text.back() != '}') text.pop_back();
+    if (text.empty()) throw CommandError("the glTF writer failed");
+    text.pop_back();  // the closing brace
+    asset_.body = buffer_.takePieces();
+    const std::string length = std::to_string(bytes);
+    if (form == GltfForm::Text) {
+      if (bytes == 0) {
+        asset_.head = text + "}";
+        return;
+      }
+      asset_.head = text + ",\"buffers\":[{\"byteLength\":" + length +
+                    ",\"uri\":\"data:application/octet-stream;base64,";
+      asset_.tail = "\"}]}";
+      asset_.base64Body = true;
+      return;
+    }
+    if (bytes > 0) text += ",\"buffers\":[{\"byteLength\":" + length + "}]";
+    text += "}";
+    text.append((4 - text.size() % 4) % 4, ' ');
+    const size_t padding = (4 - bytes % 4) % 4;
+    const size_t total = 12 + 8 + text.size() + (bytes > 0 ? 8 + bytes + padding : 0);
+    std::string head;
+    auto word = [&head](uint32_t w) {
+      for (int b = 0; b < 4; ++b) head.push_back(static_cast<char>(w >> (8 * b)));
+    };
+    head += "glTF";
+    word(2);
+    word(static_cast<uint32_t>(total));
+    word(static_cast<uint32_t>(text.size()));
+    head += "JSON";
+    head += text;
+    if (bytes > 0) {
+      word(static_cast<uint32_t>(bytes + padding));
+      head.append("BIN\0", 4);
+      asset_.tail.assign(padding, '\0');
+    }
+    asset_.head = std::move(head);
   }
 
   SceneSession &session_;
-  const SceneSamples &samples_;
+  const FrameRange &range_;
+  const SceneMeshes *meshes_;
   tinygltf::Model model_;
-  BufferWriter buffer_;
+  GltfBuffer buffer_;
   GltfAsset asset_;
-  std::vector<NodeMotion> motion_;
+  tinygltf::Animation animation_;
+  int animationView_ = -1;
+  std::vector<double> times_;
+  std::vector<float> frameTimes_;
+  int frameTimesAccessor_ = -1;
   std::unordered_map<ItemId, size_t> indexOf_;
 };
 
 }  // namespace
-
 GltfForm gltfFormOf(const std::string &path) {
   if (hasEnding(path, ".glb")) return GltfForm::Binary;
   if (hasEnding(path, ".gltf")) return GltfForm::Text;
@@ -365,8 +454,45 @@ NodeMotion nodeMotion(const std::vector<hostsim::LocalMotion> &motion) {
   return out;
 }
 
-GltfAsset buildGltf(SceneSession &session, const SceneSamples &samples, GltfForm form) {
-  return ModelBuilder(session, samples).build(form);
+GltfAsset buildGltf(SceneSession &session, const FrameRange &range, const SampleBlocks &blocks,
+                    const SceneMeshes *meshes, GltfForm form, const std::string &spillFolder) {
+  return ModelBuilder(session, range, meshes, spillFolder).build(blocks, form);
+}
+
+GltfAsset buildGltf(SceneSession &session, const SceneSamples &samples, GltfForm form,
+                    const SceneMeshes *meshes) {
+  SampleBlocks whole = [&samples](const std::function<void(const SceneSamples &, size_t)> &take) {
+    take(samples, 0);
+  };
+  return buildGltf(session, samples.range, whole, meshes, form);
+}
+
+size_t GltfAsset::size() const {
+  size_t bytes = spilled ? static_cast<size_t>(spilled->size()) : 0;
+  for (const std::string &piece : body) bytes += piece.size();
+  // Every piece but the last is a multiple of 3 bytes long.
+  return head.size() + (base64Body ? (bytes + 2) / 3 * 4 : bytes) + tail.size();
+}
+
+void GltfAsset::writeTo(hostsim::TextSink &sink) const {
+  sink.write(head);
+  auto piece = [&](const std::string &bytes) { sink.write(base64Body ? base64(bytes) : bytes); };
+  if (spilled) {
+    std::string read(GltfBuffer::kPiece, '\0');
+    for (uint64_t at = 0; at < spilled->size(); at += GltfBuffer::kPiece) {
+      spilled->readAt(at, read.data(), GltfBuffer::kPiece);
+      piece(read);
+    }
+  }
+  for (const std::string &bytes : body) piece(bytes);
+  sink.write(tail);
+}
+
+std::string GltfAsset::bytes() const {
+  hostsim::StringSink sink;
+  sink.text.reserve(size());
+  writeTo(sink);
+  return std::move(sink.text);
 }
 
 }  // namespace tools

@@ -1,7 +1,9 @@
 // A scene as a glTF 2.0 asset: every item a node with its name, in the scene's
 // parent hierarchy, pivots as extra nodes, cameras and lights as glTF cameras
-// and KHR_lights_punctual lights, and every item's final motion sampled at every
-// frame of the range into LINEAR samplers. Axes: see gltf_frame.h.
+// and KHR_lights_punctual lights, loaded objects' meshes, and every item's
+// final motion sampled at every frame of the range into LINEAR samplers, with
+// two keys at each jump and without the samples interpolation gives back
+// (gltf_keys.h). Axes: see gltf_frame.h.
 //
 // Nodes, for an item:
 //   "NAME"           T(position) R(rotation) S(scale), animated; the item's
@@ -11,14 +13,24 @@
 //                    item's world transform
 //   "NAME (camera)", "NAME (light)"
 //                    a child turned to look along the item's forward axis
+//   "NAME (mesh)"    the object's mesh, below the node the item's children
+//                    hang from (the pivot node, else the item's): one glTF
+//                    mesh per object file and layer, one primitive and one
+//                    material per surface
 // Time: glTF time 0 is the range's first frame, frame f at (f - first) / fps.
 // Channels whose samples all equal the first are left out; every node holds
-// its values at the first frame. The scene's extras say the frames and rate.
+// its values at the first frame. Each channel has its own key times. The
+// scene's extras say the frames and rate.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "hostsim/io/scratch_file.h"
+#include "hostsim/io/text_sink.h"
+#include "tools/export/object_meshes.h"
 #include "tools/export/scene_samples.h"
 #include "tools/session/scene_session.h"
 
@@ -43,16 +55,41 @@ NodeMotion nodeMotion(const std::vector<hostsim::LocalMotion> &motion);
 // frames), which glTF's strictly increasing times cannot hold.
 std::vector<double> gltfTimes(const FrameRange &range, double framesPerSecond);
 
+// The file in pieces, so that it is written out without a copy of it whole:
+// what stands before the binary buffer, the buffer, what follows it.
 struct GltfAsset {
-  std::string bytes;           // the file
-  std::vector<int> itemNodes;  // per item of the samples: its node
+  std::string head;
+  // The buffer: what went to a scratch file (if anything), then the pieces
+  // held; in a .gltf written as base64.
+  std::shared_ptr<hostsim::ScratchFile> spilled;
+  std::vector<std::string> body;
+  bool base64Body = false;
+  std::string tail;
+  std::vector<int> itemNodes;  // per item of the scene: its node
   size_t nodes = 0;
   size_t channels = 0;  // animated channels written
+  size_t keys = 0;      // keys written over all channels
   size_t cameras = 0, lights = 0;
+  size_t meshes = 0;  // items with a mesh
+
+  size_t size() const;
+  void writeTo(hostsim::TextSink &sink) const;
+  std::string bytes() const;
 };
 
+// Hands the scene's motion to `take` a block of items at a time, in scene
+// order, with the index of the block's first item.
+using SampleBlocks =
+    std::function<void(const std::function<void(const SceneSamples &, size_t)> &take)>;
+
 // Throws CommandError when the scene cannot be a glTF tree (a parent loop) or
-// the range's times do not increase in float32.
-GltfAsset buildGltf(SceneSession &session, const SceneSamples &samples, GltfForm form);
+// the range's times do not increase in float32. `meshes` may be null: no mesh.
+// With a `spillFolder` the buffer is kept in a scratch file made there as it
+// grows, for a file written out at once.
+GltfAsset buildGltf(SceneSession &session, const FrameRange &range, const SampleBlocks &blocks,
+                    const SceneMeshes *meshes, GltfForm form, const std::string &spillFolder = {});
+// The same from samples of every item held whole.
+GltfAsset buildGltf(SceneSession &session, const SceneSamples &samples, GltfForm form,
+                    const SceneMeshes *meshes = nullptr);
 
 }  // namespace tools

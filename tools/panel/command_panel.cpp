@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "hostsim/io/file_version.h"
 #include "hostsim/io/output_file.h"
 #include "hostsim/io/text_file.h"
 #include "hostsim/panel/panel_script.h"
@@ -37,6 +38,13 @@ std::string readScript(const std::string &path) {
 
 // The pictures the script renders, --png and --out must be distinct files. A
 // script that does not read is reported when it plays.
+// The keys, not the lines, while the panel is open: the scene written comes
+// from the file's text read again once the keys are no more needed, which a
+// file that is not a regular one cannot give.
+hostsim::TextKept keptOf(const std::string &scene) {
+  return hostsim::regularFileVersion(scene) ? hostsim::TextKept::Settings : hostsim::TextKept::All;
+}
+
 void refuseSharedOutputs(const PanelOptions &options, const std::string &scriptText) {
   std::vector<std::pair<std::string, std::string>> outputs{{"--png", options.png},
                                                            {"--out", options.out}};
@@ -62,7 +70,7 @@ void runPanel(const PanelOptions &options) {
   std::unique_ptr<SceneSession> session =
       options.scene.empty()
           ? std::make_unique<SceneSession>(hostsim::builtInScene(), options.module)
-          : std::make_unique<SceneSession>(options.scene, options.module);
+          : std::make_unique<SceneSession>(options.scene, options.module, keptOf(options.scene));
   ItemId target = session->findItem(item);
   if (options.controls) {
     std::printf("controls of the panel of \"%s\", as a script names them:\n",
@@ -82,8 +90,13 @@ void runPanel(const PanelOptions &options) {
     std::printf("wrote %s\n", hostsim::printable(png).c_str());
   }
   if (!options.out.empty()) {
+    session->retakeText();
     session->saveInstances();
-    hostsim::writeOutputFile(options.out, session->file().write());
+    // Written straight into the file: a copy of the scene's text would
+    // stand beside the text and the keys.
+    hostsim::OutputFile out(options.out);
+    session->file().write(out);
+    out.commit();
     std::printf("wrote %s\n", hostsim::printable(options.out).c_str());
   }
 }

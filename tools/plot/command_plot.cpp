@@ -48,7 +48,7 @@ void runPlot(const PlotOptions &options) {
   if (!hostsim::canRenderPng()) {
     throw CommandError("pictures are not available in this build (it has no cairo)");
   }
-  SceneSession session(options.scene, options.module);
+  SceneSession session(options.scene, options.module, hostsim::TextKept::Settings);
   ItemId target = session.findItem(options.item);
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   std::vector<int> channels;

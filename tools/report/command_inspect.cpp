@@ -45,7 +45,8 @@ std::string colouredReport(const std::string &text) {
 
 int runInspect(const InspectOptions &options) {
   Activity inspecting("inspecting " + options.scene);
-  hostsim::SceneRead read = hostsim::readSceneFile(options.scene);
+  hostsim::SceneRead read =
+      hostsim::readSceneFile(options.scene, hostsim::SCENE_MAX_FILE, hostsim::TextKept::Settings);
   std::vector<InstanceBlock> blocks = instanceBlocks(read.file, options.server);
   InspectReport report = inspectScene(read.scene, blocks);
   if (options.json) {

@@ -21,7 +21,8 @@ struct ItemsOptions {
 
 void runItems(const ItemsOptions &options) {
   Activity listing("listing " + options.scene);
-  hostsim::SceneRead read = hostsim::readSceneFile(options.scene);
+  hostsim::SceneRead read =
+      hostsim::readSceneFile(options.scene, hostsim::SCENE_MAX_FILE, hostsim::TextKept::Settings);
   std::vector<ListedItem> items = listItems(read.scene, read.file, hostsim::kVestrowServerName);
   std::fputs((options.json ? itemsJson(items) : itemsText(items)).c_str(), stdout);
 }

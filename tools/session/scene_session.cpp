@@ -3,25 +3,31 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "hostsim/diagnostics.h"
+#include "hostsim/io/text_file.h"
 #include "tools/activity.h"
 #include "tools/commands.h"
 
 namespace tools {
 
-SceneSession::SceneSession(const std::string &scenePath, const std::string &modulePath)
-    : scenePath_(scenePath) {
+SceneSession::SceneSession(const std::string &scenePath, const std::string &modulePath,
+                           hostsim::TextKept kept)
+    : scenePath_(scenePath), sceneVersion_(hostsim::regularFileVersion(scenePath)) {
   Activity reading("reading " + scenePath);
-  open(hostsim::readSceneFile(scenePath), modulePath);
+  open(hostsim::readSceneFile(scenePath, hostsim::SCENE_MAX_FILE, kept), modulePath);
 }
 
 SceneSession::SceneSession(const std::string &scenePath, std::string text,
-                           const std::string &modulePath)
+                           const std::string &modulePath, hostsim::TextKept kept)
     : scenePath_(scenePath) {
   Activity reading("reading " + scenePath);
   auto read = [&] {
     try {
-      return hostsim::readSceneText(std::move(text));
+      return hostsim::readSceneText(std::move(text), kept);
     } catch (const hostsim::Fault &fault) {
       throw fault.within(scenePath);
     }
@@ -71,6 +77,30 @@ SceneSession::~SceneSession() {
   if (host_) hostsim::destroyHandlers(host_->scene);
   host_.reset();
   module_.reset();
+}
+
+void SceneSession::dropKeys() {
+  for (hostsim::Item &item : host_->scene.items()) {
+    for (hostsim::Envelope &channel : item.channels) std::vector<hostsim::Key>().swap(channel.keys);
+  }
+#ifdef __GLIBC__
+  malloc_trim(0);  // the keys' pages, back to the system, not kept for this process's next use
+#endif
+}
+
+void SceneSession::retakeText() {
+  if (!hasFile_ || file_.lines().whole()) return;
+  dropKeys();
+  const std::string changed = scenePath_ + " changed after it was read: run the command again";
+  if (!sceneVersion_ || hostsim::regularFileVersion(scenePath_) != sceneVersion_) {
+    throw CommandError(changed);
+  }
+  try {
+    file_.retakeText(hostsim::readTextFile(scenePath_, hostsim::SCENE_MAX_FILE, "a scene file"));
+  } catch (const hostsim::Fault &) {
+    throw CommandError(changed);
+  }
+  if (hostsim::regularFileVersion(scenePath_) != sceneVersion_) throw CommandError(changed);
 }
 
 std::vector<ItemId> SceneSession::drivenItems() const {

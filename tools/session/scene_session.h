@@ -4,11 +4,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "hostsim/files/handler_blocks.h"
 #include "hostsim/files/scene_file.h"
+#include "hostsim/io/file_version.h"
 #include "hostsim/link/module_loader.h"
 #include "hostsim/stand_in_host.h"
 
@@ -17,10 +19,14 @@ namespace tools {
 class SceneSession {
  public:
   // Reads `scenePath` and loads the module at `modulePath` (empty: the one
-  // beside this program). Throws CommandError with one clear line.
-  SceneSession(const std::string &scenePath, const std::string &modulePath);
+  // beside this program), keeping what `kept` says of the file's text (all of
+  // it for a session that writes the file back). Throws CommandError with one
+  // clear line.
+  SceneSession(const std::string &scenePath, const std::string &modulePath,
+               hostsim::TextKept kept = hostsim::TextKept::All);
   // The same for a scene file's `text` read before, from `scenePath`.
-  SceneSession(const std::string &scenePath, std::string text, const std::string &modulePath);
+  SceneSession(const std::string &scenePath, std::string text, const std::string &modulePath,
+               hostsim::TextKept kept = hostsim::TextKept::All);
   // A scene that comes from no file (the built-in one): nothing to write back.
   SceneSession(hostsim::Scene scene, const std::string &modulePath);
   ~SceneSession();
@@ -34,9 +40,22 @@ class SceneSession {
   bool hasFile() const { return hasFile_; }
   hostsim::SceneFile &file() { return file_; }
   const std::string &scenePath() const { return scenePath_; }
+  // The scene file's version as it was before it was read; none for a scene
+  // from no regular file. Another process may read the file again only while
+  // it is at this version.
+  const std::optional<hostsim::FileVersion> &sceneVersion() const { return sceneVersion_; }
   // The name the module's motion handler serves under, as blocks name it.
   const std::string &serverName() const { return serverName_; }
   const std::vector<hostsim::HandlerBinding> &bindings() const { return bindings_; }
+
+  // For a command done with evaluating the scene: gives its keys back to the
+  // system, the items and the file's lines kept. Nothing is evaluated after.
+  void dropKeys();
+  // For a session that kept the keys, not the lines, and is done with the
+  // keys: drops them and reads the scene file's text again, so that the file
+  // can be written. Throws CommandError, the session as it was but for its
+  // keys, when the file is no longer the one read.
+  void retakeText();
 
   // Items carrying one of the module's instances, in scene order.
   std::vector<ItemId> drivenItems() const;
@@ -57,6 +76,7 @@ class SceneSession {
   hostsim::SceneFile file_;
   bool hasFile_ = false;
   std::string scenePath_;
+  std::optional<hostsim::FileVersion> sceneVersion_;
   std::string serverName_;
   std::vector<hostsim::HandlerBinding> bindings_;
   std::vector<hostsim::HandlerBinding> added_;  // instances made for items without a block

@@ -348,7 +348,7 @@ void StudioHost::publishModel() {
   ++modelVersion_;
   auto document = std::make_shared<std::string>();
   *document = "{\"version\":" + std::to_string(modelVersion_) + ",\"scene\":" + data.scene +
-              ",\"series\":" + data.series + ",\"gltf\":\"" + base64(asset.bytes) + "\"}";
+              ",\"series\":" + data.series + ",\"gltf\":\"" + base64(asset.bytes()) + "\"}";
   board_.publishModel(std::move(document));
 }
 

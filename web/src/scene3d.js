@@ -1,8 +1,9 @@
-// The 3D view: the exported glTF posed at a frame of the range, every item as
-// a small tripod with its name, bones as bone shapes, cameras and lights as
-// icons, a ground grid, the motion paths of driven items and their sources;
-// orbit (left drag), pan (right drag), zoom (wheel); a click selects the item
-// nearest to it.
+// The 3D view: the exported glTF posed at a frame of the range, the objects'
+// meshes shaded (the selected item's lit up), every item as a small tripod
+// with its name (both can be hidden), bones as bone shapes, cameras and
+// lights as icons, a ground grid, the motion paths of driven items and their
+// sources; orbit (left drag), pan (right drag), zoom (wheel); a click selects
+// the item nearest to it, or the one whose mesh it falls on.
 import * as THREE from 'three';
 import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
@@ -18,6 +19,7 @@ const colors = {
   drivenPath: 0xf0a040,
   sourcePath: 0x4cc3d9,
   selected: 0xffffff,
+  highlight: 0x6a4a14,
 };
 
 // Segments as pairs of points, all of one colour.
@@ -130,19 +132,70 @@ function niceStep(span) {
 }
 
 // Every animated channel of a parsed glTF: the node it moves (its index and
-// object in `nodes`), what it moves, its samples.
+// object in `nodes`), what it moves, its key times and values.
 async function animationTracks(gltf, nodes) {
   const tracks = [];
   for (const animation of gltf.parser.json.animations ?? []) {
-    const accessors = await Promise.all(
-      animation.channels.map((channel) => gltf.parser.getDependency('accessor', animation.samplers[channel.sampler].output)),
-    );
+    const accessor = (index) => gltf.parser.getDependency('accessor', index);
+    const samplers = animation.channels.map((channel) => animation.samplers[channel.sampler]);
+    const outputs = await Promise.all(samplers.map((sampler) => accessor(sampler.output)));
+    const inputs = await Promise.all(samplers.map((sampler) => accessor(sampler.input)));
     animation.channels.forEach((channel, i) => {
       const node = channel.target.node;
-      tracks.push({ node, object: nodes[node], path: channel.target.path, values: accessors[i].array });
+      tracks.push({ node, object: nodes[node], path: channel.target.path, times: inputs[i].array, values: outputs[i].array });
     });
   }
   return tracks;
+}
+
+// The key at or before `time` in `times`: the one found last time or the
+// next (playing goes frame by frame), else by halving. Each channel keeps its
+// own keys; the frames between two keys are those interpolation gives.
+function keyBefore(track, time) {
+  const { times } = track;
+  let low = 0;
+  let high = times.length - 1;
+  if (time >= times[high]) return high;
+  for (const hint of [track.hint ?? 0, (track.hint ?? 0) + 1]) {
+    if (hint < high && times[hint] <= time && time < times[hint + 1]) return (track.hint = hint);
+  }
+  while (high - low > 1) {
+    const mid = (low + high) >> 1;
+    if (times[mid] <= time) low = mid;
+    else high = mid;
+  }
+  return (track.hint = low);
+}
+
+// Sets `target` (a Vector3 or Quaternion) to the track's value at `time`, as
+// glTF's LINEAR interpolation gives it.
+function sampleTrack(track, time, target) {
+  const { times, values, path } = track;
+  const width = path === 'rotation' ? 4 : 3;
+  const k = keyBefore(track, time);
+  if (k + 1 >= times.length || time <= times[k]) {
+    target.fromArray(values, k * width);
+    return;
+  }
+  const s = (time - times[k]) / (times[k + 1] - times[k]);
+  if (width === 4) {
+    THREE.Quaternion.slerpFlat(scratch, 0, values, k * 4, values, (k + 1) * 4, s);
+    target.fromArray(scratch);
+  } else {
+    for (let c = 0; c < 3; c++) scratch[c] = values[k * 3 + c] + (values[(k + 1) * 3 + c] - values[k * 3 + c]) * s;
+    target.fromArray(scratch);
+  }
+}
+const scratch = [0, 0, 0, 0];
+
+// The page's own light: the host's lights are not this page's lighting.
+function lighting() {
+  const group = new THREE.Group();
+  group.add(new THREE.HemisphereLight(0xdfe6f0, 0x3a3530, 1.6));
+  const sun = new THREE.DirectionalLight(0xffffff, 1.8);
+  sun.position.set(-0.4, 1, -0.7);
+  group.add(sun);
+  return group;
 }
 
 export class SceneView {
@@ -152,6 +205,7 @@ export class SceneView {
     this.selected = -1;
     this.onSelect = () => {};
     this.showLabels = true;
+    this.showTripods = true;
     this.needsRender = true;
     this.renderer = new THREE.WebGLRenderer({ antialias: true, preserveDrawingBuffer: true });
     this.renderer.setPixelRatio(window.devicePixelRatio || 1);
@@ -185,10 +239,41 @@ export class SceneView {
     this.root.traverse((object) => {
       if (object.isLight) object.visible = false;
     });
+    this.scene.add(lighting());
+    this.findMeshes(gltf);
     this.frameBounds();
     this.decorate();
     this.resize();
     this.loop();
+  }
+
+  // Each item's mesh node (its "meshOf" extras), and the item of each drawn mesh.
+  findMeshes(gltf) {
+    const byId = new Map(this.model.items.map((item, index) => [item.id, index]));
+    this.meshOf = new Map();
+    this.itemOfMesh = new Map();
+    (gltf.parser.json.nodes ?? []).forEach((node, n) => {
+      const index = byId.get(node.extras?.meshOf);
+      if (index === undefined || !this.nodes[n]) return;
+      const meshes = [];
+      this.nodes[n].traverse((object) => {
+        if (object.isMesh) meshes.push(object);
+      });
+      this.meshOf.set(index, meshes);
+      for (const mesh of meshes) this.itemOfMesh.set(mesh, index);
+    });
+  }
+
+  // The selected item's mesh lit up in its own copy of its materials, the
+  // others as the file has them.
+  highlight(index) {
+    for (const [mesh, material] of this.highlighted ?? []) mesh.material = material;
+    this.highlighted = [];
+    for (const mesh of this.meshOf?.get(index) ?? []) {
+      this.highlighted.push([mesh, mesh.material]);
+      mesh.material = mesh.material.clone();
+      mesh.material.emissive = new THREE.Color(colors.highlight);
+    }
   }
 
   // The scene's size from every item's place at five frames across the range.
@@ -202,6 +287,8 @@ export class SceneView {
       for (const object of this.itemObjects) box.expandByPoint(object.getWorldPosition(point));
     }
     this.setFrame(0);
+    this.root.updateMatrixWorld(true);
+    for (const meshes of this.meshOf.values()) for (const mesh of meshes) box.expandByObject(mesh);
     if (box.isEmpty()) box.set(new THREE.Vector3(-1, -1, -1), new THREE.Vector3(1, 1, 1));
     const sphere = box.getBoundingSphere(new THREE.Sphere());
     this.radius = Math.max(sphere.radius, 1);
@@ -227,6 +314,7 @@ export class SceneView {
     const material = new THREE.LineBasicMaterial({ vertexColors: true });
     const axes = tripod(size);
     const plain = drawing(axes, material);
+    this.tripods = [];
     this.model.items.forEach((item, index) => {
       const object = this.itemObjects[index];
       const parts = [];
@@ -238,8 +326,17 @@ export class SceneView {
         const type = light.isDirectionalLight ? 'directional' : light.isSpotLight ? 'spot' : 'point';
         parts.push(lightIcon(size * 1.5, type, light.angle));
       }
-      object.add(parts.length ? drawing([...axes, ...parts], material) : new THREE.LineSegments(plain.geometry, material));
+      const figure = parts.length ? drawing([...axes, ...parts], material) : new THREE.LineSegments(plain.geometry, material);
+      figure.visible = this.showTripods;
+      this.tripods.push(figure);
+      object.add(figure);
     });
+  }
+
+  setTripodsVisible(visible) {
+    this.showTripods = visible;
+    for (const figure of this.tripods ?? []) figure.visible = visible;
+    this.requestRender();
   }
 
   // A new model of the same scene: the same nodes, new motion and paths.
@@ -292,24 +389,32 @@ export class SceneView {
     this.requestRender();
   }
 
-  // Poses every animated node at frame index k, from the glTF's own samples.
+  // Poses every animated node at frame index k, from the glTF's own keys at
+  // that frame's time.
   setFrame(k) {
-    for (const { object, path, values } of this.tracks) {
-      if (path === 'translation') object.position.fromArray(values, k * 3);
-      else if (path === 'rotation') object.quaternion.fromArray(values, k * 4);
-      else if (path === 'scale') object.scale.fromArray(values, k * 3);
+    const time = Math.fround((k * this.model.frames.step) / this.model.framesPerSecond);
+    for (const track of this.tracks) {
+      const { object, path } = track;
+      const target = path === 'translation' ? object.position : path === 'rotation' ? object.quaternion : object.scale;
+      sampleTrack(track, time, target);
     }
     this.requestRender();
   }
 
   select(index) {
     this.selected = index;
+    this.highlight(index);
     this.requestRender();
   }
 
   // Where the item stands on the screen, in CSS pixels, or null behind the camera.
   screenPosition(index) {
-    const p = this.itemObjects[index].getWorldPosition(new THREE.Vector3()).project(this.camera);
+    return this.screenPositionOfPoint(this.itemObjects[index].getWorldPosition(new THREE.Vector3()));
+  }
+
+  // Where a point of the scene (glTF's frame) stands on the screen.
+  screenPositionOfPoint(point) {
+    const p = point.clone().project(this.camera);
     if (p.z > 1 || p.z < -1) return null;
     const { clientWidth: w, clientHeight: h } = this.renderer.domElement;
     return [((p.x + 1) / 2) * w, ((1 - p.y) / 2) * h];
@@ -325,6 +430,12 @@ export class SceneView {
     const y = event.clientY - rect.top;
     let best = -1;
     let bestDistance = 14;
+    // A mesh under the pointer, unless an item's mark stands nearer.
+    const pointer = new THREE.Vector2((x / rect.width) * 2 - 1, 1 - (y / rect.height) * 2);
+    const ray = new THREE.Raycaster();
+    ray.setFromCamera(pointer, this.camera);
+    const [hit] = ray.intersectObjects([...this.itemOfMesh.keys()], false);
+    if (hit) best = this.itemOfMesh.get(hit.object);
     this.model.items.forEach((_, index) => {
       const s = this.screenPosition(index);
       if (!s) return;

@@ -2,6 +2,7 @@
 // one selected item. The page `vestrow-host view` writes starts it on its
 // embedded data; the studio starts it on the data its server hands out and
 // gives it each new model of the scene as edits change the motion.
+import * as THREE from 'three';
 import { SceneView } from './scene3d.js';
 import { Timeline } from './timeline.js';
 import { Lanes } from './lanes.js';
@@ -75,6 +76,7 @@ export async function startViewer(app, model, hooks = {}) {
   }
   view.onSelect = select;
   toggle('paths', true, 'Motion paths of driven items (orange) and their sources (blue)', (on) => view.setPathsVisible(on), switches);
+  toggle('tripods', true, "Each item's axes, bones, cameras and lights as drawn marks", (on) => view.setTripodsVisible(on), switches);
   toggle('names', true, 'Item names in the view', (on) => view.setLabelsVisible(on), switches);
 
   performance.mark('vestrow-views-built');
@@ -116,6 +118,15 @@ export async function startViewer(app, model, hooks = {}) {
       const rect = view.renderer.domElement.getBoundingClientRect();
       return s && [rect.left + s[0], rect.top + s[1]];
     },
+    // Where a point given in the host's frame stands, relative to the page.
+    screenPositionOfHostPoint: ([x, y, z]) => {
+      const s = view.screenPositionOfPoint(new THREE.Vector3(-x, y, z));
+      const rect = view.renderer.domElement.getBoundingClientRect();
+      return s && [rect.left + s[0], rect.top + s[1]];
+    },
+    setTripodsVisible: (on) => view.setTripodsVisible(on),
+    setLabelsVisible: (on) => view.setLabelsVisible(on),
+    setPathsVisible: (on) => view.setPathsVisible(on),
     play: () => timelineView.play(),
     pause: () => timelineView.pause(),
     // Poses and draws every frame of the range once, as playing does, and

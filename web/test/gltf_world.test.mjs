@@ -8,15 +8,18 @@
 //   float32 ones (the file's own hierarchy, pivots, static values and camera
 //   and light nodes kept): equal to the host's doubles to 1e-9, so the
 //   conversion and the node layout are exact;
-// - with the file's float32 samples as they are: equal within what float32
-//   allows (a bound from 2^-24 per value, the item's depth and the scene's
-//   size), and every float32 sample is the double rounded to nearest.
+// - with the file's keys as a reader plays them at each frame's time: equal
+//   within what float32 allows (a bound from 2^-24 per value, the item's depth
+//   and the scene's size), and at every frame what the keys give, rounded to
+//   float32, is the double rounded to nearest: the keys left out are those
+//   interpolation gives back.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import { execFileSync } from 'node:child_process';
 import { Logger, NodeIO } from '@gltf-transform/core';
+import { channelsByItem, sampleChannel, setters, widths } from './gltf_sampling.mjs';
 import { exportScenes, runHost, sceneCopy, scratchDir, worldReferenceProgram } from './support.mjs';
 
 const kExact = 1e-9;
@@ -48,8 +51,6 @@ function relativeError(a, b) {
   return worst;
 }
 
-const widths = { translation: 3, rotation: 4, scale: 3 };
-const setters = { translation: 'setTranslation', rotation: 'setRotation', scale: 'setScale' };
 const getters = { translation: 'getTranslation', rotation: 'getRotation', scale: 'getScale' };
 
 async function exported(scene, dir, ending) {
@@ -82,26 +83,22 @@ function checkScene(reference, root) {
   const nodes = itemNodes(root);
   const items = reference.items;
   assert.equal(nodes.size, items.length, 'one node per item');
-  const animations = root.listAnimations();
-  assert.ok(animations.length <= 1);
-  const channels = new Map(); // itemId -> path -> float32 output
-  let times = null;
-  for (const channel of animations.length ? animations[0].listChannels() : []) {
-    const id = channel.getTargetNode().getExtras().itemId;
-    assert.ok(id, 'channels drive item nodes');
-    if (!channels.has(id)) channels.set(id, {});
-    channels.get(id)[channel.getTargetPath()] = channel.getSampler().getOutput().getArray();
-    assert.equal(channel.getSampler().getInterpolation(), 'LINEAR');
-    times = channel.getSampler().getInput().getArray();
-  }
+  assert.ok(root.listAnimations().length <= 1);
+  const channels = channelsByItem(root);
   const frames = reference.frames;
-  if (times) {
-    assert.deepEqual(
-      Array.from(times),
-      frames.map((f) => Math.fround((f - frames[0]) / reference.framesPerSecond)),
-      'frame f at (f - first) / fps',
-    );
+  const timeOf = (k) => Math.fround((frames[k] - frames[0]) / reference.framesPerSecond);
+  for (const [id, byPath] of channels) {
+    assert.ok(id, 'channels drive item nodes');
+    for (const { times, interpolation } of Object.values(byPath)) {
+      assert.equal(interpolation, 'LINEAR');
+      assert.equal(times[0], 0, 'time 0 is the first frame');
+      assert.equal(times[times.length - 1], timeOf(frames.length - 1));
+      for (let i = 1; i < times.length; i++) assert.ok(times[i] > times[i - 1], 'times increase');
+    }
   }
+  // What the keys give at frame k, as a reader plays them.
+  const played = (floats, pathName, k) =>
+    sampleChannel(floats.times, floats.values, widths[pathName], timeOf(k), pathName === 'rotation');
 
   // Every float32 sample is its double rounded; every channel left out never
   // changes; every node holds its first frame.
@@ -112,7 +109,11 @@ function checkScene(reference, root) {
       assert.ok(sameNumbers(node[getters[pathName]](), doubles.slice(0, width)), `${item.id} ${pathName} at the first frame`);
       const floats = channels.get(item.id)?.[pathName];
       if (floats) {
-        assert.ok(sameNumbers(Array.from(floats), doubles.map(Math.fround)), `${item.id} ${pathName} rounded`);
+        for (let k = 0; k < frames.length; k++) {
+          const got = played(floats, pathName, k).map(Math.fround);
+          const want = doubles.slice(k * width, (k + 1) * width).map(Math.fround);
+          assert.ok(sameNumbers(got, want), `${item.id} ${pathName} at frame ${frames[k]}: ${got} for ${want}`);
+        }
       } else {
         for (let i = width; i < doubles.length; i++) {
           assert.equal(doubles[i], doubles[i % width], `${item.id} ${pathName} never changes`);
@@ -133,8 +134,10 @@ function checkScene(reference, root) {
         const node = nodes.get(item.id);
         for (const [pathName, width] of Object.entries(widths)) {
           const floats = channels.get(item.id)?.[pathName];
-          const source = pass === 'exact' ? item[pathName] : floats;
-          if (source) node[setters[pathName]](Array.from(source.slice(k * width, (k + 1) * width)));
+          if (!floats) continue;
+          node[setters[pathName]](
+            pass === 'exact' ? item[pathName].slice(k * width, (k + 1) * width) : played(floats, pathName, k),
+          );
         }
       }
       for (const item of items) {

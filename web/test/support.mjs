@@ -44,6 +44,10 @@ export function exportScenes() {
   return scenes;
 }
 
+// The export's options that find the scene's object files from its copy:
+// the folder the scene came from is the content folder.
+export const contentOf = (scene) => ['--content', path.dirname(scene)];
+
 // Copies `scene` into `dir` under a plain name, so that any build of the tool
 // can be given a relative path.
 export function sceneCopy(scene, dir) {

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { Logger, NodeIO } from '@gltf-transform/core';
 import { launch, openPage } from './browser.mjs';
 import { runHost, sceneCopy, scratchDir, sourceDir } from './support.mjs';
 import { csvRows, readout, sameValue, scrubTo, strips } from './viewer_page.mjs';
@@ -131,5 +132,58 @@ test('events never active stand apart, with the warnings of inspect beside the l
   assert.ok(warnings.some((w) => w.includes('no bone named "Lowr"; closest: "Lower"')), warnings.join('\n'));
   assert.ok(warnings.some((w) => w.includes('event 2 is never active')), warnings.join('\n'));
   assert.equal(await page.locator('.lane[data-item="Follower"] .strip.unresolved').count(), 1);
+  assert.deepEqual(problems, []);
+});
+
+test("an object's mesh is drawn, shaded, where the host puts its item", async (t) => {
+  const dir = scratchDir(t);
+  const scene = path.join(sourceDir, 'tests/data/scenes/move_x.lws');
+  const name = sceneCopy(scene, dir);
+  runHost(['view', name, '--html', 'cube.html', '--content', path.dirname(scene)], dir);
+  runHost(['export', name, '--gltf', 'cube.glb', '--content', path.dirname(scene)], dir);
+  // The cube's middle in its own frame, from the file's bounds (glTF's frame).
+  const document = await new NodeIO().setLogger(new Logger(Logger.Verbosity.ERROR)).read(path.join(dir, 'cube.glb'));
+  const [primitive] = document.getRoot().listMeshes()[0].listPrimitives();
+  const positions = primitive.getAttribute('POSITION');
+  const [low, high] = [positions.getMin([]), positions.getMax([])];
+  const middle = [0, 1, 2].map((c) => (low[c] + high[c]) / 2 * (c === 0 ? -1 : 1));
+  const browser = await launch();
+  t.after(() => browser.close());
+  const { page, problems } = await openPage(browser, path.join(dir, 'cube.html'));
+  await page.evaluate(() => {
+    for (const hide of ['setTripodsVisible', 'setLabelsVisible', 'setPathsVisible']) window.vestrowViewer[hide](false);
+  });
+  // How bright the view is at a point of the page: the backdrop and the grid
+  // are dark, the lit mesh is not.
+  const brightness = ([x, y]) =>
+    page.evaluate(
+      ([px, py]) => {
+        const canvas = document.querySelector('.viewport canvas');
+        const rect = canvas.getBoundingClientRect();
+        const copy = document.createElement('canvas');
+        copy.width = canvas.width;
+        copy.height = canvas.height;
+        const context = copy.getContext('2d');
+        context.drawImage(canvas, 0, 0);
+        const scale = canvas.width / rect.width;
+        const [r, g, b] = context.getImageData(Math.round((px - rect.left) * scale), Math.round((py - rect.top) * scale), 1, 1).data;
+        return (r + g + b) / 3;
+      },
+      [x, y],
+    );
+  const middleAt = async (frame) => {
+    await scrubTo(page, frame);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const shown = await readout(page);
+    const host = ['X', 'Y', 'Z'].map((c, i) => Number(shown[c]) + middle[i]);
+    return page.evaluate((point) => window.vestrowViewer.screenPositionOfHostPoint(point), host);
+  };
+  // Frames 16 and 41: the cube some 4.4 units apart, more than its width.
+  const at16 = await middleAt(16);
+  assert.ok((await brightness(at16)) > 90, 'the cube is drawn at its place at frame 16');
+  const at41 = await middleAt(41);
+  assert.ok((await brightness(at41)) > 90, 'the cube is drawn at its place at frame 41');
+  assert.ok((await brightness(at16)) < 80, 'and no longer where it stood at frame 16');
+  t.diagnostic(`brightness at the cube's middle: ${await brightness(at41)}; where it stood: ${await brightness(at16)}`);
   assert.deepEqual(problems, []);
 });

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 #include "hostsim/files/scene_file.h"
+#include "tests/generator/scene_generator.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/scene_read_dump.h"
 
@@ -53,6 +56,67 @@ TEST(SceneFileRead, EveryRealSceneReadsAndWritesBackByteForByteWithEitherLineEnd
       EXPECT_FALSE(read.scene.items().empty()) << path;
       EXPECT_EQ(read.file.write(), variant) << path;
     }
+  }
+}
+
+// Whether line `i` lies in one of the file's motion or handler blocks.
+bool inBlock(const hostsim::SceneFile &file, size_t i) {
+  for (const hostsim::ItemSection &s : file.sections()) {
+    if (s.hasMotion && i >= s.motionFirst && i < s.motionEnd) return true;
+  }
+  for (const hostsim::HandlerBlock &b : file.handlerBlocks()) {
+    if (i >= b.pluginLine && i <= b.endLine) return true;
+  }
+  return false;
+}
+
+// A read that keeps the keys, not the lines, builds the same scene and keeps
+// every line outside the motion and handler blocks; such a file is not
+// written back. The generated scene's motion blocks fill whole pages, which
+// the read gives back.
+TEST(SceneFileRead, ReadForItsKeysAloneGivesTheSameSceneAndTheLinesBesideItsBlocks) {
+  generator::SceneShape heavy;
+  heavy.objects = 30;
+  heavy.keyedChannels = 9;
+  heavy.keysPerChannel = 200;
+  heavy.drivenTargets = 5;
+  std::vector<std::string> texts = {generator::generateScene(heavy)};
+  for (const std::string &path : realScenes()) texts.push_back(testing_support::readFile(path));
+  for (const std::string &text : texts) {
+    SceneRead whole = hostsim::readSceneText(text);
+    SceneRead keys = hostsim::readSceneText(text, hostsim::TextKept::Settings);
+    const auto &a = whole.scene.items();
+    const auto &b = keys.scene.items();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+      SCOPED_TRACE(a[i].name);
+      EXPECT_EQ(a[i].id, b[i].id);
+      EXPECT_EQ(a[i].name, b[i].name);
+      EXPECT_EQ(a[i].parent, b[i].parent);
+      EXPECT_EQ(a[i].pivot, b[i].pivot);
+      for (int c = 0; c < hostsim::ITEM_CHANNEL_COUNT; ++c) {
+        const hostsim::Envelope &x = a[i].channels[c];
+        const hostsim::Envelope &y = b[i].channels[c];
+        ASSERT_EQ(x.keys.size(), y.keys.size());
+        EXPECT_EQ(std::memcmp(x.keys.data(), y.keys.data(), x.keys.size() * sizeof(hostsim::Key)),
+                  0);
+        EXPECT_EQ(x.pre, y.pre);
+        EXPECT_EQ(x.post, y.post);
+      }
+    }
+    ASSERT_EQ(whole.file.handlerBlocks().size(), keys.file.handlerBlocks().size());
+    for (size_t k = 0; k < whole.file.handlerBlocks().size(); ++k) {
+      EXPECT_EQ(whole.file.handlerBlocks()[k].lines, keys.file.handlerBlocks()[k].lines);
+    }
+    ASSERT_EQ(whole.file.lines().size(), keys.file.lines().size());
+    for (size_t i = 0; i < whole.file.lines().size(); ++i) {
+      if (inBlock(whole.file, i)) {
+        EXPECT_EQ(keys.file.lines()[i], "") << "line " << i + 1;
+      } else {
+        EXPECT_EQ(keys.file.lines()[i], whole.file.lines()[i]) << "line " << i + 1;
+      }
+    }
+    EXPECT_THROW(keys.file.write(), std::logic_error);
   }
 }
 
@@ -481,3 +545,26 @@ TEST(SceneFileRead, LineEndsLengthsAndRefusedBytesGiveTheFirstFaultInTheText) {
 }
 
 }  // namespace
+
+// A loaded object keeps its file as the scene names it and the layer it is,
+// for the meshes read later; nulls and other kinds have none.
+TEST(SceneFileRead, ObjectFilesAndLayers) {
+  struct Case {
+    const char *scene;
+    const char *file;
+    int32_t layer;
+  };
+  const Case cases[] = {
+      {"LWSC\n1\n\nLoadObject Objects\\Box Big.lwo\n", "Objects\\Box Big.lwo", 0},
+      {"LWSC\n3\n\nLoadObjectLayer 2 ../LWO/Arm.lwo\n", "../LWO/Arm.lwo", 2},
+      {"LWSC\n5\n\nLoadObjectLayer 3 10000000 C:Objects/Arm Tip.lwo\n", "C:Objects/Arm Tip.lwo", 3},
+      {"LWSC\n5\n\nAddNullObject 10000000 Null\n", "", 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.scene);
+    SceneRead read = hostsim::readSceneText(c.scene);
+    const hostsim::Item &item = read.scene.items().front();
+    EXPECT_EQ(item.objectFile, c.file);
+    EXPECT_EQ(item.objectLayer, c.layer);
+  }
+}

@@ -13,6 +13,8 @@
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
 #include "tools/bake/bake.h"
+#include "tools/bake/bake_workers.h"
+#include "tools/bake/worker_process.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -113,6 +115,38 @@ TEST(BakeJobs, WorkersBakeWhatOneProcessBakesInBlocksOfAnySize) {
         EXPECT_TRUE(bitsOf(split) == bitsOf(alone));
       }
     }
+  }
+}
+
+// A bake that keeps the keys, not the lines, has its workers read the file
+// again: the same motion, bit for bit, while the file is as it was read; once
+// it has changed, the workers refuse it.
+TEST(BakeJobs, WorkersOfABakeThatKeptNoLinesReadTheFileAsItWasRead) {
+  ScratchDir dir;
+  const SceneCase scene = dependentScenes().front();
+  std::string path = dir.file("scene.lws");
+  testing_support::writeFile(path, scene.text);
+  tools::SceneSession session(path, {}, hostsim::TextKept::Settings);
+  tools::BakePlan plan = tools::planBake(session, tools::FrameRange{0, 40, 1});
+  tools::BakeRecorder alone(plan);
+  tools::runBake(session, plan, {&alone}, tools::ProgressShown::Never);
+  {
+    tools::BakeInWorkers bake(session, plan, 3, {}, testing_support::hostProgram());
+    ASSERT_GT(bake.workers(), 1u);
+    tools::BakeRecorder split(plan);
+    bake.run({&split}, tools::ProgressShown::Never);
+    EXPECT_TRUE(bitsOf(split) == bitsOf(alone));
+  }
+  testing_support::writeFile(path, scene.text + "\n");
+  tools::BakeInWorkers bake(session, plan, 3, {}, testing_support::hostProgram());
+  tools::BakeRecorder split(plan);
+  try {
+    bake.run({&split}, tools::ProgressShown::Never);
+    ADD_FAILURE() << "a changed scene was baked";
+  } catch (const tools::CommandError &error) {
+    EXPECT_NE(std::string(error.what()).find("scene.lws changed while it was baked: bake it again"),
+              std::string::npos)
+        << error.what();
   }
 }
 
@@ -302,9 +336,11 @@ TEST(BakeJobs, AWorkerThatDiesFailsTheBakeWithOneLine) {
   ScratchDir dir;
   LongBake run(dir);
   ASSERT_EQ(run.workers.size(), 3u);
-  // Workers run below the bake, which writes what they send.
+  // Workers run below the bake, which writes what they send, where they take
+  // every core; fewer leave it one and run at its priority.
+  int below = run.workers.size() >= tools::availableCores() ? tools::kWorkerNiceLevels : 0;
   for (pid_t worker : run.workers) {
-    EXPECT_EQ(niceOf(worker), std::min(niceOf(run.bake) + 5, 19));
+    EXPECT_EQ(niceOf(worker), std::min(niceOf(run.bake) + below, 19));
   }
   kill(run.workers[1], SIGKILL);
   int status = 0;

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "hostsim/scene/transform.h"
+#include "tests/generator/scene_generator.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_host.h"
 #include "tools/commands.h"
 #include "tools/export/base64.h"
+#include "tools/export/gltf_buffer.h"
 #include "tools/export/gltf_export.h"
 #include "tools/export/gltf_frame.h"
 #include "tools/export/item_settings.h"
@@ -114,30 +117,34 @@ TEST(Base64, TheStandardsVectorsAndEveryBitOfADouble) {
 
 TEST(ItemSettings, ReadFromTheItemsSectionWithDefaultsForTheRest) {
   std::string text =
-      "LWSC\n3\n\nAddCamera\nCameraName Cam\nZoomFactor 2\nFrameSize 1920 1080\n\n"
+      "LWSC\n3\n\nAddCamera\nCameraName Cam\nCameraMotion\nNumChannels 1\nChannel 0\n{ Envelope\n"
+      "  1\n  Key 0 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\nZoomFactor 2\nFrameSize 1920 1080\n\n"
       "AddCamera\nCameraName Other\nZoomFactor (envelope)\n\n"
       "AddLight\nLightName Old\nLightColor 255 128 0\nLgtIntensity 0.5\nLightType 2\n"
       "ConeAngle 20\n\nAddLight\nLightName Plain\n";
-  hostsim::SceneRead read = hostsim::readSceneText(text);
-  const hostsim::Scene &scene = read.scene;
-  tools::CameraSettings cam =
-      tools::cameraSettings(&read.file, scene.findByName(hostsim::ItemKind::Camera, "Cam")[0]);
-  EXPECT_EQ(cam.zoomFactor, 2);
-  EXPECT_EQ(cam.aspectRatio(), 1920.0 / 1080);
-  EXPECT_DOUBLE_EQ(std::tan(cam.verticalFieldOfView() / 2) * cam.aspectRatio(), 0.5);
-  tools::CameraSettings other =
-      tools::cameraSettings(&read.file, scene.findByName(hostsim::ItemKind::Camera, "Other")[0]);
-  EXPECT_EQ(other.zoomFactor, 3.2) << "an envelope stands there: the default";
-  tools::LightSettings old =
-      tools::lightSettings(&read.file, scene.findByName(hostsim::ItemKind::Light, "Old")[0]);
-  EXPECT_EQ(old.kind, tools::LightKind::Spot);
-  EXPECT_EQ(old.color, (std::array<double, 3>{1, 128 / 255.0, 0}));
-  EXPECT_EQ(old.intensity, 0.5);
-  EXPECT_DOUBLE_EQ(old.coneAngleRadians, 20 * 3.14159265358979323846 / 180);
-  tools::LightSettings plain =
-      tools::lightSettings(&read.file, scene.findByName(hostsim::ItemKind::Light, "Plain")[0]);
-  EXPECT_EQ(plain.kind, tools::LightKind::Point);
-  EXPECT_EQ(plain.intensity, 1);
+  // As read for writing back, and for the keys alone, as export and view read.
+  for (hostsim::TextKept kept : {hostsim::TextKept::All, hostsim::TextKept::Settings}) {
+    hostsim::SceneRead read = hostsim::readSceneText(text, kept);
+    const hostsim::Scene &scene = read.scene;
+    tools::CameraSettings cam =
+        tools::cameraSettings(&read.file, scene.findByName(hostsim::ItemKind::Camera, "Cam")[0]);
+    EXPECT_EQ(cam.zoomFactor, 2);
+    EXPECT_EQ(cam.aspectRatio(), 1920.0 / 1080);
+    EXPECT_DOUBLE_EQ(std::tan(cam.verticalFieldOfView() / 2) * cam.aspectRatio(), 0.5);
+    tools::CameraSettings other =
+        tools::cameraSettings(&read.file, scene.findByName(hostsim::ItemKind::Camera, "Other")[0]);
+    EXPECT_EQ(other.zoomFactor, 3.2) << "an envelope stands there: the default";
+    tools::LightSettings old =
+        tools::lightSettings(&read.file, scene.findByName(hostsim::ItemKind::Light, "Old")[0]);
+    EXPECT_EQ(old.kind, tools::LightKind::Spot);
+    EXPECT_EQ(old.color, (std::array<double, 3>{1, 128 / 255.0, 0}));
+    EXPECT_EQ(old.intensity, 0.5);
+    EXPECT_DOUBLE_EQ(old.coneAngleRadians, 20 * 3.14159265358979323846 / 180);
+    tools::LightSettings plain =
+        tools::lightSettings(&read.file, scene.findByName(hostsim::ItemKind::Light, "Plain")[0]);
+    EXPECT_EQ(plain.kind, tools::LightKind::Point);
+    EXPECT_EQ(plain.intensity, 1);
+  }
   EXPECT_EQ(tools::lightSettings(nullptr, 0).kind, tools::LightKind::Point);
 }
 
@@ -232,14 +239,42 @@ TEST(ViewerData, ASwitchedOffInstanceDrivesNowhereAndSourcesCarryTheirValues) {
   EXPECT_TRUE(data["series"]["paths"].contains("2")) << "its source's path";
 }
 
+// A buffer kept in a scratch file as it grows, as `export` keeps it, makes
+// the same file, .glb and .gltf, as one held in memory: a generated scene of
+// curves whose buffer fills several pieces.
+TEST(GltfExport, ABufferKeptInAScratchFileMakesTheSameFile) {
+  ScratchDir dir;
+  generator::SceneShape shape;
+  shape.objects = 100;
+  shape.keysPerChannel = 8;
+  shape.lastFrame = 599;
+  const std::string path = dir.file("curves.lws");
+  testing_support::writeFile(path, generator::generateScene(shape));
+  tools::SceneSession session(path, {});
+  const tools::FrameRange range{0, 599, 1};
+  tools::SceneSamples samples = tools::sampleScene(session, range);
+  tools::SampleBlocks whole =
+      [&](const std::function<void(const tools::SceneSamples &, size_t)> &take) {
+        take(samples, 0);
+      };
+  for (tools::GltfForm form : {tools::GltfForm::Binary, tools::GltfForm::Text}) {
+    tools::GltfAsset held = tools::buildGltf(session, range, whole, nullptr, form);
+    tools::GltfAsset spilled = tools::buildGltf(session, range, whole, nullptr, form, dir.path());
+    ASSERT_TRUE(spilled.spilled) << "the buffer outgrew one piece";
+    EXPECT_GT(spilled.spilled->size(), tools::GltfBuffer::kPiece);
+    EXPECT_EQ(spilled.size(), held.size());
+    EXPECT_TRUE(spilled.bytes() == held.bytes());
+  }
+}
+
 #ifndef _WIN32
 TEST(ExportCommand, WritesTheGltfAndSaysWhat) {
   ScratchDir dir;
   auto run = testing_support::runHost("export " + testing_support::shellQuoted(kExample) +
                                       " --gltf " + testing_support::shellQuoted(dir.file("a.glb")));
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("6 items as 8 nodes (1 camera, 1 light), 4 animated channels over "
-                            "frames 0 to 200"),
+  EXPECT_NE(run.output.find("6 items as 8 nodes (1 camera, 1 light, 0 meshes), 4 animated "
+                            "channels with "),
             std::string::npos)
       << run.output;
   EXPECT_EQ(testing_support::readFile(dir.file("a.glb")).substr(0, 4), "glTF");

@@ -1,8 +1,9 @@
 // What the stand-in host says about every item of a scene at every frame, for
 // the glTF tests to hold an export against: the world transform, world
 // position and right/up/forward axes in the host's own frame, and the node
-// motion the export rounds to float32, in doubles.
-//   world_reference SCENE OUT.json [FIRST:LAST[:STEP]]
+// motion the export rounds to float32, in doubles. With --halves, also the
+// world position halfway between each frame and the next.
+//   world_reference SCENE OUT.json [FIRST:LAST[:STEP]] [--halves]
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -26,7 +27,7 @@ json param(hostsim::Motion &motion, ItemId item, int32_t code, double time_s) {
   return json::array({out[0], out[1], out[2]});
 }
 
-json reference(tools::SceneSession &session, const tools::FrameRange &range) {
+json reference(tools::SceneSession &session, const tools::FrameRange &range, bool halves) {
   tools::SceneSamples samples = tools::sampleScene(session, range);
   hostsim::Motion &motion = session.host().motion;
   json items = json::array();
@@ -46,6 +47,11 @@ json reference(tools::SceneSession &session, const tools::FrameRange &range) {
       up.push_back(param(motion, id, PARAM_UP, t));
       forward.push_back(param(motion, id, PARAM_FORWARD, t));
     }
+    json halfway = json::array();
+    for (long long f = 0; halves && f + 1 < range.count(); ++f) {
+      double t = (range.frame(f) + range.step / 2.0) / samples.framesPerSecond;
+      halfway.push_back(param(motion, id, PARAM_WORLD_POSITION, t));
+    }
     tools::NodeMotion node = tools::nodeMotion(samples.motion[i]);
     char hex[12];
     std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(id));
@@ -57,7 +63,8 @@ json reference(tools::SceneSession &session, const tools::FrameRange &range) {
                      {"forward", forward},
                      {"translation", node.translation},
                      {"rotation", node.rotation},
-                     {"scale", node.scale}});
+                     {"scale", node.scale},
+                     {"halfway", halfway}});
   }
   json frames = json::array();
   for (long long f = 0; f < range.count(); ++f) frames.push_back(range.frame(f));
@@ -67,14 +74,16 @@ json reference(tools::SceneSession &session, const tools::FrameRange &range) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  bool halves = argc > 3 && std::string(argv[argc - 1]) == "--halves";
+  if (halves) --argc;
   if (argc < 3 || argc > 4) {
-    std::fprintf(stderr, "usage: world_reference SCENE OUT.json [FIRST:LAST[:STEP]]\n");
+    std::fprintf(stderr, "usage: world_reference SCENE OUT.json [FIRST:LAST[:STEP]] [--halves]\n");
     return 2;
   }
   try {
     tools::SceneSession session(argv[1], {});
     tools::FrameRange range = tools::chooseFrameRange(argc == 4 ? argv[3] : "", session.scene());
-    hostsim::writeOutputFile(argv[2], reference(session, range).dump());
+    hostsim::writeOutputFile(argv[2], reference(session, range, halves).dump());
   } catch (const std::exception &e) {
     std::fprintf(stderr, "world_reference: %s\n", e.what());
     return 1;

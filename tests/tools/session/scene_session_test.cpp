@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
 #include "hostsim/evaluation/motion.h"
 #include "hostsim/files/scene_file.h"
 #include "tests/support/example_scene.h"
 #include "tests/support/loaded_module.h"
+#include "tools/commands.h"
 
 namespace {
 
@@ -40,3 +45,36 @@ TEST(SceneSession, ASourceMissingFromTheSceneKeepsItsName) {
 }
 
 }  // namespace
+
+// A session that kept the keys, not the lines, takes the file's text again to
+// write it: the same bytes, while the file is the one read; a file changed
+// since is refused, and so is one changed with its size and write time put
+// back, whose lines no longer split as read.
+TEST(SceneSession, KeptNoLinesTakesTheTextAgainOnlyFromTheFileRead) {
+  ScratchDir dir;
+  std::string path = dir.file("scene.lws");
+  const std::string text = testing_support::readFile(testing_support::kExampleScene);
+  testing_support::writeFile(path, text);
+  {
+    tools::SceneSession session(path, {}, hostsim::TextKept::Settings);
+    EXPECT_THROW(session.file().write(), std::logic_error);
+    session.retakeText();
+    EXPECT_EQ(session.file().write(), text);
+  }
+  tools::SceneSession session(path, {}, hostsim::TextKept::Settings);
+  testing_support::writeFile(path, text + "\n");
+  EXPECT_THROW(session.retakeText(), tools::CommandError);
+  EXPECT_THROW(session.file().write(), std::logic_error);
+
+  tools::SceneSession moved(path, {}, hostsim::TextKept::Settings);
+  std::string other = text + "\n";
+  // The same size, a line end moved: the first line one byte longer.
+  size_t firstEnd = other.find('\n');
+  other.erase(other.size() - 1);
+  other.insert(firstEnd, " ");
+  other.erase(other.find('\n', firstEnd + 2), 1);
+  auto written = std::filesystem::last_write_time(path);
+  testing_support::writeFile(path, other);
+  std::filesystem::last_write_time(path, written);
+  EXPECT_THROW(moved.retakeText(), tools::CommandError);
+}

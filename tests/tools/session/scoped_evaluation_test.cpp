@@ -1,9 +1,12 @@
 // A chain of driven items, each read by the next, as the commands that ask
 // for many items over many frames ask it: every link's handlers run at most
-// twice a frame (once for the host's own question, once for the next link's),
-// not once for every item above it in the chain.
+// twice a time asked (once for the host's own question, once for the next
+// link's), not once for every item above it in the chain. The samples of
+// export and view ask at every frame, halfway between frames, and at each
+// step of the search for a jump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -48,6 +51,8 @@ TEST(DrivenChain, EachLinkRunsAtMostTwiceAFrame) {
     const char *what;
     std::function<uint64_t(tools::SceneSession &)> runs;
   };
+  const uint64_t frames = static_cast<uint64_t>(range.count());
+  uint64_t times = frames;  // the times a case asks every link at
   const Case cases[] = {
       {"bake",
        [&](tools::SceneSession &session) {
@@ -57,7 +62,14 @@ TEST(DrivenChain, EachLinkRunsAtMostTwiceAFrame) {
        }},
       {"the samples of export and view",
        [&](tools::SceneSession &session) {
-         return runsOf(session, [&] { tools::sampleScene(session, range); });
+         tools::SceneSamples samples;
+         uint64_t runs = runsOf(session, [&] { samples = tools::sampleScene(session, range); });
+         // Each search halves a frame's span some twenty times; the links a
+         // jump passes along are searched at the same times.
+         size_t searched = 0;
+         for (const auto &breaks : samples.breaks) searched = std::max(searched, breaks.size());
+         times = 2 * frames - 1 + 21 * searched;
+         return runs;
        }},
       {"the plot of the last link",
        [&](tools::SceneSession &session) {
@@ -79,9 +91,10 @@ TEST(DrivenChain, EachLinkRunsAtMostTwiceAFrame) {
     tools::SceneSession session(path, {});
     // The first question finds the sources by name.
     session.host().motion.finalMotion(session.findItem("F1"), 0);
+    times = frames;
     uint64_t runs = c.runs(session);
-    EXPECT_GE(runs, kLinks * static_cast<uint64_t>(range.count()));
-    EXPECT_LE(runs, 2 * kLinks * static_cast<uint64_t>(range.count()));
+    EXPECT_GE(runs, kLinks * frames);
+    EXPECT_LE(runs, 2 * kLinks * times);
   }
 }
 
