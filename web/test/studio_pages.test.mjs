@@ -80,7 +80,9 @@ describe('studio pages that die and a person at the keys', () => {
     assert.equal(await page.evaluate(({ x, y }) => document.elementFromPoint(x, y)?.classList.contains('studio-quit'), { x: box.x + box.width / 2, y: box.y + box.height / 2 }), true);
     await dialog.locator('input').fill('kept.evl');
     await dialog.locator('button', { hasText: 'OK' }).click();
-    await page.waitForFunction(() => !window.vestrowStudio.panel.busy && !document.querySelector('.dialog-shade'));
+    await page.waitForFunction(
+      () => /(^|\n)file kept\.evl\npress Save\n$/.test(window.vestrowStudio.panel.panel?.lines ?? '') && !window.vestrowStudio.panel.busy && !document.querySelector('.dialog-shade'),
+    );
     assert.ok(fs.existsSync(path.join(dir, 'kept.evl')), 'the event list was saved where the new page said');
     // Escape cancels the panel.
     await page.locator('.panel-window').focus();
