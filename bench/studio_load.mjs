@@ -1,10 +1,15 @@
 // The studio under load, on the example: how long the page's own requests take
-// on their own and while 300 connections at once send requests it refuses, and
-// how long one panel action (a click, hit-tested, done by the module, the panel
-// drawn again) takes from the page's side. Medians of REPETITIONS rounds
-// (default 5) of 200 requests each; the ratio under load to alone.
+// on their own, on a kept-alive connection, while 300 connections at once send
+// requests it refuses, and while 500 slow connections each send one header
+// line a second (reconnecting when dropped); how long one panel action (a
+// click, hit-tested, done by the module, the panel drawn again) takes from the
+// page's side, and from a click in the page to the new panel picture shown
+// (headless Chromium). Medians of REPETITIONS rounds (default 5) of 200
+// requests each; the ratio under load to alone.
 //   node bench/studio_load.mjs [BUILD_DIR]     (make bench runs it)
 import fs from 'node:fs';
+import http from 'node:http';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -14,9 +19,11 @@ const source = path.resolve(here, '..');
 const build = path.resolve(process.argv[2] ?? path.join(source, 'build/native'));
 process.env.VESTROW_HOST = path.join(build, 'vestrow-host');
 const { pageHeaders, request, startStudio } = await import(path.join(source, 'web/test/studio_server.mjs'));
+const { launch } = await import(path.join(source, 'web/test/browser.mjs'));
 
 const repetitions = Number(process.env.REPETITIONS ?? 5);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrow-studio-bench-'));
 fs.copyFileSync(path.join(source, 'examples/arm-follow.lws'), path.join(dir, 'arm-follow.lws'));
 const studio = await startStudio(['arm-follow.lws'], dir);
@@ -54,35 +61,159 @@ function flood() {
   };
 }
 
+// `count` connections that each send a request's first line, then one header
+// line a second and never finish; a dropped one is opened again.
+function slowConnections(count) {
+  let running = true;
+  const sockets = new Set();
+  const open = () => {
+    if (!running) return;
+    const socket = net.connect(studio.port, '127.0.0.1');
+    sockets.add(socket);
+    let timer = null;
+    socket.on('connect', () => {
+      socket.write(`GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:${studio.port}\r\n`);
+      timer = setInterval(() => socket.write('X-Slow: 1\r\n'), 1000);
+    });
+    socket.on('error', () => {});
+    socket.on('close', () => {
+      clearInterval(timer);
+      sockets.delete(socket);
+      setTimeout(open, 10);
+    });
+  };
+  for (let i = 0; i < count; i++) open();
+  return {
+    open: () => sockets.size,
+    stop: () => {
+      running = false;
+      for (const socket of sockets) socket.destroy();
+    },
+  };
+}
+
+// A state request that gives up after `limit` ms: its time, or Infinity.
+async function stateWithin(headers, limit) {
+  const t0 = performance.now();
+  const answer = await Promise.race([
+    request(studio, { path: '/api/state', headers }).then((a) => a.status, () => 0),
+    sleep(limit).then(() => -1),
+  ]);
+  return answer === 200 ? performance.now() - t0 : Infinity;
+}
+
+// Requests on one kept-alive connection.
+function keptAlive(headers) {
+  const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
+  const get = () =>
+    new Promise((resolve, reject) => {
+      const req = http.request({ host: '127.0.0.1', port: studio.port, path: '/api/state', agent, headers: { Host: `127.0.0.1:${studio.port}`, ...headers } }, (res) => {
+        res.resume();
+        res.on('end', resolve);
+      });
+      req.on('error', reject);
+      req.end();
+    });
+  return { get, close: () => agent.destroy() };
+}
+
+// From a press of the pointer on the panel's picture to the new picture
+// loaded and painted, in the page, for `count` presses of the switch named.
+async function clickToPicture(editorPage, count) {
+  await editorPage.locator('ul.items li', { hasText: 'Follower' }).click();
+  await editorPage.locator('button', { hasText: 'Open panel of Follower' }).click();
+  await editorPage.locator('.panel-shade:not([hidden]) .panel-picture img').waitFor();
+  await editorPage.evaluate(() => {
+    const image = document.querySelector('.panel-picture img');
+    window.benchTimes = [];
+    image.addEventListener('pointerdown', () => (window.benchPressed = performance.now()), true);
+    image.addEventListener('load', () => {
+      const t0 = window.benchPressed;
+      if (!t0) return;
+      window.benchPressed = 0;
+      requestAnimationFrame(() => window.benchTimes.push(performance.now() - t0));
+    });
+  });
+  const rect = await editorPage.evaluate(() => {
+    const c = window.vestrowStudio.panel.panel.controls.find((entry) => entry.name === 'toggle button 1');
+    return { x: c.x + c.w / 2, y: c.y + c.h / 2 };
+  });
+  const image = await editorPage.locator('.panel-picture img').boundingBox();
+  for (let i = 0; i < count; i++) {
+    await editorPage.mouse.click(image.x + rect.x, image.y + rect.y);
+    await editorPage.waitForFunction((n) => window.benchTimes.length > n && !window.vestrowStudio.panel.busy, i);
+  }
+  const times = await editorPage.evaluate(() => window.benchTimes);
+  const cancel = await editorPage.evaluate(() => window.vestrowStudio.panel.panel.controls.find((c) => c.name === 'cancel').rect);
+  await editorPage.mouse.click(image.x + cancel.x + 5, image.y + cancel.y + 5);
+  await editorPage.locator('.panel-shade').waitFor({ state: 'hidden' });
+  return times;
+}
+
+let browser;
 try {
-  const editor = (await request(studio, { method: 'POST', path: '/api/claim', headers: pageHeaders(studio), body: '{}' })).body.editor;
+  const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(3)} ms` : 'no answer');
+  // The page in the browser first: it edits, and its clicks are timed.
+  browser = await launch();
+  const editorPage = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  await editorPage.goto(studio.url);
+  await editorPage.waitForFunction(() => window.vestrowStudio?.ready === true, null, { timeout: 60_000 });
+  const pictures = await clickToPicture(editorPage, 20 * repetitions);
+  console.log(`studio: click in the page to the new panel picture shown ${ms(median(pictures))}`);
+  // The page's editing key goes on with the requests below.
+  const editor = await editorPage.evaluate(() => window.vestrowStudio.studio.api.editor);
+  await browser.close();
+  browser = null;
+
   const headers = pageHeaders(studio, editor);
   const state = () => request(studio, { path: '/api/state', headers });
   const alone = [];
+  const kept = [];
   const loaded = [];
+  const slow = [];
   let refusedPerSecond = [];
   for (let r = 0; r < repetitions; r++) {
     alone.push(median(await timed(200, state)));
+    const connection = keptAlive(headers);
+    await connection.get();
+    kept.push(median(await timed(200, connection.get)));
+    connection.close();
     const load = flood();
     const t0 = performance.now();
     loaded.push(median(await timed(200, state)));
     const sent = await load.stop();
     refusedPerSecond.push(sent / ((performance.now() - t0) / 1000));
   }
+  const stateAlone = median(alone);
+  const stateLoaded = median(loaded);
+  console.log(`studio: state request alone ${ms(stateAlone)}, on a kept-alive connection ${ms(median(kept))}, under 300 refused connections at once ${ms(stateLoaded)} (x${(stateLoaded / stateAlone).toFixed(1)})`);
+  console.log(`studio: refused requests answered under that load ${Math.round(median(refusedPerSecond))} per second`);
+  // 500 slow connections: a state request on a new connection now and then.
+  const slowRounds = Number(process.env.SLOW_ROUNDS ?? Math.max(1, Math.min(repetitions, 3)));
+  let slowOpen = 0;
+  for (let r = 0; r < slowRounds; r++) {
+    const slowly = slowConnections(500);
+    await sleep(3000);
+    slowOpen = Math.max(slowOpen, slowly.open());
+    for (let i = 0; i < 5; i++) {
+      slow.push(await stateWithin(headers, 45_000));
+      await sleep(300);
+    }
+    slowly.stop();
+    await sleep(1000);
+  }
+  console.log(`studio: state request among 500 slow connections (${slowOpen} open) ${ms(median(slow))}, slowest ${ms(Math.max(...slow))}`);
   // A panel action: a click on the panel's empty margin, hit-tested and drawn again.
   const open = await request(studio, { method: 'POST', path: '/api/panel/open', headers, body: '{"item": 3}' });
+  if (open.status !== 200) throw new Error(`the panel did not open (${open.status}): ${JSON.stringify(open.body)}`);
   const act = (x, y) => request(studio, { method: 'POST', path: '/api/panel/act', headers, body: JSON.stringify({ type: 'click', x, y }) });
   const actions = await timed(100, () => act(3, 30));
   const cancel = open.body.panel.controls.find((c) => c.name === 'cancel').rect;
   await act(cancel.x + 5, cancel.y + 5);
 
-  const ms = (v) => `${v.toFixed(3)} ms`;
-  const stateAlone = median(alone);
-  const stateLoaded = median(loaded);
-  console.log(`studio: state request alone ${ms(stateAlone)}, under 300 refused connections at once ${ms(stateLoaded)} (x${(stateLoaded / stateAlone).toFixed(1)})`);
-  console.log(`studio: refused requests answered under that load ${Math.round(median(refusedPerSecond))} per second`);
   console.log(`studio: one panel action (hit test, the module, the panel drawn, PNG) ${ms(median(actions))}`);
 } finally {
+  await browser?.close();
   await studio.stop();
   fs.rmSync(dir, { recursive: true, force: true });
 }

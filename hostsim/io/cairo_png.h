@@ -11,9 +11,15 @@
 
 namespace hostsim {
 
+// How a PNG is packed: as small as cairo makes it (for files), or fast, for
+// a picture shown at once and then dropped (the studio's panel after each
+// click): the least compression and one cheap filter, a few times faster.
+enum class PngPacking { Small, Fast };
+
 // The PNG bytes of `surface` after drawing through `cr`. When any call of the
 // drawing failed, throws a Fault "drawing WHAT failed: " and cairo's reason.
-std::string pngBytes(cairo_t *cr, cairo_surface_t *surface, const std::string &what);
+std::string pngBytes(cairo_t *cr, cairo_surface_t *surface, const std::string &what,
+                     PngPacking packing = PngPacking::Small);
 
 }  // namespace hostsim
 #endif

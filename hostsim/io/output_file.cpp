@@ -428,6 +428,20 @@ bool sameFile(const OutputIdentity &a, const OutputIdentity &b) {
 
 }  // namespace
 
+bool isReadOnlyFile(const std::string &path) {
+  std::string why;
+  std::string target = resolveLinks(path, why);
+  if (target.empty()) return false;
+#ifdef _WIN32
+  struct _stat64 info;
+  if (_stat64(target.c_str(), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) return false;
+#else
+  struct stat info;
+  if (stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+#endif
+  return isReadOnly(target, static_cast<unsigned>(info.st_mode));
+}
+
 bool namesSameFile(const std::string &a, const std::string &b) {
   if (a.empty() || b.empty()) return false;
   return sameFile(identify(a), identify(b));

@@ -75,6 +75,10 @@ class OutputFile : public TextSink {
 // Writes `content` to `path` through one OutputFile.
 void writeOutputFile(const std::string &path, std::string_view content);
 
+// Whether `path` (links followed) is an existing regular file made read-only,
+// which an OutputFile refuses to replace.
+bool isReadOnlyFile(const std::string &path);
+
 // Whether `a` and `b` name one file, as refuseSharedOutputs tells it; an
 // empty path names none.
 bool namesSameFile(const std::string &a, const std::string &b);

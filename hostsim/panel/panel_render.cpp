@@ -43,7 +43,7 @@ bool canRenderPng() {
   return false;
 }
 
-std::string renderPanelPng(PanelToolkit &, ToolkitPanel &) {
+std::string renderPanelPng(PanelToolkit &, ToolkitPanel &, bool) {
   throw Fault("PNG output is not available in this build (it has no cairo)");
 }
 
@@ -191,7 +191,7 @@ class Canvas : public DrawSink {
   }
 
   // The picture as PNG bytes; throws a Fault when any drawing call failed.
-  std::string png() { return pngBytes(cr_, surface_, "the panel"); }
+  std::string png(PngPacking packing) { return pngBytes(cr_, surface_, "the panel", packing); }
 
  private:
   cairo_surface_t *surface_;
@@ -322,7 +322,7 @@ bool canRenderPng() {
   return true;
 }
 
-std::string renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel) {
+std::string renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel, bool fast) {
   if (panel.destroyed || !panel.open) {
     throw Fault("the panel is not open; it can be rendered only while the script plays");
   }
@@ -356,7 +356,7 @@ std::string renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel) {
     raisedButton(c, label, r.x, r.y, r.w, r.h, false);
   }
 
-  return c.png();
+  return c.png(fast ? PngPacking::Fast : PngPacking::Small);
 }
 
 #endif

@@ -19,7 +19,8 @@ bool canRenderPng();
 // callbacks) as the bytes of a PNG file. A drawing that fails in any way (a
 // panel too large for a picture, cairo refusing a call, a build without cairo)
 // is no picture: it throws a Fault that says why.
-std::string renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel);
+// `fast` packs it for showing at once rather than for keeping (cairo_png.h).
+std::string renderPanelPng(PanelToolkit &toolkit, ToolkitPanel &panel, bool fast = false);
 
 // The largest picture side cairo draws.
 constexpr int32_t kMaxPictureSide = 32767;

@@ -8,10 +8,15 @@
 // turns SIGINT, SIGTERM and SIGHUP into a quit request on the queue, so that
 // an interrupt never lands in the middle of the module's work or of a Save.
 #include <pthread.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -44,8 +49,14 @@ struct StudioOptions {
   bool noBrowser = false;
 };
 
+// How long the studio may take to stop once told to end (SIGTERM, SIGHUP, a
+// second Ctrl-C) before the signal ends it as it would any program.
+constexpr std::chrono::seconds kGrace{5};
+
 // Interrupts as requests: the signals are blocked in every thread and taken
-// here one at a time.
+// here one at a time. A signal that ends the studio is also let through once
+// the grace has passed, so that nothing the host thread waits for (a module
+// that never returns) can keep the studio running.
 class SignalWatch {
  public:
   SignalWatch() {
@@ -65,15 +76,50 @@ class SignalWatch {
 
   void start(HostQueue &queue) {
     thread_ = std::thread([this, &queue] {
+      int ending = 0;
+      int interrupts = 0;
+      auto endBy = std::chrono::steady_clock::now();
       for (;;) {
         int signal = 0;
-        if (sigwait(&signals_, &signal) != 0 || signal == SIGUSR1) return;
+        if (ending != 0) {
+          auto left = std::max(endBy - std::chrono::steady_clock::now(),
+                               std::chrono::steady_clock::duration::zero());
+          auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+          timespec wait{static_cast<time_t>(seconds.count()),
+                        static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
+          signal = sigtimedwait(&signals_, nullptr, &wait);
+          if (signal < 0) {
+            if (errno == EAGAIN) endNow(ending);
+            continue;
+          }
+        } else if (sigwait(&signals_, &signal) != 0) {
+          return;
+        }
+        if (signal == SIGUSR1) return;
         queue.post({StudioCall::Quit, {{"signal", signal}}});
+        if (ending == 0 && (signal != SIGINT || ++interrupts >= 2)) {
+          ending = signal;
+          endBy = std::chrono::steady_clock::now() + kGrace;
+        }
       }
     });
   }
 
  private:
+  // The signal as it would have ended the program: through a handler that
+  // removes half-written files when one is installed, else by its default.
+  [[noreturn]] static void endNow(int signal) {
+    std::fprintf(stderr, "vestrow-host studio: not stopped %lld s after %s; ending now\n",
+                 static_cast<long long>(kGrace.count()), strsignal(signal));
+    std::fflush(stderr);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, signal);
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+  }
+
   sigset_t signals_{};
   sigset_t previous_{};
   std::thread thread_;
@@ -93,12 +139,14 @@ void runStudio(const StudioOptions &options) {
                           {{"the module", moduleFileOf(options.module)}});
 
   SignalWatch signals;  // before any thread starts, so that every one blocks them
-  SceneSession session(options.scene, options.module);
-  StudioSettings settings{options.scene, savePath, options.record,
-                          chooseFrameRange(options.frames, session.scene())};
+  auto session = std::make_unique<SceneSession>(options.scene, options.module);
+  StudioSettings settings{options.scene, savePath, options.record, options.module,
+                          chooseFrameRange(options.frames, session->scene())};
+  size_t items = session->scene().items().size();
+  size_t driven = session->drivenItems().size();
   HostQueue queue;
   StudioBoard board;
-  StudioHost host(session, settings, queue, board);
+  StudioHost host(std::move(session), settings, queue, board);
   host.publish();
 
   std::string title =
@@ -109,8 +157,7 @@ void runStudio(const StudioOptions &options) {
   server.start();
   signals.start(queue);
   std::printf("vestrow-host studio: %s, %zu items, %zu driven by Vestrow\n",
-              hostsim::printable(options.scene).c_str(), session.scene().items().size(),
-              session.drivenItems().size());
+              hostsim::printable(options.scene).c_str(), items, driven);
   std::printf("open %s\n", server.address().c_str());
   std::printf("(the address is the key to this studio: keep it to yourself; Ctrl-C stops it)\n");
   std::fflush(stdout);

@@ -22,6 +22,16 @@ void StudioBoard::publishModel(std::shared_ptr<const std::string> model) {
   changed_.notify_all();
 }
 
+void StudioBoard::publishDisk(nlohmann::json disk) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (disk_ == disk) return;
+    disk_ = std::move(disk);
+    ++version_;
+  }
+  changed_.notify_all();
+}
+
 void StudioBoard::close() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -33,7 +43,7 @@ void StudioBoard::close() {
 
 StudioBoard::View StudioBoard::view() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return {version_, state_, model_, closed_};
+  return {version_, state_, model_, closed_, disk_};
 }
 
 bool StudioBoard::waitForChange(uint64_t since, std::chrono::milliseconds limit) {
@@ -55,6 +65,29 @@ std::string StudioBoard::claim() {
   editorKey_ = randomToken(16);
   editorSeen_ = std::chrono::steady_clock::now();
   return editorKey_;
+}
+
+std::string StudioBoard::takeOver() {
+  std::string key;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    editorKey_ = randomToken(16);
+    editorSeen_ = std::chrono::steady_clock::now();
+    key = editorKey_;
+    ++version_;  // the page that edited learns at once that it watches
+  }
+  changed_.notify_all();
+  return key;
+}
+
+void StudioBoard::release(const std::string &key) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!leaseHeld() || !sameSecret(key, editorKey_)) return;
+    editorKey_.clear();
+    ++version_;
+  }
+  changed_.notify_all();
 }
 
 bool StudioBoard::isEditor(const std::string &key) {

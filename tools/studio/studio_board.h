@@ -25,6 +25,9 @@ class StudioBoard {
   // The host thread's side. Each publication moves the version on.
   void publishState(nlohmann::json state);
   void publishModel(std::shared_ptr<const std::string> model);
+  // Whether the scene's file on disk still holds what the studio read or
+  // saved (from the studio's watch on it): {changed, path}.
+  void publishDisk(nlohmann::json disk);
   // The studio is closing: every waiting page is answered.
   void close();
 
@@ -33,6 +36,7 @@ class StudioBoard {
     nlohmann::json state;
     std::shared_ptr<const std::string> model;
     bool closed = false;
+    nlohmann::json disk;
   };
   View view() const;
   // Waits until the version is no longer `since`, the studio closes or
@@ -43,6 +47,11 @@ class StudioBoard {
   // editor's lease ran out) and gives its editor key; empty when another page
   // edits. isEditor() also renews the lease.
   std::string claim();
+  // Editing for a page whose person has said to take it over from the page
+  // that holds it: a new key, and the old one no longer edits.
+  std::string takeOver();
+  // The editing page goes: no page edits until one claims it.
+  void release(const std::string &key);
   bool isEditor(const std::string &key);
   // "editor" for the editing page's key, "watcher" for any other while a page
   // edits, "free" when none does.
@@ -56,6 +65,7 @@ class StudioBoard {
   uint64_t version_ = 1;
   nlohmann::json state_ = nlohmann::json::object();
   std::shared_ptr<const std::string> model_;
+  nlohmann::json disk_ = nlohmann::json::object();
   bool closed_ = false;
   int waiting_ = 0;
   std::string editorKey_;

@@ -47,15 +47,27 @@ std::string pathToSave(const json &body, const std::string &fallback) {
 
 }  // namespace
 
-StudioHost::StudioHost(SceneSession &session, StudioSettings settings, HostQueue &queue,
-                       StudioBoard &board)
-    : session_(session), settings_(std::move(settings)), queue_(queue), board_(board) {
+StudioHost::StudioHost(std::unique_ptr<SceneSession> session, StudioSettings settings,
+                       HostQueue &queue, StudioBoard &board)
+    : session_(std::move(session)),
+      settings_(std::move(settings)),
+      queue_(queue),
+      board_(board),
+      watch_(board) {
   // A session runs for hours: nothing keeps a log of the module's calls.
-  session_.host().services.logCalls = false;
-  saved_ = session_.file().write();
-  savedPath_ = settings_.savePath;
-  // Saving to another file than the one read is a change until it is done.
+  session_->host().services.logCalls = false;
+  saved_ = session_->file().write();
   unsaved_ = false;
+  // The file Save writes is known as it is now: the scene read, or the --out
+  // file named on the command line, which Save may replace while nothing
+  // else changes it.
+  watchSaved(settings_.savePath);
+}
+
+void StudioHost::watchSaved(const std::string &path) {
+  savedPath_ = path;
+  savedStamp_ = stampOf(path);
+  watch_.watch(path, savedStamp_);
 }
 
 void StudioHost::publish() {
@@ -65,6 +77,7 @@ void StudioHost::publish() {
 
 void StudioHost::run() {
   while (!quitting_) serve(queue_.take());
+  queue_.close();
   board_.close();
 }
 
@@ -77,6 +90,15 @@ void StudioHost::serve(const std::shared_ptr<HostQueue::Pending> &pending) {
         break;
       case StudioCall::Save:
         pending->answer(save(request.body));
+        publishState();
+        break;
+      case StudioCall::Reload:
+        pending->answer(reload());
+        publishState();
+        break;
+      case StudioCall::Undo:
+      case StudioCall::Redo:
+        pending->answer(undo(request.call == StudioCall::Undo));
         publishState();
         break;
       case StudioCall::Quit: {
@@ -127,11 +149,12 @@ void StudioHost::openPanel(const std::shared_ptr<HostQueue::Pending> &pending) {
     pending->answer(StudioReply::error(400, refusal.what()));
     return;
   }
-  std::string name = session_.scene().find(item)->name;
+  std::string name = session_->scene().find(item)->name;
+  beforePanel_ = session_->file().write();
   std::optional<StudioPanelDriver> driver;
   try {
     openItemPanel(
-        session_, item, frame,
+        *session_, item, frame,
         [&](hostsim::ToolkitPanel &panel) {
           // The driver runs inside the module's call: nothing may leave it as an exception.
           try {
@@ -152,18 +175,34 @@ void StudioHost::openPanel(const std::shared_ptr<HostQueue::Pending> &pending) {
   panelClosed(*driver, item, frame);
 }
 
+void StudioHost::panelActed() {
+  // What the module already changed in the instance shows in every view; the
+  // block goes back as it was should the panel be cancelled.
+  session_->saveInstances();
+  if (session_->file().write() == shownScene_) return;
+  previewed_ = true;
+  publishModel();
+  publishState();
+}
+
 void StudioHost::panelClosed(const StudioPanelDriver &driver, ItemId item, int frame) {
   panel_ = nullptr;
   bool ok = !driver.lines().empty() && driver.lines().back() == "ok";
   keepScript(item, frame, driver.lines());
-  if (ok) {
-    // The new list goes into the scene held in memory, as Save will write it.
-    session_.saveInstances();
-    unsaved_ = session_.file().write() != saved_;
-    publishModel();
+  // The new list goes into the scene held in memory, as Save will write it;
+  // after Cancel the list the instance keeps, as it was.
+  if (ok || previewed_) {
+    session_->saveInstances();
+    if (ok && session_->file().write() != beforePanel_) {
+      undo_.push_back(beforePanel_);
+      redo_.clear();
+    }
+    unsaved_ = session_->file().write() != saved_;
+    if (session_->file().write() != shownScene_ || ok) publishModel();
   }
+  previewed_ = false;
   notice_ = std::string("closed the panel of \"") +
-            hostsim::hostTextToUtf8(session_.scene().find(item)->name) + "\" with " +
+            hostsim::hostTextToUtf8(session_->scene().find(item)->name) + "\" with " +
             (ok ? "OK" : "Cancel");
   publishState();
   if (std::shared_ptr<HostQueue::Pending> closing = driver.closingRequest()) {
@@ -178,23 +217,104 @@ StudioReply StudioHost::save(const json &body) {
   } catch (const CommandError &refusal) {
     return StudioReply::error(400, refusal.what());
   }
-  if (hostsim::namesSameFile(path, session_.module().path())) {
+  if (hostsim::namesSameFile(path, session_->module().path())) {
     return StudioReply::error(
         409, hostsim::hostTextToUtf8(path + " is the module file: name another file"));
   }
-  std::string bytes = session_.file().write();
+  if (std::optional<StudioReply> refusal = refusalToSave(path, body)) return *refusal;
+  std::string bytes = session_->file().write();
+  watch_.pause();
   try {
     hostsim::writeOutputFile(path, bytes);
   } catch (const hostsim::OutputError &failure) {
+    watch_.watch(savedPath_, savedStamp_);
     return StudioReply::error(409, hostsim::hostTextToUtf8(failure.what()));
   }
   saved_ = bytes;
-  savedPath_ = path;
+  watchSaved(path);
   unsaved_ = false;
   notice_ = "saved " + hostsim::hostTextToUtf8(path);
   std::printf("saved %s\n", hostsim::printable(path).c_str());
   std::fflush(stdout);
   return {200, {{"saved", hostsim::hostTextToUtf8(path)}}};
+}
+
+std::optional<StudioReply> StudioHost::refusalToSave(const std::string &path, const json &body) {
+  const std::string shown = hostsim::hostTextToUtf8(path);
+  FileStamp now = stampOf(path);
+  // A FIFO or a device would hold the host thread until someone reads it.
+  if (now.exists && !now.regular) {
+    return StudioReply::error(409,
+                              shown + " is not a regular file: the studio saves scenes to files");
+  }
+  bool ours = path == savedPath_ || now.sameFile(savedStamp_);
+  if (ours) {
+    if (now.sameBytes(savedStamp_) || body.value("overwrite", json()) == true) return std::nullopt;
+    std::string what = now.exists ? "changed on disk" : "was removed";
+    return StudioReply{409,
+                       {{"error", shown + " " + what +
+                                      " since the studio read or saved it: reload it (dropping "
+                                      "the studio's edits), save as another file, or overwrite it"},
+                        {"conflict", true},
+                        {"path", shown}}};
+  }
+  // A file that cannot be replaced is refused before anyone is asked to replace it.
+  if (now.exists && hostsim::isReadOnlyFile(path)) {
+    return StudioReply::error(409, shown + " is read-only: make it writable or name another file");
+  }
+  if (now.exists && body.value("replace", json()) != true) {
+    return StudioReply{
+        409, {{"error", shown + " exists: replace it?"}, {"exists", true}, {"path", shown}}};
+  }
+  return std::nullopt;
+}
+
+StudioReply StudioHost::undo(bool back) {
+  if (!panel_.is_null()) return StudioReply::error(409, "a settings panel is open");
+  std::vector<std::string> &from = back ? undo_ : redo_;
+  std::vector<std::string> &to = back ? redo_ : undo_;
+  if (from.empty()) return StudioReply::error(409, back ? "nothing to undo" : "nothing to redo");
+  std::string current = session_->file().write();
+  // The instances load the earlier blocks as a host loads a scene's.
+  session_.reset();
+  try {
+    session_ =
+        std::make_unique<SceneSession>(settings_.scenePath, from.back(), settings_.modulePath);
+  } catch (const std::exception &failure) {
+    session_ = std::make_unique<SceneSession>(settings_.scenePath, current, settings_.modulePath);
+    session_->host().services.logCalls = false;
+    return StudioReply::error(409, hostsim::hostTextToUtf8(failure.what()));
+  }
+  session_->host().services.logCalls = false;
+  from.pop_back();
+  to.push_back(current);
+  unsaved_ = session_->file().write() != saved_;
+  publishModel();
+  notice_ = back ? "undid the last OK" : "redid the OK undone";
+  return {200, {{back ? "undone" : "redone", true}}};
+}
+
+StudioReply StudioHost::reload() {
+  if (!panel_.is_null()) return StudioReply::error(409, "a settings panel is open");
+  std::string current = session_->file().write();
+  session_.reset();
+  try {
+    session_ = std::make_unique<SceneSession>(settings_.scenePath, settings_.modulePath);
+  } catch (const std::exception &failure) {
+    // The scene as the studio held it comes back: nothing is lost.
+    session_ = std::make_unique<SceneSession>(settings_.scenePath, current, settings_.modulePath);
+    session_->host().services.logCalls = false;
+    return StudioReply::error(409, "cannot reload: " + hostsim::hostTextToUtf8(failure.what()));
+  }
+  session_->host().services.logCalls = false;
+  saved_ = session_->file().write();
+  unsaved_ = false;
+  undo_.clear();
+  redo_.clear();
+  if (savedPath_ == settings_.scenePath) watchSaved(savedPath_);
+  publishModel();
+  notice_ = "reloaded " + hostsim::hostTextToUtf8(settings_.scenePath);
+  return {200, {{"reloaded", hostsim::hostTextToUtf8(settings_.scenePath)}}};
 }
 
 bool StudioHost::quitsNow(const StudioRequest &quit, StudioReply &reply) {
@@ -211,6 +331,8 @@ bool StudioHost::quitsNow(const StudioRequest &quit, StudioReply &reply) {
                                ", or press Ctrl-C again to quit " +
                                (open ? "(the panel is cancelled)" : "without saving")});
         reply = StudioReply::error(409, what);
+        interrupted_ = what;
+        publishState();
         return false;
       }
       hostsim::reportWarning({"interrupts", "quitting without saving (" + what + ")"});
@@ -226,10 +348,11 @@ bool StudioHost::quitsNow(const StudioRequest &quit, StudioReply &reply) {
 }
 
 void StudioHost::publishModel() {
-  SceneSamples samples = sampleScene(session_, settings_.range);
-  GltfAsset asset = buildGltf(session_, samples, GltfForm::Binary);
-  ViewerData data = viewerData(session_, samples, asset);
+  SceneSamples samples = sampleScene(*session_, settings_.range);
+  GltfAsset asset = buildGltf(*session_, samples, GltfForm::Binary);
+  ViewerData data = viewerData(*session_, samples, asset);
   items_ = samples.items;
+  shownScene_ = session_->file().write();
   ++modelVersion_;
   auto document = std::make_shared<std::string>();
   *document = "{\"version\":" + std::to_string(modelVersion_) + ",\"scene\":" + data.scene +
@@ -253,6 +376,9 @@ json StudioHost::state() const {
           {"script", hostsim::hostTextToUtf8(script_)},
           {"recordPath", hostsim::hostTextToUtf8(settings_.recordPath)},
           {"notice", notice_},
+          {"interrupted", interrupted_},
+          {"canUndo", !undo_.empty()},
+          {"canRedo", !redo_.empty()},
           {"stopped", quitting_}};
 }
 
@@ -270,7 +396,7 @@ std::string StudioHost::recordFile(int number) const {
 
 void StudioHost::keepScript(ItemId item, int frame, const std::vector<std::string> &lines) {
   ++scripts_;
-  const std::string name = hostsim::printable(session_.scene().find(item)->name);
+  const std::string name = hostsim::printable(session_->scene().find(item)->name);
   const std::string scene = hostsim::printable(fileName(settings_.scenePath));
   std::string text = "# The panel of \"" + name + "\", opened at frame " + std::to_string(frame) +
                      " in vestrow-host studio on " + scene + ".\n";

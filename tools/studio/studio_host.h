@@ -9,12 +9,14 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/session/frame_range.h"
 #include "tools/session/scene_session.h"
 #include "tools/studio/studio_board.h"
+#include "tools/studio/studio_disk.h"
 #include "tools/studio/studio_panel_driver.h"
 #include "tools/studio/studio_queue.h"
 
@@ -24,12 +26,14 @@ struct StudioSettings {
   std::string scenePath;   // the scene read
   std::string savePath;    // where Save writes unless the page names a file
   std::string recordPath;  // where each panel session's script goes; empty: nowhere
+  std::string modulePath;  // the module a reload loads; empty: the one beside this program
   FrameRange range;        // the frames the page shows
 };
 
 class StudioHost : public PanelHost {
  public:
-  StudioHost(SceneSession &session, StudioSettings settings, HostQueue &queue, StudioBoard &board);
+  StudioHost(std::unique_ptr<SceneSession> session, StudioSettings settings, HostQueue &queue,
+             StudioBoard &board);
 
   // Publishes the scene's model and the studio's state for the pages.
   void publish();
@@ -38,12 +42,23 @@ class StudioHost : public PanelHost {
 
   void showPanel(const nlohmann::json &panel) override;
   bool quitsNow(const StudioRequest &quit, StudioReply &reply) override;
+  void panelActed() override;
 
  private:
   void serve(const std::shared_ptr<HostQueue::Pending> &pending);
   void openPanel(const std::shared_ptr<HostQueue::Pending> &pending);
   void panelClosed(const StudioPanelDriver &driver, ItemId item, int frame);
   StudioReply save(const nlohmann::json &body);
+  // Why Save may not write `path` now, or nothing: a file that is no regular
+  // file, one another program changed since the studio read or saved it, one
+  // that exists and is not the file the studio saves to.
+  std::optional<StudioReply> refusalToSave(const std::string &path, const nlohmann::json &body);
+  // The scene read again from its file, the studio's edits dropped.
+  StudioReply reload();
+  // The scene before the last OK that changed it (`back`), or after the last undone.
+  StudioReply undo(bool back);
+  // From now on the file Save writes is `path`, as it is now on disk.
+  void watchSaved(const std::string &path);
   // The page's model of the scene as it moves now: items, motion, lanes, glTF.
   void publishModel();
   void publishState();
@@ -53,20 +68,28 @@ class StudioHost : public PanelHost {
   void keepScript(ItemId item, int frame, const std::vector<std::string> &lines);
   std::string recordFile(int number) const;
 
-  SceneSession &session_;
+  std::unique_ptr<SceneSession> session_;
   StudioSettings settings_;
   HostQueue &queue_;
   StudioBoard &board_;
   std::vector<ItemId> items_;  // the model's items, in its order
   std::string saved_;          // the scene's bytes as its file holds them
   std::string savedPath_;
+  FileStamp savedStamp_;  // what savedPath_ held when it was read or saved
+  DiskWatch watch_;
   bool unsaved_ = false;
   nlohmann::json panel_;  // the open panel; null when none is
   std::string script_;    // the last closed panel's script
   int scripts_ = 0;       // panel sessions closed
   unsigned modelVersion_ = 0;
-  std::string notice_;      // the latest thing done, for the page's status line
-  bool signalled_ = false;  // an interrupt asked to quit over unsaved changes
+  std::string shownScene_;         // the scene as the model last published shows it
+  bool previewed_ = false;         // the open panel's edits were shown before it closed
+  std::string beforePanel_;        // the scene when the open panel opened
+  std::vector<std::string> undo_;  // the scene before each OK that changed it, the last latest
+  std::vector<std::string> redo_;  // the scenes undone, the last undone latest
+  std::string notice_;             // the latest thing done, for the page's status line
+  bool signalled_ = false;         // an interrupt asked to quit over unsaved changes
+  std::string interrupted_;        // what that interrupt was warned of, for the page
   bool quitting_ = false;
 };
 

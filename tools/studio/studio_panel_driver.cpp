@@ -125,6 +125,7 @@ int32_t StudioPanelDriver::run(hostsim::ToolkitPanel &panel,
       return 0;
     }
     if (!open) return lines_.back() == "ok" ? 1 : 0;
+    host_.panelActed();
   }
 }
 
@@ -258,9 +259,15 @@ void StudioPanelDriver::perform(const std::string &line, const hostsim::ToolkitC
 }
 
 std::string StudioPanelDriver::scriptName(const hostsim::ToolkitControl &control) {
+  return scriptName(control, hostsim::PanelUser(toolkit_, *panel_).namedControls());
+}
+
+std::string StudioPanelDriver::scriptName(
+    const hostsim::ToolkitControl &control,
+    const std::vector<hostsim::PanelUser::NamedControl> &named) {
   // Its label or its row's when it has one; else its kind and place ("toggle
   // button 1"), as the examples name such controls; else its number ("#10").
-  for (const auto &entry : hostsim::PanelUser(toolkit_, *panel_).namedControls()) {
+  for (const auto &entry : named) {
     if (entry.control != &control || entry.names.empty()) continue;
     const std::vector<std::string> &names = entry.names;
     if (names.front() != hostsim::creationName(control)) return names.front();
@@ -292,12 +299,15 @@ json StudioPanelDriver::menuOf(const hostsim::PanelHit &hit) {
 
 json StudioPanelDriver::controlsOf() {
   json list = json::array();
-  for (const auto &entry : hostsim::PanelUser(toolkit_, *panel_).namedControls()) {
+  // Named once for the whole panel: naming each control again is quadratic.
+  const std::vector<hostsim::PanelUser::NamedControl> named =
+      hostsim::PanelUser(toolkit_, *panel_).namedControls();
+  for (const auto &entry : named) {
     const hostsim::ToolkitControl &c = *entry.control;
     if (c.erased) continue;
     std::string name;
     try {
-      name = scriptName(c);
+      name = scriptName(c, named);
     } catch (const Refusal &) {
     }
     list.push_back({{"index", c.index},
@@ -319,7 +329,7 @@ json StudioPanelDriver::panelState() {
   std::string png, error;
   bool drawn = true;
   try {
-    png = hostsim::renderPanelPng(toolkit_, *panel_);
+    png = hostsim::renderPanelPng(toolkit_, *panel_, true);
   } catch (const hostsim::Fault &fault) {
     drawn = false;
     error = fault.what();
@@ -350,9 +360,10 @@ void StudioPanelDriver::reply(json extra) {
                       {"second", hostsim::hostTextToUtf8(box.second)}});
   }
   shown_ = panelState();
-  host_.showPanel(shown_);
+  // The page that acted first, then every page.
   extra["panel"] = shown_;
   if (current_) current_->answer({200, std::move(extra)});
+  host_.showPanel(shown_);
 }
 
 void StudioPanelDriver::refuse(int status, const std::string &why) {

@@ -22,6 +22,7 @@
 #include "hostsim/panel/panel_geometry.h"
 #include "hostsim/panel/panel_script.h"
 #include "hostsim/panel/panel_toolkit.h"
+#include "hostsim/panel/panel_user.h"
 #include "tools/studio/studio_queue.h"
 
 namespace tools {
@@ -36,6 +37,9 @@ class PanelHost {
   // panel is then cancelled, as closing a host cancels its open panel);
   // `reply` answers the quit request either way.
   virtual bool quitsNow(const StudioRequest &quit, StudioReply &reply) = 0;
+  // An action was done and answered, the panel still open: the scene may show
+  // what the instance holds now.
+  virtual void panelActed() {}
 };
 
 class StudioPanelDriver {
@@ -70,6 +74,8 @@ class StudioPanelDriver {
   void perform(const std::string &line, const hostsim::ToolkitControl *control);
   // The name a script gives `control`, as the panel stands; throws when it has none.
   std::string scriptName(const hostsim::ToolkitControl &control);
+  std::string scriptName(const hostsim::ToolkitControl &control,
+                         const std::vector<hostsim::PanelUser::NamedControl> &named);
   nlohmann::json menuOf(const hostsim::PanelHit &hit);
   nlohmann::json controlsOf();
   bool askFile(const hostsim::FileRequestCall &request, std::string &path);

@@ -19,7 +19,7 @@ bool HostQueue::Pending::answered() const {
 bool HostQueue::push(const std::shared_ptr<Pending> &pending) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (queue_.size() >= capacity_) return false;
+    if (closed_ || queue_.size() >= capacity_) return false;
     queue_.push_back(pending);
   }
   ready_.notify_one();
@@ -59,6 +59,17 @@ std::shared_ptr<HostQueue::Pending> HostQueue::take() {
     next->done_.notify_all();
     return next;
   }
+}
+
+void HostQueue::close() {
+  std::deque<std::shared_ptr<Pending>> left;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+    left.swap(queue_);
+  }
+  for (const auto &pending : left)
+    pending->answer(StudioReply::error(503, "the studio has stopped"));
 }
 
 size_t HostQueue::waiting() const {

@@ -37,7 +37,10 @@ enum class StudioCall {
   OpenPanel,  // {item, frame}
   Act,        // a pointer or keyboard action on the open panel: {type, x, y, ...}
   File,       // the answer of a file dialog: {path} or {cancel: true}
-  Save,       // {path} (optional)
+  Save,       // {path, overwrite, replace} (each optional)
+  Reload,     // the scene read again from its file, the studio's edits dropped
+  Undo,       // the scene as it was before the last OK that changed it
+  Redo,       // the OK undone, done again
   Quit,       // {discard}: from the page; from a signal: {signal}
 };
 
@@ -77,6 +80,9 @@ class HostQueue {
 
   // Host side: the next request not given up, waiting for one as long as it takes.
   std::shared_ptr<Pending> take();
+  // The host thread has stopped: every request waiting, and every later
+  // one, is answered 503.
+  void close();
   // Requests waiting now, for tests and the page's load figures.
   size_t waiting() const;
 
@@ -87,6 +93,7 @@ class HostQueue {
   mutable std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<std::shared_ptr<Pending>> queue_;
+  bool closed_ = false;
 };
 
 }  // namespace tools

@@ -6,6 +6,7 @@
 import uPlot from 'uplot';
 import 'uplot/dist/uPlot.min.css';
 import { channelNames, degreesPerRadian, isAngleChannel, pageColors } from './constants.js';
+import { labelRows } from './label_rows.js';
 
 export class Curves {
   constructor(container, model) {
@@ -135,13 +136,17 @@ function drawBands(u, events) {
   ctx.clip();
   ctx.font = `${Math.round(11 * devicePixelRatio)}px system-ui, sans-serif`;
   ctx.textBaseline = 'top';
+  const labels = [];
   events.forEach((e, i) => {
     const x0 = u.valToPos(e.from, 'x', true);
     const x1 = e.endless ? left + width : u.valToPos(e.to, 'x', true);
     ctx.fillStyle = colors.bands[i % colors.bands.length];
     ctx.fillRect(x0, top, x1 - x0, height);
-    ctx.fillStyle = colors.axis;
-    ctx.fillText(`event ${e.number}`, Math.max(x0, left) + 4 * devicePixelRatio, top + 3 * devicePixelRatio);
+    labels.push({ text: `event ${e.number}`, x: Math.max(x0, left) + 4 * devicePixelRatio });
   });
+  ctx.fillStyle = colors.axis;
+  for (const label of labelRows(labels, (text) => ctx.measureText(text).width, 6 * devicePixelRatio)) {
+    ctx.fillText(label.text, label.x, top + (3 + 13 * label.row) * devicePixelRatio);
+  }
   ctx.restore();
 }

@@ -1,12 +1,19 @@
-// The side panel: the selected item's X Y Z H P B at the current frame at full
-// precision (the host's doubles, each printed as the shortest text that reads
-// back to the same number; degrees as the command's CSV makes them), which
-// event drives it there, and every item of the scene in a list to pick from.
+// The side panel: the selected item's X Y Z H P B at the current frame, shown
+// to seven digits, in full precision on hover and when copied (the host's
+// doubles, each the shortest text that reads back to the same number; degrees
+// as the command's CSV makes them), which event drives it there, and every
+// item of the scene in a list to pick from.
 import { channelNames, degreesPerRadian, isAngleChannel } from './constants.js';
 import { rateText } from './lanes.js';
 
 // Each channel with its unit's sign.
 const channels = channelNames.map((name, c) => [name, isAngleChannel(c) ? '\u00B0' : '']);
+
+// A value as a person reads it: seven significant digits, no trailing zeros.
+export function readableValue(value) {
+  if (!Number.isFinite(value)) return String(value);
+  return String(Number(value.toPrecision(7)));
+}
 
 export class Sidebar {
   constructor(container, model, onSelect) {
@@ -46,6 +53,14 @@ export class Sidebar {
       return li;
     });
     container.append(this.heading, this.kind, this.table, this.driver, filter, this.list);
+    // A copy of the readout carries every digit.
+    document.addEventListener('copy', (event) => {
+      const selection = document.getSelection();
+      if (!selection || selection.isCollapsed || !selection.containsNode(this.table, true)) return;
+      const rows = [...this.table.rows].filter((row) => selection.containsNode(row, true));
+      event.clipboardData.setData('text/plain', rows.map((row) => `${row.cells[0].textContent}\t${row.cells[1].dataset.value ?? ''}${row.cells[2].textContent}`).join('\n'));
+      event.preventDefault();
+    });
   }
 
   // A new model of the same items: which are driven may have changed.
@@ -83,7 +98,10 @@ export class Sidebar {
     this.index = k;
     const item = this.model.items[this.selected];
     if (!item) {
-      for (const cell of this.cells) cell.textContent = '';
+      for (const cell of this.cells) {
+        cell.textContent = '';
+        delete cell.dataset.value;
+      }
       this.driver.textContent = '';
       return;
     }
@@ -92,7 +110,10 @@ export class Sidebar {
     } else {
       const values = item.motionAt(k);
       this.cells.forEach((cell, c) => {
-        cell.textContent = String(isAngleChannel(c) ? values[c] * degreesPerRadian : values[c]);
+        const value = isAngleChannel(c) ? values[c] * degreesPerRadian : values[c];
+        cell.dataset.value = String(value);
+        cell.title = String(value);
+        cell.textContent = readableValue(value);
       });
     }
     const lanes = this.model.lanesOf(this.selected);

@@ -11,7 +11,7 @@ import { liveModel } from './data.js';
 import { element, startViewer } from './viewer.js';
 import { StudioApi } from './studio_api.js';
 import { PanelWindow } from './studio_panel.js';
-import { askSavePath, confirmDrop, showScript } from './studio_dialogs.js';
+import { askSavePath, chooseOne, confirmDrop, showScript } from './studio_dialogs.js';
 
 function button(parent, label, title, onClick) {
   const b = element('button', 'studio-button', parent);
@@ -33,6 +33,11 @@ class Studio {
 
   async start() {
     this.role = await this.api.claim();
+    // A reload of the editing page: its last page load lets editing go as it leaves.
+    if (this.role !== 'editor' && performance.getEntriesByType('navigation')[0]?.type === 'reload') {
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      this.role = await this.api.claim();
+    }
     this.state = await this.api.get('/api/state');
     const model = liveModel(await this.api.get('/api/model'));
     this.modelVersion = model.version;
@@ -45,6 +50,8 @@ class Studio {
         event.returnValue = '';
       }
     });
+    window.addEventListener('pagehide', () => this.api.release());
+    window.addEventListener('keydown', (event) => this.key(event));
     await this.apply(this.state);
     this.follow();
   }
@@ -61,8 +68,13 @@ class Studio {
       showScript(this.panel.open ? this.panel.scriptText() : this.state.script || '# no panel has been closed yet\n'),
     );
     this.quitButton = button(tools, 'Quit', 'Stop the studio', () => this.quit());
+    this.quitButton.classList.add('studio-quit');
+    this.watchButton = button(tools, 'Edit here', 'Take editing over to this page', () => this.takeOver());
     this.status = element('span', 'studio-status', tools);
-    this.watchButton = button(tools, 'Edit here', 'Take over editing: no other page edits now', () => this.takeOver());
+    // Told at once: another program changed the scene's file; or an interrupt
+    // in the terminal waits for a second one.
+    this.banner = element('div', 'studio-banner', header);
+    this.banner.hidden = true;
     this.showSelection();
   }
 
@@ -89,7 +101,9 @@ class Studio {
     this.status.textContent = `${state.unsaved ? 'unsaved changes' : 'saved'}${where}${role}`;
     this.status.title = state.notice ? `last: ${state.notice}` : '';
     this.status.classList.toggle('unsaved', state.unsaved);
-    this.watchButton.hidden = this.role === 'editor' || state.role !== 'free';
+    this.watchButton.hidden = this.role === 'editor';
+    this.watchButton.title = state.role === 'free' ? 'Edit here: no page edits now' : 'Take editing over from the page that edits now';
+    this.showBanner(state);
     const busy = !this.editing() || Boolean(state.panel);
     this.saveButton.disabled = busy;
     this.saveAsButton.disabled = busy;
@@ -98,6 +112,9 @@ class Studio {
     if (state.panel) this.panel.show(state.panel);
     else if (this.panel.open && !this.panel.busy) this.panel.hide();
     if (state.modelVersion !== this.modelVersion) {
+      // The panel's new picture is painted before the scene catches up with it.
+      if (this.panel.open) await this.panel.painted;
+      if (state.modelVersion === this.modelVersion || this.state !== state) return this.showSelection();
       const model = liveModel(await this.api.get('/api/model'));
       this.modelVersion = model.version;
       await this.viewer.update(model);
@@ -110,7 +127,11 @@ class Studio {
   async follow() {
     while (!this.stopped) {
       try {
-        await this.apply(await this.api.get(`/api/wait?since=${this.state.version}`));
+        const claims = this.claims;
+        const state = await this.api.get(`/api/wait?since=${this.state.version}`);
+        // A role asked for before this page claimed or took over is old news.
+        if (claims !== this.claims) delete state.role;
+        await this.apply(state);
       } catch (error) {
         if (this.stopped) return;
         await new Promise((resolve) => setTimeout(resolve, 2000));
@@ -141,6 +162,65 @@ class Studio {
     await this.apply(await this.api.get('/api/state'));
   }
 
+  showBanner(state) {
+    this.banner.textContent = '';
+    const changed = state.disk?.changed;
+    this.banner.hidden = !changed && !state.interrupted;
+    this.banner.classList.toggle('studio-banner-disk', Boolean(changed));
+    if (state.interrupted) {
+      element('span', null, this.banner, `Ctrl-C in the terminal: ${state.interrupted}. Save here, or press Ctrl-C again there to quit without saving.`);
+    }
+    if (changed) {
+      element('span', null, this.banner, `${state.disk.path} changed on disk since the studio read or saved it.`);
+      if (this.editing()) {
+        button(this.banner, 'Reload from disk', 'Read the file again, dropping the studio\u2019s edits', () => this.resolveConflict('reload'));
+        button(this.banner, 'Save as\u2026', 'Keep both: write the studio\u2019s scene to another file', () => this.save(true));
+        button(this.banner, 'Overwrite\u2026', 'Replace the file with the studio\u2019s scene', () => this.resolveConflict('overwrite'));
+      }
+    }
+  }
+
+  // Ctrl+S saves; Ctrl+Z undoes the last OK, Ctrl+Shift+Z (or Ctrl+Y) does it again.
+  key(event) {
+    if (!(event.ctrlKey || event.metaKey) || event.altKey || document.querySelector('.dialog-shade')) return;
+    if (event.target instanceof HTMLInputElement || event.target instanceof HTMLTextAreaElement) return;
+    const key = event.key.toLowerCase();
+    const action = key === 's' ? 'save' : key === 'z' ? (event.shiftKey ? 'redo' : 'undo') : key === 'y' ? 'redo' : null;
+    if (!action) return;
+    event.preventDefault();
+    if (!this.editing() || this.state.panel) return;
+    if (action === 'save') this.save(false);
+    else this.undo(action);
+  }
+
+  async undo(action) {
+    const { status, body } = await this.api.post(`/api/${action}`, {});
+    if (status !== 200) this.status.textContent = `not done: ${body.error}`;
+    await this.apply(await this.api.get('/api/state'));
+  }
+
+  // Another program changed the file: reload, save as, or overwrite once asked.
+  async resolveConflict(choice) {
+    const path = this.state.disk?.path ?? this.state.savePath;
+    if (choice === null) return;
+    if (choice === 'saveAs') return this.save(true);
+    if (choice === 'reload') {
+      if (this.state.unsaved && !(await confirmDrop('Reload from disk?', `The studio\u2019s edits are dropped and ${path} is read again.`, 'Reload'))) return;
+      const { status, body } = await this.api.post('/api/reload', {});
+      if (status !== 200) this.status.textContent = `not reloaded: ${body.error}`;
+    } else {
+      if (!(await confirmDrop('Overwrite the file?', `${path} was changed by another program; overwriting drops that change.`, 'Overwrite'))) return;
+      await this.post('/api/save', { overwrite: true });
+    }
+    await this.apply(await this.api.get('/api/state'));
+  }
+
+  async post(path, body) {
+    const { status, body: answer } = await this.api.post(path, body);
+    if (status !== 200) this.status.textContent = `not saved: ${answer.error}`;
+    return { status, answer };
+  }
+
   async save(namingFile) {
     let body = {};
     if (namingFile) {
@@ -148,8 +228,20 @@ class Studio {
       if (path === null) return;
       body = { path };
     }
-    const { status, body: answer } = await this.api.post('/api/save', body);
-    if (status !== 200) this.status.textContent = `not saved: ${answer.error}`;
+    const { status, answer } = await this.post('/api/save', body);
+    if (status === 409 && answer.conflict) {
+      const choice = await chooseOne('The file changed on disk', answer.error, [
+        ['reload', 'Reload from disk'],
+        ['saveAs', 'Save as\u2026'],
+        ['overwrite', 'Overwrite\u2026'],
+      ]);
+      return this.resolveConflict(choice);
+    }
+    if (status === 409 && answer.exists) {
+      if (await confirmDrop('Replace the file?', `${answer.path} exists. Replace it with the studio\u2019s scene?`, 'Replace')) {
+        await this.post('/api/save', { ...body, replace: true });
+      }
+    }
     await this.apply(await this.api.get('/api/state'));
   }
 
@@ -164,7 +256,12 @@ class Studio {
   }
 
   async takeOver() {
-    this.role = await this.api.claim();
+    if (this.state.role === 'watcher') {
+      const text = 'Another page edits this scene (perhaps one closed a moment ago). Edit here instead? That page then only watches.';
+      if (!(await confirmDrop('Take editing over?', text, 'Edit here'))) return;
+    }
+    this.claims = (this.claims ?? 0) + 1;
+    this.role = await this.api.claim(this.state.role === 'watcher');
     await this.apply(await this.api.get('/api/state'));
   }
 

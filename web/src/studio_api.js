@@ -28,14 +28,19 @@ export class StudioApi {
     return { status: response.status, body: await response.json() };
   }
 
-  // Makes this page the editor when no other page edits; its role. The key
-  // stays with the browser tab, so that reloading the editing page edits on.
-  async claim() {
-    const kept = `vestrow-editor-${location.port}`;
-    this.editor = this.editor || sessionStorage.getItem(kept) || '';
-    const { body } = await this.post('/api/claim');
+  // Makes this page the editor when no other page edits, or (`takeOver`, once
+  // the person said so) from the page that edits; its role. The key lives in
+  // this page load alone: a duplicated tab or a window it opens is a page of
+  // its own, which watches.
+  async claim(takeOver = false) {
+    const { body } = await this.post('/api/claim', takeOver ? { takeOver: true } : {});
     this.editor = body.editor ?? '';
-    if (this.editor) sessionStorage.setItem(kept, this.editor);
     return body.role;
+  }
+
+  // The page goes (closed, reloaded): editing is left for the next page at once.
+  release() {
+    if (!this.editor) return;
+    fetch('/api/release', { method: 'POST', keepalive: true, headers: this.headers(true), body: '{}' }).catch(() => {});
   }
 }

@@ -96,6 +96,15 @@ export function confirmDrop(title, text, action) {
   });
 }
 
+// One of `choices` ([value, label] pairs, the first the default): its value,
+// or null when the person closes the question.
+export function chooseOne(title, text, choices) {
+  return modal(title, (dialog, close) => {
+    element('p', 'dialog-note', dialog, text);
+    buttons(dialog, [...choices.map(([value, label], n) => [label, () => close(value), n === 0]), ['Keep editing', () => close(null)]]);
+  });
+}
+
 // A panel script to read and copy.
 export function showScript(text) {
   return modal('Panel script', (dialog, close) => {

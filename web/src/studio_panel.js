@@ -44,10 +44,45 @@ export class PanelWindow {
     script.addEventListener('click', () => showScript(this.scriptText()));
     document.body.append(this.shade);
     // Space and the arrows play the timeline: not while the panel is open.
-    this.window.addEventListener('keydown', (event) => event.stopPropagation());
+    // Escape cancels the panel, as a host's Cancel does.
+    this.window.addEventListener('keydown', (event) => {
+      event.stopPropagation();
+      if (event.key === 'Escape' && this.editing && !this.picture.querySelector('.panel-overlay')) {
+        event.preventDefault();
+        this.cancel();
+      }
+    });
+    this.makeMovable();
     this.image.addEventListener('pointerdown', (event) => this.press(event));
     this.image.addEventListener('pointerup', (event) => this.release(event));
     this.image.addEventListener('pointermove', (event) => this.hover(event));
+  }
+
+  // The caption drags the panel's window about the page.
+  makeMovable() {
+    this.caption.title = 'Drag to move the panel';
+    this.caption.addEventListener('pointerdown', (event) => {
+      if (event.button !== 0) return;
+      event.preventDefault();
+      this.caption.setPointerCapture(event.pointerId);
+      const [x0, y0] = [event.clientX - (this.offset?.[0] ?? 0), event.clientY - (this.offset?.[1] ?? 0)];
+      const move = (e) => {
+        this.offset = [e.clientX - x0, e.clientY - y0];
+        this.window.style.transform = `translate(${this.offset[0]}px, ${this.offset[1]}px)`;
+      };
+      const up = () => {
+        this.caption.removeEventListener('pointermove', move);
+        this.caption.removeEventListener('pointerup', up);
+      };
+      this.caption.addEventListener('pointermove', move);
+      this.caption.addEventListener('pointerup', up);
+    });
+  }
+
+  // Presses the panel's Cancel.
+  cancel() {
+    const c = this.panel?.controls.find((entry) => entry.name === 'cancel');
+    if (c) this.act({ type: 'click', x: c.rect.x + Math.floor(c.rect.w / 2), y: c.rect.y + Math.floor(c.rect.h / 2) });
   }
 
   get open() {
@@ -61,19 +96,51 @@ export class PanelWindow {
   // Shows `panel` as the server drew it (newer pictures only).
   show(panel) {
     if (!panel) return this.hide();
-    if (this.panel && this.panel.item === panel.item && panel.version < this.panel.version && this.open) return;
+    // The same picture comes twice (the action's answer and the page's wait): shown once.
+    const same = this.panel && this.open && this.panel.item === panel.item;
+    if (same && (panel.version < this.panel.version || (panel.version === this.panel.version && Boolean(panel.fileDialog) === Boolean(this.panel.fileDialog)))) {
+      this.answerLeftFile(panel);
+      return;
+    }
     this.panel = panel;
     this.shade.hidden = false;
     this.caption.textContent = `Settings panel of \u201C${panel.item}\u201D, opened at frame ${panel.frame}` +
       (this.editing ? '' : ' \u2014 another page operates it; this one watches');
-    if (panel.png) this.image.src = `data:image/png;base64,${panel.png}`;
+    if (panel.png) {
+      // Resolved once the new picture is on the screen: the scene's update waits for it.
+      this.painted = new Promise((resolve) => {
+        const shown = () => requestAnimationFrame(() => resolve());
+        this.image.addEventListener('load', shown, { once: true });
+        this.image.addEventListener('error', shown, { once: true });
+      });
+      this.image.src = `data:image/png;base64,${panel.png}`;
+    }
     this.image.width = panel.width;
     this.image.height = panel.height;
     this.picture.style.width = `${panel.width}px`;
     this.window.dataset.version = panel.version;
     const lines = panel.lines.split('\n').filter(Boolean).length;
     this.note.textContent = panel.pictureError || `${lines} action${lines === 1 ? '' : 's'} done`;
-    if (!this.window.contains(document.activeElement)) this.window.focus();
+    if (!this.window.contains(document.activeElement) && !document.querySelector('.dialog-shade')) this.window.focus();
+    this.answerLeftFile(panel);
+  }
+
+  // A file request left open by a page that went is this page's to answer.
+  answerLeftFile(panel) {
+    if (panel.fileDialog && this.editing && !this.busy && !this.asking) this.answerFile(panel.fileDialog);
+  }
+
+  // Asks the person for the file the module's request wants; follows the answer.
+  async answerFile(request) {
+    this.asking = true;
+    let path;
+    try {
+      path = await askFile(request);
+    } finally {
+      this.asking = false;
+    }
+    const answer = await this.api.post('/api/file', path === null ? { cancel: true } : { path });
+    return this.follow(answer.status, answer.body);
   }
 
   hide() {
@@ -137,12 +204,12 @@ export class PanelWindow {
       await this.onClosed(body);
       return body;
     }
-    if (body.panel) this.show(body.panel);
     if (body.fileDialog) {
-      const path = await askFile(body.fileDialog);
-      const answer = await this.api.post('/api/file', path === null ? { cancel: true } : { path });
-      return this.follow(answer.status, answer.body);
+      this.asking = true;
+      if (body.panel) this.show(body.panel);
+      return this.answerFile(body.fileDialog);
     }
+    if (body.panel) this.show(body.panel);
     for (const box of body.panel?.boxes ?? []) await showBox(box);
     if (body.focus) this.editField(body.focus);
     if (body.menu) this.openMenu(body.menu);
@@ -159,8 +226,9 @@ export class PanelWindow {
     overlay.style.width = `${rect.w}px`;
   }
 
-  // A number field takes the keyboard: Enter, Tab or leaving it enters the
-  // text; Escape leaves it as it was.
+  // A number field takes the keyboard: Enter or leaving it enters the text,
+  // Tab enters it and goes on to the next field (Shift+Tab: the one before);
+  // Escape leaves it as it was.
   editField(focus) {
     const input = element('input', 'panel-overlay panel-field', this.picture);
     input.type = 'text';
@@ -170,26 +238,41 @@ export class PanelWindow {
     this.place(input, focus.rect);
     input.style.height = `${focus.rect.h}px`;
     let done = false;
-    const enter = () => {
+    const enter = async () => {
       if (done) return;
       done = true;
       input.remove();
       if (input.value.trim() !== '' && input.value !== focus.text) {
-        this.act({ type: 'type', x: focus.x, y: focus.y, text: input.value });
+        await this.act({ type: 'type', x: focus.x, y: focus.y, text: input.value });
       }
     };
-    input.addEventListener('keydown', (event) => {
-      if (event.key === 'Enter' || event.key === 'Tab') {
+    input.addEventListener('keydown', async (event) => {
+      if (event.key === 'Enter') {
         event.preventDefault();
-        enter();
+        await enter();
+      } else if (event.key === 'Tab') {
+        event.preventDefault();
+        await enter();
+        this.nextField(focus, event.shiftKey ? -1 : 1);
       } else if (event.key === 'Escape') {
+        event.stopPropagation();
         done = true;
         input.remove();
+        this.window.focus();
       }
     });
     input.addEventListener('blur', enter);
     input.focus();
     input.select();
+  }
+
+  // Opens the number field after (or before) the one at `focus`, in the panel's order.
+  nextField(focus, step) {
+    const fields = this.panel.controls.filter((c) => /float|integer|number|distance|angle|percent/.test(c.kind) && !c.rect);
+    const at = fields.findIndex((c) => focus.x >= c.x && focus.x < c.x + c.w && focus.y >= c.y && focus.y < c.y + c.h);
+    const next = fields[at + step];
+    if (at < 0 || !next) return;
+    this.act({ type: 'click', x: next.x + next.w - 10, y: next.y + Math.floor(next.h / 2) });
   }
 
   // A popup's or item list's entries, below it.

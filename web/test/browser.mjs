@@ -19,8 +19,7 @@ function chromiumPath() {
   throw new Error('no chromium on PATH: install it (scripts/install-deps) or set VESTROW_CHROMIUM');
 }
 
-export async function launch() {
-  const args = [
+const chromiumArgs = () => [
     '--disable-gpu',
     '--use-angle=swiftshader',
     '--enable-unsafe-swiftshader',
@@ -29,9 +28,18 @@ export async function launch() {
     '--disable-background-networking',
     '--disable-component-update',
     '--disable-sync',
-  ];
+];
+
+export async function launch() {
   // Playwright passes --no-sandbox itself; Chromium needs it as root only.
-  return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args: chromiumArgs() });
+}
+
+// A browser whose process a test can kill, as a crash or a killed session would.
+export async function launchKillable() {
+  const server = await chromium.launchServer({ executablePath: chromiumPath(), headless: true, args: chromiumArgs() });
+  const browser = await chromium.connect(server.wsEndpoint());
+  return { browser, kill: () => server.process().kill('SIGKILL') };
 }
 
 // What would fail a test on `page`: console errors, uncaught errors, and

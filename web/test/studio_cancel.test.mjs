@@ -2,14 +2,13 @@
 import assert from 'node:assert/strict';
 import { strips } from './viewer_page.mjs';
 import { describe, test } from 'node:test';
-import { clickControl, clickRow, openPanelOf, press, settled, studioForTests } from './studio_person.mjs';
+import { clickControl, clickRow, modelShown, openPanelOf, press, studioForTests } from './studio_person.mjs';
 
 describe('Cancel in the studio', () => {
   const session = studioForTests();
 
   test('Cancel closes the panel with the list as it was before it opened', async () => {
     const { page, problems } = session;
-    const versionBefore = await page.evaluate(() => document.getElementById('app').dataset.modelVersion);
     const statusBefore = await page.locator('.studio-status').textContent();
     await openPanelOf(page, 'Follower');
     // A control without a label of its own goes by its kind and place, as the example script names it.
@@ -18,10 +17,11 @@ describe('Cancel in the studio', () => {
     await clickRow(page, 0);
     await press(page, 'Del Event');
     await press(page, 'Del Event');
+    // While the panel is open the lane shows what the instance holds: an event
+    // fewer (the second Del finds no row chosen).
+    await page.waitForFunction(() => document.querySelectorAll('.lane[data-item="Follower"] .strip').length === 1);
     await clickControl(page, 'cancel');
-    await page.locator('.panel-shade').waitFor({ state: 'hidden' });
-    await settled(page);
-    assert.equal(await page.evaluate(() => document.getElementById('app').dataset.modelVersion), versionBefore, 'no new model');
+    await modelShown(page);
     const froms = (await strips(page, 'Follower')).map((s) => Number(s.from));
     assert.deepEqual(froms, [10, 80]);
     assert.equal(await page.locator('.studio-status').textContent(), statusBefore, 'nothing to save after Cancel');

@@ -7,7 +7,7 @@ import path from 'node:path';
 import { runHost } from './support.mjs';
 import { csvRows, readout, sameValue, scrubTo, strips } from './viewer_page.mjs';
 import { describe, test } from 'node:test';
-import { clickControl, clickRow, editScript, openPanelOf, openStudio, press, studioForTests, typeInto } from './studio_person.mjs';
+import { clickControl, clickRow, editScript, modelShown, openPanelOf, openStudio, press, studioForTests, typeInto } from './studio_person.mjs';
 
 describe('an edit in the studio', () => {
   const session = studioForTests();
@@ -25,10 +25,7 @@ describe('an edit in the studio', () => {
     await typeInto(page, 'Put frame', '25');
     await press(page, 'Add Event');
     await clickControl(page, 'ok');
-    await page.waitForFunction(() => document.getElementById('app').dataset.modelVersion === '2');
-    // The new model and the answer to OK, which closes the panel's window, come
-    // by separate requests: either may be shown first.
-    await page.locator('.panel-shade').waitFor({ state: 'hidden' });
+    await modelShown(page);
 
     const lane = (await strips(page, 'Follower')).map(({ event, from, to }) => ({ event, from, to }));
     assert.deepEqual(lane, [

@@ -151,6 +151,41 @@ describe('the studio under abuse', () => {
     await unchanged();
   });
 
+  test('500 connections that send a header line a second neither keep a request out nor stay open', async () => {
+    const slow = [];
+    let closedEarly = 0;
+    const opened = Date.now();
+    for (let i = 0; i < 500; i++) {
+      const socket = net.connect(studio.port, '127.0.0.1');
+      let timer = null;
+      socket.on('connect', () => {
+        socket.write(`GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:${studio.port}\r\n`);
+        timer = setInterval(() => socket.write('X-Slow: 1\r\n'), 1000);
+      });
+      socket.on('error', () => {});
+      socket.on('close', () => {
+        clearInterval(timer);
+        if (Date.now() - opened < 20_000) closedEarly++;
+      });
+      slow.push(socket);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    try {
+      // Answered while they are open: not after they have gone.
+      const answer = await Promise.race([
+        request(studio, { path: '/api/state', headers: pageHeaders(studio, editor) }),
+        new Promise((resolve) => setTimeout(() => resolve({ status: 'no answer while the slow connections were open' }), 15_000)),
+      ]);
+      assert.equal(answer.status, 200);
+      // None finishes its request: each is closed at its request's deadline, or to make room.
+      await new Promise((resolve) => setTimeout(resolve, 7000));
+      assert.equal(closedEarly, 500, 'every slow connection is closed within its deadline');
+    } finally {
+      for (const socket of slow) socket.destroy();
+    }
+    await unchanged();
+  });
+
   test('hundreds at once, good and bad mixed: every one answered, the studio keeps serving', async () => {
     const cases = refusals(studio, editor);
     const all = [];

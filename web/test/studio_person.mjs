@@ -74,6 +74,16 @@ export async function settled(page) {
   await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
 }
 
+// The panel closed, and the page shows the model the studio holds now (which
+// moves on while the panel is open, as the module changes the instance).
+export async function modelShown(page) {
+  await page.locator('.panel-shade').waitFor({ state: 'hidden' });
+  await page.waitForFunction(() => {
+    const { studio } = window.vestrowStudio;
+    return !studio.panel.open && studio.state.modelVersion === studio.modelVersion && document.getElementById('app').dataset.modelVersion === String(studio.modelVersion);
+  });
+}
+
 // A click `dx`, `dy` pixels into the control (its middle by default).
 export async function clickControl(page, name, { dx, dy } = {}) {
   const box = await controlBox(page, name);

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { strips } from './viewer_page.mjs';
 import { describe, test } from 'node:test';
-import { clickControl, clickRow, dismissBox, editScript, openPanelOf, press, settled, studioForTests, typeInto } from './studio_person.mjs';
+import { clickControl, clickRow, dismissBox, editScript, modelShown, openPanelOf, press, settled, studioForTests, typeInto } from './studio_person.mjs';
 
 describe("the module's refusals in the studio", () => {
   const session = studioForTests({ editedBy: editScript });
@@ -41,7 +41,7 @@ describe("the module's refusals in the studio", () => {
     assert.match(await page.evaluate(() => window.vestrowStudio.panel.panel.lines), /\nfile ten\.evl\npress Save\n$/);
 
     await clickControl(page, 'ok');
-    await page.waitForFunction(() => document.getElementById('app').dataset.modelVersion === '2');
+    await modelShown(page);
     const froms = (await strips(page, 'Follower')).map((s) => Number(s.from));
     assert.deepEqual(froms, [10, 25, 80, 100, 110, 120, 130, 140, 150, 160]);
     // Copy as script shows the session just closed, as a script.

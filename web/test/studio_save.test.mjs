@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { clickControl, clickRow, editScript, openPanelOf, press, putFrames, studioForTests, typeInto } from './studio_person.mjs';
+import { clickControl, clickRow, editScript, modelShown, openPanelOf, press, putFrames, studioForTests, typeInto } from './studio_person.mjs';
 import { runHost } from './support.mjs';
 import { strips } from './viewer_page.mjs';
 
@@ -21,7 +21,7 @@ describe('Save in the studio', () => {
     await typeInto(page, 'Put frame', '25');
     await press(page, 'Add Event');
     await clickControl(page, 'ok');
-    await page.waitForFunction(() => document.getElementById('app').dataset.modelVersion === '2');
+    await modelShown(page);
     const scene = session.scene;
     assert.ok(fs.readFileSync(path.join(dir, scene)).equals(fs.readFileSync(path.join(dir, 'original.lws'))), 'nothing written before Save');
     await page.locator('button', { hasText: /^Save$/ }).click();

@@ -34,7 +34,7 @@ export async function scrubTo(page, frame) {
 }
 
 export async function readout(page) {
-  return page.$$eval('td.value', (cells) => Object.fromEntries(cells.map((c) => [c.dataset.channel, c.textContent])));
+  return page.$$eval('td.value', (cells) => Object.fromEntries(cells.map((c) => [c.dataset.channel, c.dataset.value ?? c.textContent])));
 }
 
 export async function strips(page, item) {
