@@ -17,7 +17,7 @@ else()
   target_link_libraries(mesh_reference PRIVATE vestrow_tools assimp::assimp)
   list(APPEND web_test_environment "VESTROW_MESH_REFERENCE=$<TARGET_FILE:mesh_reference>")
   set(web_tests gltf_world gltf_meshes gltf_jumps gltf_validator viewer studio_edit studio_refusals
-                studio_cancel studio_save studio_load studio_save_rules studio_disk studio_pages
+                studio_cancel studio_save studio_load studio_save_rules studio_disk studio_pages studio_meshes
                 label_rows)
 endif()
 foreach(name IN LISTS web_tests)

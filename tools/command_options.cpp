@@ -20,6 +20,13 @@ void addModuleOption(CLI::App &command, std::string &module) {
       ->type_name("FILE");
 }
 
+void addContentOption(CLI::App &command, std::string &content) {
+  command
+      .add_option("--content", content,
+                  "the content folder object files are named from (default: the scene's folder)")
+      ->type_name("DIR");
+}
+
 void addFramesOption(CLI::App &command, std::string &frames) {
   command.add_option("-f,--frames", frames,
                      "FIRST:LAST or FIRST:LAST:STEP, ends included (default: the scene's range)");

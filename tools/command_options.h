@@ -17,6 +17,8 @@ void addSceneArgument(CLI::App &command, std::string &scene);
 CLI::Option *addModuleArgument(CLI::App &command, std::string &module);
 // --module FILE: the module file to load instead of the one beside the program.
 void addModuleOption(CLI::App &command, std::string &module);
+// --content DIR: the folder object files are named from.
+void addContentOption(CLI::App &command, std::string &content);
 // -f, --frames FIRST:LAST[:STEP].
 void addFramesOption(CLI::App &command, std::string &frames);
 // --progress: progress on standard error even when it is not a terminal.

@@ -71,9 +71,7 @@ void addExportCommand(CLI::App &app) {
       ->required();
   addFramesOption(*cmd, options->frames);
   addModuleOption(*cmd, options->module);
-  cmd->add_option("--content", options->content,
-                  "the content folder object files are named from (default: the scene's folder)")
-      ->type_name("DIR");
+  addContentOption(*cmd, options->content);
   cmd->footer(std::string("Axes: the host's left-handed frame becomes glTF's by mirroring X, so "
                           "right, up and forward keep their meaning. glTF time 0 is the range's "
                           "first frame. ") +

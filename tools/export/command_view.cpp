@@ -61,9 +61,7 @@ void addViewCommand(CLI::App &app) {
       ->type_name("FILE")
       ->required();
   addModuleOption(*cmd, options->module);
-  cmd->add_option("--content", options->content,
-                  "the content folder object files are named from (default: the scene's folder)")
-      ->type_name("DIR");
+  addContentOption(*cmd, options->content);
   cmd->footer(kMeshesNote);
   cmd->callback([options] { runView(*options); });
 }

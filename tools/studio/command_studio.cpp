@@ -45,6 +45,7 @@ struct StudioOptions {
   std::string record;
   std::string frames;
   std::string module;
+  std::string content;
   int port = 0;
   bool noBrowser = false;
 };
@@ -140,8 +141,12 @@ void runStudio(const StudioOptions &options) {
 
   SignalWatch signals;  // before any thread starts, so that every one blocks them
   auto session = std::make_unique<SceneSession>(options.scene, options.module);
-  StudioSettings settings{options.scene, savePath, options.record, options.module,
-                          chooseFrameRange(options.frames, session->scene())};
+  StudioSettings settings{options.scene,
+                          savePath,
+                          options.record,
+                          options.module,
+                          chooseFrameRange(options.frames, session->scene()),
+                          options.content};
   size_t items = session->scene().items().size();
   size_t driven = session->drivenItems().size();
   HostQueue queue;
@@ -197,6 +202,7 @@ void addStudioCommand(CLI::App &app) {
       "the scene file Save writes (default: SCENE itself); the page may name another");
   addFramesOption(*cmd, options->frames);
   addModuleOption(*cmd, options->module);
+  addContentOption(*cmd, options->content);
   cmd->footer(
       "Listens on 127.0.0.1 only; the printed address holds a random token that every request "
       "must carry. Nothing is written to the scene before Save. The Windows tool has no studio.");

@@ -56,6 +56,7 @@ StudioHost::StudioHost(std::unique_ptr<SceneSession> session, StudioSettings set
       watch_(board) {
   // A session runs for hours: nothing keeps a log of the module's calls.
   session_->host().services.logCalls = false;
+  readMeshes();
   saved_ = session_->file().write();
   unsaved_ = false;
   // The file Save writes is known as it is now: the scene read, or the --out
@@ -307,6 +308,7 @@ StudioReply StudioHost::reload() {
     return StudioReply::error(409, "cannot reload: " + hostsim::hostTextToUtf8(failure.what()));
   }
   session_->host().services.logCalls = false;
+  readMeshes();
   saved_ = session_->file().write();
   unsaved_ = false;
   undo_.clear();
@@ -347,9 +349,16 @@ bool StudioHost::quitsNow(const StudioRequest &quit, StudioReply &reply) {
   return true;
 }
 
+void StudioHost::readMeshes() {
+  // A scene from standard input names its objects from no folder of its own.
+  const std::string scenePath = settings_.scenePath == "-" ? std::string() : settings_.scenePath;
+  meshes_ = readSceneMeshes(session_->scene(), scenePath, settings_.contentDir);
+  reportMeshes(session_->scene(), meshes_);
+}
+
 void StudioHost::publishModel() {
   SceneSamples samples = sampleScene(*session_, settings_.range);
-  GltfAsset asset = buildGltf(*session_, samples, GltfForm::Binary);
+  GltfAsset asset = buildGltf(*session_, samples, GltfForm::Binary, &meshes_);
   ViewerData data = viewerData(*session_, samples, asset);
   items_ = samples.items;
   shownScene_ = session_->file().write();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/export/object_meshes.h"
 #include "tools/session/frame_range.h"
 #include "tools/session/scene_session.h"
 #include "tools/studio/studio_board.h"
@@ -28,6 +29,7 @@ struct StudioSettings {
   std::string recordPath;  // where each panel session's script goes; empty: nowhere
   std::string modulePath;  // the module a reload loads; empty: the one beside this program
   FrameRange range;        // the frames the page shows
+  std::string contentDir;  // the folder object files are named from; empty: the scene's
 };
 
 class StudioHost : public PanelHost {
@@ -61,6 +63,7 @@ class StudioHost : public PanelHost {
   void watchSaved(const std::string &path);
   // The page's model of the scene as it moves now: items, motion, lanes, glTF.
   void publishModel();
+  void readMeshes();
   void publishState();
   nlohmann::json state() const;
   ItemId itemOf(const nlohmann::json &body) const;
@@ -69,6 +72,9 @@ class StudioHost : public PanelHost {
   std::string recordFile(int number) const;
 
   std::unique_ptr<SceneSession> session_;
+  // The objects' meshes, read from their files with the scene: edits change
+  // event lists, never which object an item loads.
+  SceneMeshes meshes_;
   StudioSettings settings_;
   HostQueue &queue_;
   StudioBoard &board_;
