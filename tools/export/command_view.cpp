@@ -36,11 +36,14 @@ void runView(const ViewOptions &options) {
   SceneSamples samples = sampleScene(session, range);
   SceneMeshes meshes = readSceneMeshes(session.scene(), options.scene, options.content);
   reportMeshes(session.scene(), meshes);
+  // What the page evaluates comes first: the keys go before the glTF is built.
+  ViewerData data = viewerData(session, samples, gltfItemNodes(session.scene()));
+  session.dropKeys();
   GltfAsset asset = buildGltf(session, samples, GltfForm::Binary, &meshes);
   std::string title =
       hostsim::hostTextToUtf8(std::filesystem::path(options.scene).filename().string()) +
       " - Vestrow";
-  std::string page = viewerPage(title, viewerData(session, samples, asset), asset.bytes());
+  std::string page = viewerPage(title, data, asset.bytes());
   hostsim::writeOutputFile(options.html, page);
   if (!reportsWork()) return;
   std::printf("wrote %s (%.1f MB): %zu items, %zu driven, frames %d to %d; open it in a browser\n",

@@ -110,11 +110,8 @@ class ModelBuilder {
     model_.asset.generator = "vestrow-host export";
     const std::vector<hostsim::Item> &items = session_.scene().items();
     const size_t count = items.size();
-    asset_.itemNodes.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-      asset_.itemNodes[i] = static_cast<int>(i);
-      indexOf_[items[i].id] = i;
-    }
+    asset_.itemNodes = gltfItemNodes(session_.scene());
+    for (size_t i = 0; i < count; ++i) indexOf_[items[i].id] = i;
     model_.nodes.resize(count);
     std::vector<int> attach(count);  // the node an item's children hang from
     for (size_t i = 0; i < count; ++i) attach[i] = itemNode(i);
@@ -453,6 +450,12 @@ NodeMotion nodeMotion(const std::vector<hostsim::LocalMotion> &motion) {
     out.scale.insert(out.scale.end(), s.begin(), s.end());
   }
   return out;
+}
+
+std::vector<int> gltfItemNodes(const hostsim::Scene &scene) {
+  std::vector<int> nodes(scene.items().size());
+  for (size_t i = 0; i < nodes.size(); ++i) nodes[i] = static_cast<int>(i);
+  return nodes;
 }
 
 GltfAsset buildGltf(SceneSession &session, const FrameRange &range, const SampleBlocks &blocks,

@@ -77,6 +77,10 @@ struct GltfAsset {
   std::string bytes() const;
 };
 
+// Per item of the scene, the node buildGltf gives it: known before the asset
+// is built, for what refers to the asset's nodes.
+std::vector<int> gltfItemNodes(const hostsim::Scene &scene);
+
 // Hands the scene's motion to `take` a block of items at a time, in scene
 // order, with the index of the block's first item.
 using SampleBlocks =

@@ -35,8 +35,8 @@ std::vector<std::string> utf8(const std::vector<std::string> &lines) {
 
 class DataBuilder {
  public:
-  DataBuilder(SceneSession &session, const SceneSamples &samples, const GltfAsset &asset)
-      : session_(session), samples_(samples), asset_(asset) {
+  DataBuilder(SceneSession &session, const SceneSamples &samples, const std::vector<int> &itemNodes)
+      : session_(session), samples_(samples), itemNodes_(itemNodes) {
     for (size_t i = 0; i < samples_.items.size(); ++i) indexOf_[samples_.items[i]] = i;
   }
 
@@ -89,7 +89,7 @@ class DataBuilder {
                     {"id", hexItemId(item.id)},
                     {"kind", hostsim::kindName(item.kind)},
                     {"parent", parent == 0 ? json(nullptr) : itemIndex(parent)},
-                    {"node", asset_.itemNodes[i]},
+                    {"node", itemNodes_[i]},
                     {"driven", driven.count(item.id) > 0}};
       motion_.push_back(doublesBase64(motion));
       if (item.kind == hostsim::ItemKind::Bone) entry["restLength"] = boneRestLength(file, item.id);
@@ -244,7 +244,7 @@ class DataBuilder {
 
   SceneSession &session_;
   const SceneSamples &samples_;
-  const GltfAsset &asset_;
+  const std::vector<int> &itemNodes_;
   std::map<ItemId, size_t> indexOf_;
   std::set<ItemId> pathItems_;
   std::map<SourceChannel, size_t> sourceIndex_;
@@ -255,8 +255,13 @@ class DataBuilder {
 
 }  // namespace
 
+ViewerData viewerData(SceneSession &session, const SceneSamples &samples,
+                      const std::vector<int> &itemNodes) {
+  return DataBuilder(session, samples, itemNodes).build();
+}
+
 ViewerData viewerData(SceneSession &session, const SceneSamples &samples, const GltfAsset &asset) {
-  return DataBuilder(session, samples, asset).build();
+  return viewerData(session, samples, asset.itemNodes);
 }
 
 }  // namespace tools

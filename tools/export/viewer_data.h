@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/export/gltf_export.h"
 #include "tools/export/scene_samples.h"
@@ -21,7 +22,12 @@ struct ViewerData {
   std::string series;
 };
 
-// `asset` is the glTF of the same samples (its nodes are named per item).
+// `itemNodes`: per item, its node in the glTF of the same samples
+// (gltfItemNodes); the page's data is made from the live scene, which it
+// evaluates, so that a caller can drop the keys before it builds the glTF.
+ViewerData viewerData(SceneSession &session, const SceneSamples &samples,
+                      const std::vector<int> &itemNodes);
+// The same for a glTF already built: `asset` of the same samples.
 ViewerData viewerData(SceneSession &session, const SceneSamples &samples, const GltfAsset &asset);
 
 }  // namespace tools
