@@ -165,12 +165,12 @@ std::string zshArguments(const CompletionCommand &command,
                          const std::vector<CompletionCommand> &tree) {
   std::string s = "_arguments -s";
   for (const CompletionOption &option : command.options) {
-    std::string spec = "[" + zshHelp(option.help) + "]" + zshAction(option, tree);
+    std::string described = "[" + zshHelp(option.help) + "]" + zshAction(option, tree);
     if (option.names.size() == 1) {
-      s += " \\\n      " + singleQuoted(option.names.front() + spec);
+      s += " \\\n      " + singleQuoted(option.names.front() + described);
     } else {
       s += " \\\n      " + singleQuoted("(" + joined(option.names) + ")") + "{" +
-           joined(option.names, ",") + "}" + singleQuoted(spec);
+           joined(option.names, ",") + "}" + singleQuoted(described);
     }
   }
   int position = 1;
