@@ -21,10 +21,14 @@ bool inColour(FILE *stream) {
   if (noColour && *noColour) return false;
   const char *term = std::getenv("TERM");
   if (term && std::string(term) == "dumb") return false;
-  return isatty(fileno(stream)) != 0;
+  return isTerminal(stream);
 }
 
 }  // namespace
+
+bool isTerminal(FILE *stream) {
+  return isatty(fileno(stream)) != 0;
+}
 
 void setVerbosity(Verbosity verbosity) {
   level = verbosity;

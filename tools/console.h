@@ -17,6 +17,9 @@ Verbosity verbosity();
 // is to be said: not with --quiet.
 bool reportsWork();
 
+// Whether `stream` is a terminal (a person reads it), not a pipe or a file.
+bool isTerminal(FILE *stream);
+
 enum class Colour { Error, Warning, Heading };
 
 // `text` in `colour` when `stream` is a terminal and NO_COLOR is unset, else as it is.

@@ -5,20 +5,12 @@
 
 #include "tools/console.h"
 
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
-
 namespace tools {
 
 ProgressShown progressFor(bool asked, bool dataOnStandardOutput) {
   if (asked) return ProgressShown::Always;
   if (verbosity() == Verbosity::Quiet) return ProgressShown::Never;
-  if (dataOnStandardOutput && isatty(fileno(stdout)) != 0) return ProgressShown::Never;
+  if (dataOnStandardOutput && isTerminal(stdout)) return ProgressShown::Never;
   return ProgressShown::OnTerminal;
 }
 
@@ -57,7 +49,7 @@ std::string progressText(const std::string &what, long long done, long long tota
 Progress::Progress(std::string what, long long total, ProgressShown shown)
     : what_(std::move(what)),
       total_(total),
-      terminal_(isatty(fileno(stderr)) != 0),
+      terminal_(isTerminal(stderr)),
       shown_(shown == ProgressShown::Always || (terminal_ && shown == ProgressShown::OnTerminal)) {
   last_ = started_ = std::chrono::steady_clock::now();
 }
