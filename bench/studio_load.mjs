@@ -9,7 +9,6 @@
 //   node bench/studio_load.mjs [BUILD_DIR]     (make bench runs it)
 import fs from 'node:fs';
 import http from 'node:http';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -18,7 +17,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const source = path.resolve(here, '..');
 const build = path.resolve(process.argv[2] ?? path.join(source, 'build/native'));
 process.env.VESTROW_HOST = path.join(build, 'vestrow-host');
-const { pageHeaders, request, startStudio } = await import(path.join(source, 'web/test/studio_server.mjs'));
+const { pageHeaders, request, slowConnection, startStudio } = await import(path.join(source, 'web/test/studio_server.mjs'));
 const { launch } = await import(path.join(source, 'web/test/browser.mjs'));
 
 const repetitions = Number(process.env.REPETITIONS ?? 5);
@@ -68,19 +67,11 @@ function slowConnections(count) {
   const sockets = new Set();
   const open = () => {
     if (!running) return;
-    const socket = net.connect(studio.port, '127.0.0.1');
-    sockets.add(socket);
-    let timer = null;
-    socket.on('connect', () => {
-      socket.write(`GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:${studio.port}\r\n`);
-      timer = setInterval(() => socket.write('X-Slow: 1\r\n'), 1000);
-    });
-    socket.on('error', () => {});
-    socket.on('close', () => {
-      clearInterval(timer);
+    const socket = slowConnection(studio, () => {
       sockets.delete(socket);
       setTimeout(open, 10);
     });
+    sockets.add(socket);
   };
   for (let i = 0; i < count; i++) open();
   return {

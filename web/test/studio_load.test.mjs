@@ -9,7 +9,7 @@ import net from 'node:net';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { sceneCopy, sourceDir } from './support.mjs';
-import { pageHeaders, request, startStudio } from './studio_server.mjs';
+import { pageHeaders, request, slowConnection, startStudio } from './studio_server.mjs';
 
 const example = path.join(sourceDir, 'examples/arm-follow.lws');
 
@@ -156,18 +156,11 @@ describe('the studio under abuse', () => {
     let closedEarly = 0;
     const opened = Date.now();
     for (let i = 0; i < 500; i++) {
-      const socket = net.connect(studio.port, '127.0.0.1');
-      let timer = null;
-      socket.on('connect', () => {
-        socket.write(`GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:${studio.port}\r\n`);
-        timer = setInterval(() => socket.write('X-Slow: 1\r\n'), 1000);
-      });
-      socket.on('error', () => {});
-      socket.on('close', () => {
-        clearInterval(timer);
-        if (Date.now() - opened < 20_000) closedEarly++;
-      });
-      slow.push(socket);
+      slow.push(
+        slowConnection(studio, () => {
+          if (Date.now() - opened < 20_000) closedEarly++;
+        }),
+      );
     }
     await new Promise((resolve) => setTimeout(resolve, 1500));
     try {

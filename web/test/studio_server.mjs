@@ -3,6 +3,7 @@
 // as the page makes them.
 import { spawn } from 'node:child_process';
 import http from 'node:http';
+import net from 'node:net';
 import { hostProgram } from './support.mjs';
 
 // Starts the studio in `cwd` with `args` after the command; resolves once it
@@ -71,4 +72,21 @@ export function pageHeaders(studio, editor = '') {
   const headers = { 'X-Vestrow-Token': studio.token, 'Content-Type': 'application/json' };
   if (editor) headers['X-Vestrow-Editor'] = editor;
   return headers;
+}
+
+// A connection that sends a request's first line, then one header line a
+// second, and never finishes; `onClose` is called once the studio drops it.
+export function slowConnection(studio, onClose) {
+  const socket = net.connect(studio.port, '127.0.0.1');
+  let timer = null;
+  socket.on('connect', () => {
+    socket.write(`GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:${studio.port}\r\n`);
+    timer = setInterval(() => socket.write('X-Slow: 1\r\n'), 1000);
+  });
+  socket.on('error', () => {});
+  socket.on('close', () => {
+    clearInterval(timer);
+    onClose();
+  });
+  return socket;
 }
