@@ -452,6 +452,19 @@ NodeMotion nodeMotion(const std::vector<hostsim::LocalMotion> &motion) {
   return out;
 }
 
+NodeChannels itemChannels(const SceneSamples &samples, size_t i, const std::vector<double> &times) {
+  ItemKeys keys = itemKeys(samples, i, times);
+  NodeMotion m = nodeMotion(keys.motion);
+  auto lean = [&keys](const std::vector<double> &values, size_t width, KeyBlend blend) {
+    std::vector<KeyAt> at;
+    at.reserve(keys.times.size());
+    for (size_t k = 0; k < keys.times.size(); ++k) at.push_back({keys.times[k], &values[k * width]});
+    return leanKeys(at, width, blend);
+  };
+  return {lean(m.translation, 3, KeyBlend::Linear), lean(m.rotation, 4, KeyBlend::Spherical),
+          lean(m.scale, 3, KeyBlend::Linear)};
+}
+
 std::vector<int> gltfItemNodes(const hostsim::Scene &scene) {
   std::vector<int> nodes(scene.items().size());
   for (size_t i = 0; i < nodes.size(); ++i) nodes[i] = static_cast<int>(i);

@@ -30,6 +30,7 @@
 
 #include "hostsim/io/scratch_file.h"
 #include "hostsim/io/text_sink.h"
+#include "tools/export/gltf_keys.h"
 #include "tools/export/object_meshes.h"
 #include "tools/export/scene_samples.h"
 #include "tools/session/scene_session.h"
@@ -49,6 +50,14 @@ struct NodeMotion {
   std::vector<double> translation, rotation, scale;
 };
 NodeMotion nodeMotion(const std::vector<hostsim::LocalMotion> &motion);
+
+// The keys of sampled item i's node as buildGltf keys them, each channel kept
+// even where it never changes (then its first and last keys); `times` as
+// gltfTimes gives them. For a reader that replaces one node's animation.
+struct NodeChannels {
+  ChannelKeys translation, rotation, scale;
+};
+NodeChannels itemChannels(const SceneSamples &samples, size_t i, const std::vector<double> &times);
 
 // The range's glTF times, (frame - first) / fps rounded to float32; throws
 // CommandError when two frames fall on one float32 time (past about 2^23

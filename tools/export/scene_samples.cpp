@@ -182,12 +182,18 @@ size_t itemsPerBlock(long long frames) {
 
 SceneSamples sampleItems(SceneSession &session, const FrameRange &range, size_t first,
                          size_t count) {
+  std::vector<ItemId> items;
+  const std::vector<hostsim::Item> &all = session.scene().items();
+  for (size_t i = first; i < first + count && i < all.size(); ++i) items.push_back(all[i].id);
+  return sampleItems(session, range, items);
+}
+
+SceneSamples sampleItems(SceneSession &session, const FrameRange &range,
+                         const std::vector<ItemId> &items) {
   SceneSamples samples;
   samples.range = range;
   samples.framesPerSecond = session.scene().framesPerSecond;
-  const std::vector<hostsim::Item> &all = session.scene().items();
-  for (size_t i = first; i < first + count && i < all.size(); ++i)
-    samples.items.push_back(all[i].id);
+  samples.items = items;
   const long long frames = range.count();
   const long long itemFrames = frames * static_cast<long long>(samples.items.size());
   // The host logs every call for tests; sampling keeps no log.

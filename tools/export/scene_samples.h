@@ -58,6 +58,9 @@ void sampleSceneInBlocks(SceneSession &session, const FrameRange &range, Take &&
 // Items `first` to `first + count` of the scene in scene order.
 SceneSamples sampleItems(SceneSession &session, const FrameRange &range, size_t first,
                          size_t count);
+// The items named, in the order given.
+SceneSamples sampleItems(SceneSession &session, const FrameRange &range,
+                         const std::vector<ItemId> &items);
 // How many items a block of sampleSceneInBlocks holds over `frames` frames.
 size_t itemsPerBlock(long long frames);
 // Throws CommandError past kMaxItemFrames.

@@ -35,12 +35,13 @@ std::vector<std::string> utf8(const std::vector<std::string> &lines) {
 
 class DataBuilder {
  public:
-  DataBuilder(SceneSession &session, const SceneSamples &samples, const std::vector<int> &itemNodes)
-      : session_(session), samples_(samples), itemNodes_(itemNodes) {
-    for (size_t i = 0; i < samples_.items.size(); ++i) indexOf_[samples_.items[i]] = i;
+  DataBuilder(SceneSession &session, const SceneSamples &samples, const std::vector<ItemId> &items,
+              const std::vector<int> &itemNodes, const SeriesWanted &wanted)
+      : session_(session), samples_(samples), items_(items), itemNodes_(itemNodes), wanted_(wanted) {
+    for (size_t i = 0; i < items_.size(); ++i) indexOf_[items_[i]] = i;
   }
 
-  ViewerData build() {
+  ViewerParts build() {
     const FrameRange &range = samples_.range;
     json frames = {{"first", range.first},
                    {"last", range.last},
@@ -52,12 +53,11 @@ class DataBuilder {
                  {"frames", frames},
                  {"items", items()}};
     data["lanes"] = lanes();
-    json sourceValues = json::array();
-    data["sources"] = sources(sourceValues);
+    data["sources"] = sources();
     data["sceneWarnings"] = sceneWarnings_;
-    json series = {
-        {"motion", std::move(motion_)}, {"sources", std::move(sourceValues)}, {"paths", paths()}};
-    return {data.dump(), series.dump()};
+    paths();
+    motion();
+    return {data.dump(), std::move(series_)};
   }
 
  private:
@@ -71,19 +71,26 @@ class DataBuilder {
     return found == indexOf_.end() ? json(nullptr) : json(found->second);
   }
 
+  // The samples' motion, X Y Z H P B per frame.
+  void motion() {
+    for (const std::vector<hostsim::LocalMotion> &frames : samples_.motion) {
+      std::vector<double> numbers;
+      numbers.reserve(frames.size() * 6);
+      for (const hostsim::LocalMotion &m : frames) {
+        numbers.insert(numbers.end(), m.position.begin(), m.position.end());
+        numbers.insert(numbers.end(), m.rotation.begin(), m.rotation.end());
+      }
+      series_.motion.push_back(std::move(numbers));
+    }
+  }
+
   json items() {
     std::set<ItemId> driven;
     for (ItemId id : session_.drivenItems()) driven.insert(id);
     const hostsim::SceneFile *file = session_.hasFile() ? &session_.file() : nullptr;
     json list = json::array();
-    for (size_t i = 0; i < samples_.items.size(); ++i) {
-      const hostsim::Item &item = *session_.scene().find(samples_.items[i]);
-      std::vector<double> motion;
-      motion.reserve(samples_.motion[i].size() * 6);
-      for (const hostsim::LocalMotion &m : samples_.motion[i]) {
-        motion.insert(motion.end(), m.position.begin(), m.position.end());
-        motion.insert(motion.end(), m.rotation.begin(), m.rotation.end());
-      }
+    for (size_t i = 0; i < items_.size(); ++i) {
+      const hostsim::Item &item = *session_.scene().find(items_[i]);
       ItemId parent = hostsim::parentOf(session_.scene(), item.id);
       json entry = {{"name", hostsim::hostTextToUtf8(item.name)},
                     {"id", hexItemId(item.id)},
@@ -91,7 +98,6 @@ class DataBuilder {
                     {"parent", parent == 0 ? json(nullptr) : itemIndex(parent)},
                     {"node", itemNodes_[i]},
                     {"driven", driven.count(item.id) > 0}};
-      motion_.push_back(doublesBase64(motion));
       if (item.kind == hostsim::ItemKind::Bone) entry["restLength"] = boneRestLength(file, item.id);
       list.push_back(std::move(entry));
     }
@@ -160,7 +166,7 @@ class DataBuilder {
   // Every source channel any lane reads, once. A channel read relative to the
   // parent is the item's own motion, which the page has; world channels carry
   // their values.
-  json sources(json &values) {
+  json sources() {
     json list = json::array();
     std::vector<SourceChannel> worldChannels;
     for (const auto &[source, channel, world] : sourceOrder_) {
@@ -170,7 +176,8 @@ class DataBuilder {
            {"channel", kChannelNames[channel]},
            {"world", world},
            {"label", std::string(world ? "world " : "") + kChannelNames[channel] + " of " + name}});
-      if (world) worldChannels.push_back({source, channel, world});
+      if (world && (!wanted_.source || wanted_.source({source, channel, world})))
+        worldChannels.push_back({source, channel, world});
     }
     hostsim::Motion &motion = session_.host().motion;
     long long frames = samples_.range.count();
@@ -183,8 +190,10 @@ class DataBuilder {
                            sourceValue(motion, source, channel, world, samples_.timeOf(f));
                      });
     size_t next = 0;
+    series_.sourceKeys = sourceOrder_;
     for (const auto &key : sourceOrder_) {
-      values.push_back(std::get<2>(key) ? json(doublesBase64(numbers[next++])) : json(nullptr));
+      bool worked = next < worldChannels.size() && worldChannels[next] == key;
+      series_.sources.push_back(worked ? std::optional(std::move(numbers[next++])) : std::nullopt);
     }
     return list;
   }
@@ -222,10 +231,13 @@ class DataBuilder {
 
   // World positions in glTF's frame, frame after frame, in float32: they are
   // only drawn.
-  json paths() {
-    json paths = json::object();
+  void paths() {
     hostsim::Motion &motion = session_.host().motion;
-    std::vector<ItemId> items(pathItems_.begin(), pathItems_.end());
+    std::vector<ItemId> items;
+    for (ItemId item : pathItems_) {
+      series_.pathItems.push_back(indexOf_.at(item));
+      if (!wanted_.path || wanted_.path(item)) items.push_back(item);
+    }
     long long frames = samples_.range.count();
     std::vector<std::vector<double>> points(items.size(),
                                             std::vector<double>(3 * static_cast<size_t>(frames)));
@@ -236,28 +248,49 @@ class DataBuilder {
                        hostsim::Vec3 p = gltf::position({world[0], world[1], world[2]});
                        std::copy(p.begin(), p.end(), points[i].begin() + 3 * f);
                      });
-    for (size_t i = 0; i < items.size(); ++i) {
-      paths[std::to_string(indexOf_.at(items[i]))] = floatsBase64(points[i]);
-    }
-    return paths;
+    for (size_t i = 0; i < items.size(); ++i)
+      series_.paths[indexOf_.at(items[i])] = std::move(points[i]);
   }
 
   SceneSession &session_;
   const SceneSamples &samples_;
+  const std::vector<ItemId> &items_;
   const std::vector<int> &itemNodes_;
+  const SeriesWanted &wanted_;
   std::map<ItemId, size_t> indexOf_;
   std::set<ItemId> pathItems_;
   std::map<SourceChannel, size_t> sourceIndex_;
   std::vector<SourceChannel> sourceOrder_;
   std::vector<std::string> sceneWarnings_;
-  json motion_ = json::array();
+  ViewerSeries series_;
 };
+
+// The series as the viewer page carries them: numbers in base64.
+std::string seriesDocument(const ViewerSeries &series) {
+  json motion = json::array();
+  for (const std::vector<double> &numbers : series.motion) motion.push_back(doublesBase64(numbers));
+  json sources = json::array();
+  for (const auto &values : series.sources)
+    sources.push_back(values ? json(doublesBase64(*values)) : json(nullptr));
+  json paths = json::object();
+  for (const auto &[item, points] : series.paths) paths[std::to_string(item)] = floatsBase64(points);
+  json document = {
+      {"motion", std::move(motion)}, {"sources", std::move(sources)}, {"paths", std::move(paths)}};
+  return document.dump();
+}
 
 }  // namespace
 
+ViewerParts viewerParts(SceneSession &session, const SceneSamples &samples,
+                        const std::vector<ItemId> &items, const std::vector<int> &itemNodes,
+                        const SeriesWanted &wanted) {
+  return DataBuilder(session, samples, items, itemNodes, wanted).build();
+}
+
 ViewerData viewerData(SceneSession &session, const SceneSamples &samples,
                       const std::vector<int> &itemNodes) {
-  return DataBuilder(session, samples, itemNodes).build();
+  ViewerParts parts = viewerParts(session, samples, samples.items, itemNodes);
+  return {std::move(parts.scene), seriesDocument(parts.series)};
 }
 
 ViewerData viewerData(SceneSession &session, const SceneSamples &samples, const GltfAsset &asset) {

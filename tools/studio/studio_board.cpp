@@ -13,7 +13,7 @@ void StudioBoard::publishState(nlohmann::json state) {
   changed_.notify_all();
 }
 
-void StudioBoard::publishModel(std::shared_ptr<const std::string> model) {
+void StudioBoard::publishModel(std::shared_ptr<const StudioModel> model) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     model_ = std::move(model);

@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tools/studio/studio_model.h"
+
 namespace tools {
 
 class StudioBoard {
@@ -24,7 +26,7 @@ class StudioBoard {
 
   // The host thread's side. Each publication moves the version on.
   void publishState(nlohmann::json state);
-  void publishModel(std::shared_ptr<const std::string> model);
+  void publishModel(std::shared_ptr<const StudioModel> model);
   // Whether the scene's file on disk still holds what the studio read or
   // saved (from the studio's watch on it): {changed, path}.
   void publishDisk(nlohmann::json disk);
@@ -34,7 +36,7 @@ class StudioBoard {
   struct View {
     uint64_t version = 0;
     nlohmann::json state;
-    std::shared_ptr<const std::string> model;
+    std::shared_ptr<const StudioModel> model;
     bool closed = false;
     nlohmann::json disk;
   };
@@ -64,7 +66,7 @@ class StudioBoard {
   std::condition_variable changed_;
   uint64_t version_ = 1;
   nlohmann::json state_ = nlohmann::json::object();
-  std::shared_ptr<const std::string> model_;
+  std::shared_ptr<const StudioModel> model_;
   nlohmann::json disk_ = nlohmann::json::object();
   bool closed_ = false;
   int waiting_ = 0;

@@ -11,11 +11,8 @@
 #include "hostsim/text/host_text.h"
 #include "hostsim/text/printable.h"
 #include "tools/commands.h"
-#include "tools/export/base64.h"
-#include "tools/export/gltf_export.h"
-#include "tools/export/scene_samples.h"
-#include "tools/export/viewer_data.h"
 #include "tools/panel/panel_session.h"
+#include "tools/studio/studio_model_maker.h"
 
 namespace tools {
 
@@ -314,7 +311,7 @@ StudioReply StudioHost::reload() {
   undo_.clear();
   redo_.clear();
   if (savedPath_ == settings_.scenePath) watchSaved(savedPath_);
-  publishModel();
+  publishModel(true);
   notice_ = "reloaded " + hostsim::hostTextToUtf8(settings_.scenePath);
   return {200, {{"reloaded", hostsim::hostTextToUtf8(settings_.scenePath)}}};
 }
@@ -356,17 +353,21 @@ void StudioHost::readMeshes() {
   reportMeshes(session_->scene(), meshes_);
 }
 
-void StudioHost::publishModel() {
-  SceneSamples samples = sampleScene(*session_, settings_.range);
-  GltfAsset asset = buildGltf(*session_, samples, GltfForm::Binary, &meshes_);
-  ViewerData data = viewerData(*session_, samples, asset);
-  items_ = samples.items;
-  shownScene_ = session_->file().write();
+void StudioHost::publishModel(bool whole) {
   ++modelVersion_;
-  auto document = std::make_shared<std::string>();
-  *document = "{\"version\":" + std::to_string(modelVersion_) + ",\"scene\":" + data.scene +
-              ",\"series\":" + data.series + ",\"gltf\":\"" + base64(asset.bytes()) + "\"}";
-  board_.publishModel(std::move(document));
+  std::shared_ptr<const StudioModel> model;
+  if (model_ && !whole) model = changedModel(*model_, *session_, settings_.range, modelVersion_);
+  // The model before goes first: two whole models of a large scene are a lot to hold.
+  if (!model) {
+    model_.reset();
+    board_.publishModel(nullptr);
+    model = wholeModel(*session_, settings_.range, meshes_, modelVersion_);
+  }
+  model_ = model;
+  items_.clear();
+  for (const StudioModel::Item &item : model->items) items_.push_back(item.id);
+  shownScene_ = session_->file().write();
+  board_.publishModel(std::move(model));
 }
 
 void StudioHost::showPanel(const json &panel) {

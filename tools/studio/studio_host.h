@@ -18,6 +18,7 @@
 #include "tools/session/scene_session.h"
 #include "tools/studio/studio_board.h"
 #include "tools/studio/studio_disk.h"
+#include "tools/studio/studio_model.h"
 #include "tools/studio/studio_panel_driver.h"
 #include "tools/studio/studio_queue.h"
 
@@ -61,8 +62,10 @@ class StudioHost : public PanelHost {
   StudioReply undo(bool back);
   // From now on the file Save writes is `path`, as it is now on disk.
   void watchSaved(const std::string &path);
-  // The page's model of the scene as it moves now: items, motion, lanes, glTF.
-  void publishModel();
+  // The page's model of the scene as it moves now: items, motion, lanes, glTF;
+  // made again from what the last one shows where only blocks changed, else
+  // (`whole`, or the scene's items changed) whole.
+  void publishModel(bool whole = false);
   void readMeshes();
   void publishState();
   nlohmann::json state() const;
@@ -88,6 +91,7 @@ class StudioHost : public PanelHost {
   std::string script_;    // the last closed panel's script
   int scripts_ = 0;       // panel sessions closed
   unsigned modelVersion_ = 0;
+  std::shared_ptr<const StudioModel> model_;  // the model last published
   std::string shownScene_;         // the scene as the model last published shows it
   bool previewed_ = false;         // the open panel's edits were shown before it closed
   std::string beforePanel_;        // the scene when the open panel opened

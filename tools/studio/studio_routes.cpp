@@ -1,5 +1,6 @@
 #include "tools/studio/studio_routes.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "tools/studio/studio_token.h"
@@ -59,6 +60,14 @@ bool readBody(const StudioHttpRequest &req, StudioHttpAnswer &refused, json &bod
     refused = StudioHttpAnswer::refusal(400, "the request's body is not a JSON object");
     return false;
   }
+  return true;
+}
+
+// A version as the query gives it; false when it is none.
+bool versionOf(const std::string &text, unsigned long long &version) {
+  if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  version = std::stoull(text);
   return true;
 }
 
@@ -164,7 +173,7 @@ StudioHttpAnswer StudioRoutes::answer(const StudioHttpRequest &req) {
     }
     if (req.path == "/api/state") return state(req);
     if (req.path == "/api/wait") return wait(req);
-    if (req.path == "/api/model") return model();
+    if (req.path == "/api/model") return model(req);
   } else if (req.method == "POST") {
     if (req.path == "/api/claim") return claim(req);
     if (req.path == "/api/release") {
@@ -190,22 +199,27 @@ StudioHttpAnswer StudioRoutes::state(const StudioHttpRequest &req) {
 
 StudioHttpAnswer StudioRoutes::wait(const StudioHttpRequest &req) {
   auto since = req.query.find("since");
-  std::string text = since == req.query.end() ? "" : since->second;
-  if (text.empty() || text.size() > 19 ||
-      text.find_first_not_of("0123456789") != std::string::npos) {
+  unsigned long long version = 0;
+  if (since == req.query.end() || !versionOf(since->second, version)) {
     return StudioHttpAnswer::refusal(400, "wait needs since=VERSION");
   }
-  if (!board_.waitForChange(std::stoull(text), kLongPoll)) {
+  if (!board_.waitForChange(version, kLongPoll)) {
     return StudioHttpAnswer::refusal(429, "too many pages are waiting");
   }
   return state(req);
 }
 
-StudioHttpAnswer StudioRoutes::model() {
-  std::shared_ptr<const std::string> model = board_.view().model;
+StudioHttpAnswer StudioRoutes::model(const StudioHttpRequest &req) {
+  unsigned long long since = 0;
+  auto given = req.query.find("since");
+  if (given != req.query.end() && !versionOf(given->second, since)) {
+    return StudioHttpAnswer::refusal(400, "since=VERSION is a model version");
+  }
+  std::shared_ptr<const StudioModel> model = board_.view().model;
   if (!model) return StudioHttpAnswer::refusal(503, "the scene is still being evaluated");
   StudioHttpAnswer answer;
-  answer.body = std::move(model);
+  answer.contentType = "application/octet-stream";
+  answer.pieces = model->answerFor(static_cast<unsigned>(std::min<unsigned long long>(since, ~0u)));
   return answer;
 }
 

@@ -39,7 +39,10 @@ struct StudioHttpRequest {
 struct StudioHttpAnswer {
   int status = 200;
   std::string contentType = "application/json";
-  std::shared_ptr<const std::string> body;  // shared: the model is sent as the board holds it
+  std::shared_ptr<const std::string> body;
+  // When there are any, the body is these in order (the model's parts, sent
+  // as the board holds them).
+  std::vector<std::shared_ptr<const std::string>> pieces;
   std::vector<std::pair<std::string, std::string>> headers;
 
   static StudioHttpAnswer json(int status, const nlohmann::json &body);
@@ -65,7 +68,7 @@ class StudioRoutes {
   bool admitted(const StudioHttpRequest &req, StudioHttpAnswer &refused);
   StudioHttpAnswer state(const StudioHttpRequest &req);
   StudioHttpAnswer wait(const StudioHttpRequest &req);
-  StudioHttpAnswer model();
+  StudioHttpAnswer model(const StudioHttpRequest &req);
   StudioHttpAnswer claim(const StudioHttpRequest &req);
   StudioHttpAnswer action(const StudioHttpRequest &req, StudioCall call);
 

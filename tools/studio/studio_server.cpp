@@ -51,6 +51,49 @@ size_t connectionRoom() {
   return std::min<size_t>(room, 768);
 }
 
+// An answer's body in shared pieces, written one after another without a
+// copy: the model's parts as the board holds them.
+struct PiecesBody {
+  using value_type = std::vector<std::shared_ptr<const std::string>>;
+
+  static std::uint64_t size(const value_type &pieces) {
+    std::uint64_t bytes = 0;
+    for (const auto &piece : pieces) bytes += piece->size();
+    return bytes;
+  }
+
+  // Hands the pieces out in batches of about a megabyte, so that small ones
+  // (one item's motion) go out a batch to a write.
+  class writer {
+   public:
+    using const_buffers_type = std::vector<net::const_buffer>;
+
+    template <bool isRequest, class Fields>
+    writer(const http::header<isRequest, Fields> &, const value_type &pieces) : pieces_(pieces) {}
+
+    void init(error_code &ec) { ec = {}; }
+
+    boost::optional<std::pair<const_buffers_type, bool>> get(error_code &ec) {
+      constexpr size_t kBatch = 1 << 20;
+      ec = {};
+      const_buffers_type batch;
+      size_t bytes = 0;
+      for (; next_ < pieces_.size() && bytes < kBatch && batch.size() < 64; ++next_) {
+        const std::string &piece = *pieces_[next_];
+        if (piece.empty()) continue;
+        batch.emplace_back(piece.data(), piece.size());
+        bytes += piece.size();
+      }
+      if (batch.empty()) return boost::none;
+      return {{std::move(batch), next_ < pieces_.size()}};
+    }
+
+   private:
+    const value_type &pieces_;
+    size_t next_ = 0;
+  };
+};
+
 ConnectionGate::Limits gateLimits() {
   ConnectionGate::Limits limits;
   limits.total = connectionRoom();
@@ -228,7 +271,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void send(StudioHttpAnswer answer, bool keepAlive) {
-    body_ = answer.body ? std::move(answer.body) : std::make_shared<const std::string>();
     response_ = {};
     response_.version(11);
     response_.result(static_cast<unsigned>(answer.status));
@@ -237,7 +279,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     response_.set("X-Content-Type-Options", "nosniff");
     response_.set("Referrer-Policy", "no-referrer");
     for (const auto &[name, value] : answer.headers) response_.set(name, value);
-    response_.body() = http::span_body<const char>::value_type(body_->data(), body_->size());
+    if (answer.pieces.empty() && answer.body) answer.pieces.push_back(std::move(answer.body));
+    response_.body() = std::move(answer.pieces);
     response_.keep_alive(keepAlive && !server_.stopped_);
     response_.prepare_payload();
     arm(kWriteDeadline);
@@ -247,7 +290,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
         return self->finish();
       }
-      self->body_.reset();
+      self->response_.body().clear();
       self->awaitRequest(false);
     });
   }
@@ -279,8 +322,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   ConnectionGate::Id id_;
   boost::beast::flat_buffer buffer_;
   std::optional<Parser> parser_;
-  http::response<http::span_body<const char>> response_;
-  std::shared_ptr<const std::string> body_;
+  http::response<PiecesBody> response_;
   unsigned phase_ = 0;
   bool answering_ = false;
   bool finished_ = false;

@@ -1,7 +1,6 @@
 // The page's data, the one place it is read. `vestrow-host view` embeds it in
-// the page (loadEmbedded); `vestrow-host studio` serves it as one live
-// document, { version, scene, series, gltf (base64) }, anew after every edit
-// (liveModel).
+// the page (loadEmbedded); `vestrow-host studio` serves it in binary, whole
+// once and after every edit what changed (liveModel).
 //
 // Two documents (format 1), as tools/export/viewer_data.cpp writes them. The scene,
 // enough to draw the first frame:
@@ -90,14 +89,7 @@ export function viewerModel(document, gltfBytes) {
       item.motionAt = motionReader(lazyNumbers(series.motion, i));
     });
     model.sources.forEach((source, s) => {
-      const c = channelNames.indexOf(source.channel);
-      const item = model.items[source.item];
-      const own = () => {
-        const values = item.motionAt.channel(c);
-        if (isAngleChannel(c)) for (let k = 0; k < values.length; k++) values[k] *= degreesPerRadian;
-        return values;
-      };
-      source.valuesOf = series.sources[s] === null ? own : lazyNumbers(series.sources, s);
+      source.valuesOf = series.sources[s] === null ? ownValues(model, source) : lazyNumbers(series.sources, s);
     });
     for (const [index, text] of Object.entries(series.paths)) {
       paths.set(Number(index), lazyNumbers({ text }, 'text', Float32Array));
@@ -110,6 +102,18 @@ export function viewerModel(document, gltfBytes) {
     Math.max(0, Math.min(model.frames.count - 1, Math.round((frame - model.frames.first) / model.frames.step)));
   model.findItem = (name) => model.items.findIndex((item) => item.name === name);
   return model;
+}
+
+// A source channel read relative to its parent: the item's own motion, its
+// angles in degrees.
+function ownValues(model, source) {
+  const c = channelNames.indexOf(source.channel);
+  const item = model.items[source.item];
+  return () => {
+    const values = item.motionAt.channel(c);
+    if (isAngleChannel(c)) for (let k = 0; k < values.length; k++) values[k] *= degreesPerRadian;
+    return values;
+  };
 }
 
 // motionAt(k) gives [X, Y, Z, H, P, B] at frame index k; channel(c) all frames of one.
@@ -146,12 +150,88 @@ export function loadEmbedded(doc = globalThis.document) {
   return { model, series };
 }
 
-// The model of a live document the studio serves: the scene, its series and
-// its glTF at once.
-export function liveModel(live) {
-  const bytes = base64Bytes(live.gltf);
-  const model = viewerModel(live.scene, bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength));
-  model.attachSeries(live.series);
-  model.version = live.version;
+// The studio's answer to /api/model (tools/studio/studio_model.h): "VSTM",
+// the header's length, the header (JSON), then the parts it points to, from
+// the first multiple of 8 after it, read where they lie: numbers as
+// little-endian arrays, the glb's bytes, the scene's document as UTF-8.
+export function readModelAnswer(buffer) {
+  const head = new DataView(buffer, 0, 8);
+  if (String.fromCharCode(...new Uint8Array(buffer, 0, 4)) !== 'VSTM') throw new Error('the studio sent no model');
+  const length = head.getUint32(4, true);
+  const header = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 8, length)));
+  const start = Math.ceil((8 + length) / 8) * 8;
+  const numbers = (Type, [offset, bytes]) => {
+    if (littleEndian) return new Type(buffer, start + offset, bytes / Type.BYTES_PER_ELEMENT);
+    return decodeNumbers(new Uint8Array(buffer, start + offset, bytes), Type);
+  };
+  return {
+    header,
+    text: ([offset, bytes]) => new TextDecoder().decode(new Uint8Array(buffer, start + offset, bytes)),
+    bytes: ([offset, bytes]) => buffer.slice(start + offset, start + offset + bytes),
+    doubles: (where) => numbers(Float64Array, where),
+    floats: (where) => numbers(Float32Array, where),
+  };
+}
+
+const trackPaths = [
+  ['translation', 3],
+  ['rotation', 4],
+  ['scale', 3],
+];
+
+// The nodes' keys the answer carries: [{ node, path, times, values }].
+function answerTracks(answer) {
+  const tracks = [];
+  for (const { node, counts, at } of answer.header.tracks) {
+    let offset = at;
+    trackPaths.forEach(([path, width], c) => {
+      const times = answer.floats([offset, counts[c] * 4]);
+      offset += counts[c] * 4;
+      const values = answer.floats([offset, counts[c] * width * 4]);
+      offset += counts[c] * width * 4;
+      tracks.push({ node, path, times, values });
+    });
+  }
+  return tracks;
+}
+
+const sourceKey = (source) => `${source.item} ${source.channel} ${source.world}`;
+
+// The model of the studio's answer: whole, or (`previous`, the model the page
+// holds) what changed since that one, the rest taken from it. model.tracks
+// are the nodes' keys that stand in for the glb's; a change keeps the glb.
+export function liveModel(buffer, previous = null) {
+  const answer = readModelAnswer(buffer);
+  const { header } = answer;
+  if (!header.full && (!previous || previous.version !== header.since)) throw new Error('the studio sent a change to another model');
+  const document = JSON.parse(answer.text(header.scene));
+  const model = viewerModel(document, header.full ? answer.bytes(header.gltf) : previous.gltf);
+  model.version = header.version;
+  model.whole = header.full;
+  model.tracks = answerTracks(answer);
+  const motion = header.full ? [] : previous.items.map((item) => item.motion);
+  for (const [index, where] of header.motion) motion[index] = answer.doubles(where);
+  model.items.forEach((item, i) => {
+    item.motion = motion[i];
+    item.motionAt = motionReader(() => item.motion);
+  });
+  const kept = new Map(header.full ? [] : previous.sources.map((source) => [sourceKey(source), source.valuesOf]));
+  model.sources.forEach((source, s) => {
+    const where = header.sources[s];
+    if (where) {
+      const values = answer.doubles(where);
+      source.valuesOf = () => values;
+    } else {
+      source.valuesOf = source.world ? kept.get(sourceKey(source)) : ownValues(model, source);
+    }
+  });
+  const paths = new Map();
+  for (const [index, where] of header.paths) {
+    const path = where ? answer.floats(where) : previous.pathOf(index);
+    if (path) paths.set(index, path);
+  }
+  model.pathOf = (index) => paths.get(index) ?? null;
+  model.changedPaths = new Set(header.paths.filter(([, where]) => where).map(([index]) => index));
+  model.hasSeries = true;
   return model;
 }

@@ -237,6 +237,7 @@ export class SceneView {
     this.scene.add(this.root);
     this.itemObjects = this.model.items.map((item) => nodes[item.node]);
     this.tracks = await animationTracks(gltf, nodes);
+    this.replaceTracks(this.model.tracks);
     // The host's lights are not this page's lighting.
     this.root.traverse((object) => {
       if (object.isLight) object.visible = false;
@@ -341,9 +342,26 @@ export class SceneView {
     this.requestRender();
   }
 
-  // A new model of the same scene: the same nodes, new motion and paths.
+  // Nodes' keys that stand in for the glb's: [{ node, path, times, values }],
+  // every channel of each node named.
+  replaceTracks(tracks = []) {
+    if (!tracks.length) return;
+    const nodes = new Set(tracks.map((track) => track.node));
+    this.tracks = this.tracks.filter((track) => !nodes.has(track.node));
+    for (const track of tracks) this.tracks.push({ ...track, object: this.nodes[track.node] });
+  }
+
+  // A new model of the same scene: the same nodes, new motion and paths. One
+  // with the same glb changes the nodes' keys it names, and the paths.
   async setModel(model) {
+    const before = this.model;
     this.model = model;
+    if (model.gltf === before.gltf) {
+      this.replaceTracks(model.tracks);
+      if (model.hasSeries) this.addPaths();
+      this.requestRender();
+      return;
+    }
     const gltf = await new GLTFLoader().parseAsync(model.gltf, '');
     // The new file's nodes keep their places and rest poses: its samples pose ours.
     const rest = [];
@@ -358,6 +376,7 @@ export class SceneView {
       own.scale.copy(object.scale);
     });
     this.tracks = (await animationTracks(gltf, rest)).map((track) => ({ ...track, object: this.nodes[track.node] }));
+    this.replaceTracks(model.tracks);
     if (model.hasSeries) this.addPaths();
     this.requestRender();
   }

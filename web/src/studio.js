@@ -39,9 +39,12 @@ class Studio {
       this.role = await this.api.claim();
     }
     this.state = await this.api.get('/api/state');
-    const model = liveModel(await this.api.get('/api/model'));
+    const model = await this.fetchModel(null);
     this.modelVersion = model.version;
     this.viewer = await startViewer(this.app, model, { onSelect: () => this.showSelection() });
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    performance.mark('vestrow-first-frame');
+    this.viewer.seriesArrived();
     this.panel = new PanelWindow(this.api, (answer) => this.panelClosed(answer));
     this.addTools(this.viewer.header);
     window.addEventListener('beforeunload', (event) => {
@@ -115,12 +118,26 @@ class Studio {
       // The panel's new picture is painted before the scene catches up with it.
       if (this.panel.open) await this.panel.painted;
       if (state.modelVersion === this.modelVersion || this.state !== state) return this.showSelection();
-      const model = liveModel(await this.api.get('/api/model'));
+      const model = await this.fetchModel(this.viewer.model);
       this.modelVersion = model.version;
       await this.viewer.update(model);
       this.app.dataset.modelVersion = model.version;
     }
     this.showSelection();
+  }
+
+  // The studio's model: whole, or what changed since `previous` applied to it
+  // (the server answers whole when that is too old). While the studio makes
+  // the whole model again (a reload) it answers 503: asked again shortly.
+  async fetchModel(previous) {
+    for (;;) {
+      try {
+        return liveModel(await this.api.bytes(previous ? `/api/model?since=${previous.version}` : '/api/model'), previous);
+      } catch (error) {
+        if (error.status !== 503) throw error;
+        await new Promise((resolve) => setTimeout(resolve, 250));
+      }
+    }
   }
 
   // Waits for each change the server makes, for as long as the studio runs.

@@ -22,6 +22,17 @@ export class StudioApi {
     return body;
   }
 
+  // The answer of a GET as bytes; throws with the server's reason (its status
+  // on the error as `status`).
+  async bytes(path) {
+    const response = await fetch(path, { headers: this.headers(false), cache: 'no-store' });
+    if (!response.ok) {
+      const body = await response.json().catch(() => ({}));
+      throw Object.assign(new Error(body.error ?? `${path}: ${response.status}`), { status: response.status });
+    }
+    return response.arrayBuffer();
+  }
+
   // { status, body } of a POST of `body` as JSON.
   async post(path, body = {}) {
     const response = await fetch(path, { method: 'POST', headers: this.headers(true), body: JSON.stringify(body) });

@@ -9,7 +9,7 @@ import net from 'node:net';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { sceneCopy, sourceDir } from './support.mjs';
-import { pageHeaders, request, slowConnection, startStudio } from './studio_server.mjs';
+import { modelAnswer, pageHeaders, request, slowConnection, startStudio } from './studio_server.mjs';
 
 const example = path.join(sourceDir, 'examples/arm-follow.lws');
 
@@ -81,7 +81,7 @@ describe('the studio under abuse', () => {
     scene = sceneCopy(example, dir);
     studio = await startStudio([scene], dir);
     editor = (await request(studio, { method: 'POST', path: '/api/claim', headers: pageHeaders(studio), body: '{}' })).body.editor;
-    model = (await request(studio, { path: '/api/model', headers: pageHeaders(studio) })).body;
+    model = (await modelAnswer(studio)).bytes;
   });
   after(async () => {
     if (studio) await studio.stop();
@@ -94,7 +94,7 @@ describe('the studio under abuse', () => {
     assert.equal(state.body.unsaved, false);
     assert.equal(state.body.panel, null);
     assert.equal(state.body.modelVersion, 1);
-    assert.deepEqual((await request(studio, { path: '/api/model', headers: pageHeaders(studio) })).body, model);
+    assert.ok((await modelAnswer(studio)).bytes.equals(model));
     assert.ok(fs.readFileSync(path.join(dir, scene)).equals(fs.readFileSync(example)));
   }
 

@@ -6,7 +6,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 import { Logger, NodeIO } from '@gltf-transform/core';
 import { sceneCopy, scratchDir, sourceDir } from './support.mjs';
-import { pageHeaders, request, startStudio } from './studio_server.mjs';
+import { modelAnswer, startStudio } from './studio_server.mjs';
 
 test("the studio's model holds the meshes of the scene's object files", async (t) => {
   const dir = scratchDir(t);
@@ -15,12 +15,12 @@ test("the studio's model holds the meshes of the scene's object files", async (t
   const studio = await startStudio([scene, '--content', path.dirname(source)], dir);
   let model;
   try {
-    model = (await request(studio, { path: '/api/model', headers: pageHeaders(studio) })).body;
+    model = await modelAnswer(studio);
   } finally {
     await studio.stop();
   }
   const io = new NodeIO().setLogger(new Logger(Logger.Verbosity.ERROR));
-  const document = await io.readBinary(new Uint8Array(Buffer.from(model.gltf, 'base64')));
+  const document = await io.readBinary(new Uint8Array(model.part(model.header.gltf)));
   const meshes = document.getRoot().listMeshes();
   assert.equal(meshes.length, 1);
   assert.ok(meshes[0].listPrimitives()[0].getAttribute('POSITION').getCount() >= 8);

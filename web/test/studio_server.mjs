@@ -67,6 +67,35 @@ export function request(studio, { method = 'GET', path = '/api/state', headers =
   });
 }
 
+// The studio's model (/api/model, `since` a version the page holds) as the
+// page reads it: { status, bytes, header, part([offset, length]) } where
+// part gives a part's bytes; a refusal's body as JSON.
+export function modelAnswer(studio, { since, headers = pageHeaders(studio), host } = {}) {
+  return new Promise((resolve, reject) => {
+    const path = since === undefined ? '/api/model' : `/api/model?since=${since}`;
+    const all = { Host: host ?? `127.0.0.1:${studio.port}`, ...headers };
+    const req = http.request({ host: '127.0.0.1', port: studio.port, path, headers: all, agent: false }, (res) => {
+      const chunks = [];
+      res.on('data', (chunk) => chunks.push(chunk));
+      res.on('end', () => {
+        const bytes = Buffer.concat(chunks);
+        if (res.statusCode !== 200) return resolve({ status: res.statusCode, body: JSON.parse(bytes.toString('utf8')) });
+        const length = bytes.readUInt32LE(4);
+        const start = Math.ceil((8 + length) / 8) * 8;
+        resolve({
+          status: res.statusCode,
+          type: res.headers['content-type'],
+          bytes,
+          header: JSON.parse(bytes.subarray(8, 8 + length).toString('utf8')),
+          part: ([offset, size]) => bytes.subarray(start + offset, start + offset + size),
+        });
+      });
+    });
+    req.on('error', reject);
+    req.end();
+  });
+}
+
 // The headers of the page's own requests.
 export function pageHeaders(studio, editor = '') {
   const headers = { 'X-Vestrow-Token': studio.token, 'Content-Type': 'application/json' };
