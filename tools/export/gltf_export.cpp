@@ -458,7 +458,8 @@ NodeChannels itemChannels(const SceneSamples &samples, size_t i, const std::vect
   auto lean = [&keys](const std::vector<double> &values, size_t width, KeyBlend blend) {
     std::vector<KeyAt> at;
     at.reserve(keys.times.size());
-    for (size_t k = 0; k < keys.times.size(); ++k) at.push_back({keys.times[k], &values[k * width]});
+    for (size_t k = 0; k < keys.times.size(); ++k)
+      at.push_back({keys.times[k], &values[k * width]});
     return leanKeys(at, width, blend);
   };
   return {lean(m.translation, 3, KeyBlend::Linear), lean(m.rotation, 4, KeyBlend::Spherical),

@@ -37,7 +37,12 @@ class DataBuilder {
  public:
   DataBuilder(SceneSession &session, const SceneSamples &samples, const std::vector<ItemId> &items,
               const std::vector<int> &itemNodes, const SeriesWanted &wanted)
-      : session_(session), samples_(samples), items_(items), itemNodes_(itemNodes), wanted_(wanted) {
+      : session_(session),
+        samples_(samples),
+        items_(items),
+        itemNodes_(itemNodes),
+        wanted_(wanted),
+        resolver_(session.scene()) {
     for (size_t i = 0; i < items_.size(); ++i) indexOf_[items_[i]] = i;
   }
 
@@ -105,7 +110,7 @@ class DataBuilder {
   }
 
   json event(const hostsim::StoredEvent &e, size_t index) {
-    ItemId source = hostsim::resolveSource(session_.scene(), e);
+    ItemId source = resolver_.resolve(e);
     return json(storedEventJson(e, index + 1, "sourceItem",
                                 source == 0 ? json(nullptr) : itemIndex(source)));
   }
@@ -138,13 +143,14 @@ class DataBuilder {
   // The source channels a lane's events read, each an index into the scene's
   // table of source channels, with the target channels it drives.
   json laneSources(const std::vector<hostsim::StoredEvent> &events) {
-    std::set<SourceChannel> read = sourceChannels(session_.scene(), events, {0, 1, 2, 3, 4, 5});
+    std::set<SourceChannel> read =
+        sourceChannels(session_.scene(), events, {0, 1, 2, 3, 4, 5}, &resolver_);
     json list = json::array();
     for (const SourceChannel &key : read) {
       const auto &[source, channel, world] = key;
       json drives = json::array();
       for (size_t i = 0; i < events.size(); ++i) {
-        if (hostsim::resolveSource(session_.scene(), events[i]) != source) continue;
+        if (resolver_.resolve(events[i]) != source) continue;
         for (int n = 0; n < 6; ++n) {
           int a = events[i].assign[n];
           if (hostsim::sourceChannel(a) == channel + 1 && hostsim::readsWorld(a) == world)
@@ -211,7 +217,8 @@ class DataBuilder {
       json events = json::array();
       for (size_t i = 0; i < stored.events.size(); ++i)
         events.push_back(event(stored.events[i], i));
-      std::vector<std::string> warnings = utf8(inspectScene(session_.scene(), {instance}).warnings);
+      std::vector<std::string> warnings =
+          utf8(inspectScene(session_.scene(), {instance}, resolver_).warnings);
       laneWarnings.insert(warnings.begin(), warnings.end());
       pathItems_.insert(block.item);
       list.push_back({{"item", itemIndex(block.item)},
@@ -223,7 +230,8 @@ class DataBuilder {
                       {"sources", laneSources(stored.events)}});
     }
     // What inspect says of the scene as a whole (items driving each other in a cycle).
-    for (const std::string &warning : utf8(inspectScene(session_.scene(), blocks).warnings)) {
+    for (const std::string &warning :
+         utf8(inspectScene(session_.scene(), blocks, resolver_).warnings)) {
       if (!laneWarnings.count(warning)) sceneWarnings_.push_back(warning);
     }
     return list;
@@ -257,6 +265,9 @@ class DataBuilder {
   const std::vector<ItemId> &items_;
   const std::vector<int> &itemNodes_;
   const SeriesWanted &wanted_;
+  // Every event's source resolved through one index: a scene of thousands of
+  // lanes costs what its events cost.
+  hostsim::SourceIndex resolver_;
   std::map<ItemId, size_t> indexOf_;
   std::set<ItemId> pathItems_;
   std::map<SourceChannel, size_t> sourceIndex_;
@@ -273,7 +284,8 @@ std::string seriesDocument(const ViewerSeries &series) {
   for (const auto &values : series.sources)
     sources.push_back(values ? json(doublesBase64(*values)) : json(nullptr));
   json paths = json::object();
-  for (const auto &[item, points] : series.paths) paths[std::to_string(item)] = floatsBase64(points);
+  for (const auto &[item, points] : series.paths)
+    paths[std::to_string(item)] = floatsBase64(points);
   json document = {
       {"motion", std::move(motion)}, {"sources", std::move(sources)}, {"paths", std::move(paths)}};
   return document.dump();

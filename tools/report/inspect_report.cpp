@@ -45,7 +45,7 @@ std::string channelText(const StoredEvent &e) {
 
 struct Context {
   const hostsim::Scene &scene;
-  hostsim::SourceIndex sources;
+  const hostsim::SourceIndex &sources;
   std::ostringstream out;
   InspectReport report;
   std::string instance;  // what the warnings are about, for the list; empty: the scene
@@ -229,7 +229,12 @@ void cycleWarnings(Context &c, const std::map<ItemId, std::set<ItemId>> &drivenB
 }  // namespace
 
 InspectReport inspectScene(const hostsim::Scene &scene, const std::vector<InstanceBlock> &blocks) {
-  Context c{scene, hostsim::SourceIndex(scene), {}, {}, {}};
+  return inspectScene(scene, blocks, hostsim::SourceIndex(scene));
+}
+
+InspectReport inspectScene(const hostsim::Scene &scene, const std::vector<InstanceBlock> &blocks,
+                           const hostsim::SourceIndex &sources) {
+  Context c{scene, sources, {}, {}, {}};
   std::map<ItemId, std::set<ItemId>> drivenBy;
   if (blocks.empty()) c.out << "no Vestrow instances in this scene\n";
   for (const InstanceBlock &block : blocks) {

@@ -30,6 +30,10 @@ struct InspectReport {
 };
 
 InspectReport inspectScene(const hostsim::Scene &scene, const std::vector<InstanceBlock> &blocks);
+// The same through an index of the scene's sources made before, for a caller
+// that inspects its blocks one at a time.
+InspectReport inspectScene(const hostsim::Scene &scene, const std::vector<InstanceBlock> &blocks,
+                           const hostsim::SourceIndex &sources);
 
 // The file's blocks stored under `serverName`.
 std::vector<InstanceBlock> instanceBlocks(const hostsim::SceneFile &file,

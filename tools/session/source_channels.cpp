@@ -7,10 +7,11 @@ namespace tools {
 
 std::set<SourceChannel> sourceChannels(const hostsim::Scene &scene,
                                        const std::vector<hostsim::StoredEvent> &events,
-                                       const std::vector<int> &channels) {
+                                       const std::vector<int> &channels,
+                                       const hostsim::SourceIndex *index) {
   std::set<SourceChannel> sources;
   for (const hostsim::StoredEvent &e : events) {
-    ItemId source = hostsim::resolveSource(scene, e);
+    ItemId source = index ? index->resolve(e) : hostsim::resolveSource(scene, e);
     if (source == 0) continue;
     for (int n : channels) {
       int channel = hostsim::sourceChannel(e.assign[n]);

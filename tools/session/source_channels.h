@@ -14,11 +14,13 @@
 namespace tools {
 
 // (source item, source channel 0 to 5, world) read by `events` for any of the
-// target `channels` (0 to 5), sources that resolve only.
+// target `channels` (0 to 5), sources that resolve only; through `index`
+// (of the same scene) when given, for a caller that asks of many lists.
 using SourceChannel = std::tuple<ItemId, int, bool>;
 std::set<SourceChannel> sourceChannels(const hostsim::Scene &scene,
                                        const std::vector<hostsim::StoredEvent> &events,
-                                       const std::vector<int> &channels);
+                                       const std::vector<int> &channels,
+                                       const hostsim::SourceIndex *index = nullptr);
 
 // One source channel at `time_s`: units for X Y Z, degrees for H P B.
 double sourceValue(hostsim::Motion &motion, ItemId source, int channel, bool world, double time_s);

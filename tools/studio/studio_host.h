@@ -92,9 +92,9 @@ class StudioHost : public PanelHost {
   int scripts_ = 0;       // panel sessions closed
   unsigned modelVersion_ = 0;
   std::shared_ptr<const StudioModel> model_;  // the model last published
-  std::string shownScene_;         // the scene as the model last published shows it
-  bool previewed_ = false;         // the open panel's edits were shown before it closed
-  std::string beforePanel_;        // the scene when the open panel opened
+  std::string shownScene_;                    // the scene as the model last published shows it
+  bool previewed_ = false;                    // the open panel's edits were shown before it closed
+  std::string beforePanel_;                   // the scene when the open panel opened
   std::vector<std::string> undo_;  // the scene before each OK that changed it, the last latest
   std::vector<std::string> redo_;  // the scenes undone, the last undone latest
   std::string notice_;             // the latest thing done, for the page's status line

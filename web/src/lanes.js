@@ -61,13 +61,41 @@ export class Lanes {
       empty.textContent = 'No item in this scene is driven by Vestrow.';
       container.append(empty);
     }
+    this.onSelect = onSelect;
     for (const lane of model.lanes) this.lanes.push(this.addLane(lane, onSelect));
-    if (model.sceneWarnings.length) {
-      const box = document.createElement('div');
-      box.className = 'scene-warnings';
-      for (const text of model.sceneWarnings) box.append(warning(text));
-      container.append(box);
-    }
+    this.addSceneWarnings();
+  }
+
+  addSceneWarnings() {
+    this.warningsBox?.remove();
+    this.warningsBox = null;
+    if (!this.model.sceneWarnings.length) return;
+    const box = document.createElement('div');
+    box.className = 'scene-warnings';
+    for (const text of this.model.sceneWarnings) box.append(warning(text));
+    this.container.append(box);
+    this.warningsBox = box;
+  }
+
+  // A new model of the same scene with the same lanes (the same items' and
+  // slots, in order): only the lanes whose events or warnings changed are
+  // drawn again, so a scene of a thousand lanes takes an edit of one at
+  // once. False, doing nothing, when the lanes are not the same ones.
+  update(model) {
+    const same = (a, b) => a.item === b.item && a.slot === b.slot;
+    if (model.lanes.length !== this.lanes.length || model.lanes.some((lane, i) => !same(lane, this.lanes[i].lane))) return false;
+    const shown = (lane) => JSON.stringify([lane.enabled, lane.events, lane.warnings]);
+    const before = this.model;
+    this.model = model;
+    this.lanes = this.lanes.map((entry, i) => {
+      const lane = model.lanes[i];
+      if (shown(lane) === shown(entry.lane) && model.items[lane.item].name === before.items[entry.lane.item].name) return { ...entry, lane };
+      const fresh = this.addLane(lane, this.onSelect);
+      entry.row.replaceWith(fresh.row);
+      return fresh;
+    });
+    this.addSceneWarnings();
+    return true;
   }
 
   // Frame numbers over the tracks; a click or drag there scrubs.

@@ -190,6 +190,60 @@ function sampleTrack(track, time, target) {
 }
 const scratch = [0, 0, 0, 0];
 
+// A path without the points that stand on the straight line between the
+// points kept either side of them (a held item's thousand frames are one
+// point): what is drawn is the same line, at a fraction of the vertices.
+const drawnPaths = new WeakMap();
+function drawnPath(path) {
+  if (drawnPaths.has(path)) return drawnPaths.get(path);
+  const count = path.length / 3;
+  const kept = [0];
+  const off = (a, b, c) => {
+    // How far point b stands from the segment a..c, against the segment's length.
+    let ab = 0;
+    let ac = 0;
+    let dot = 0;
+    for (let i = 0; i < 3; i++) {
+      const u = path[b * 3 + i] - path[a * 3 + i];
+      const v = path[c * 3 + i] - path[a * 3 + i];
+      ab += u * u;
+      ac += v * v;
+      dot += u * v;
+    }
+    if (ac === 0) return Math.sqrt(ab);
+    const t = Math.min(1, Math.max(0, dot / ac));
+    return Math.sqrt(Math.max(0, ab - 2 * t * dot + t * t * ac));
+  };
+  for (let k = 1; k + 1 < count; k++) {
+    if (off(kept[kept.length - 1], k, k + 1) > 1e-5) kept.push(k);
+  }
+  if (count > 1) kept.push(count - 1);
+  const points = new Float32Array(kept.length * 3);
+  kept.forEach((k, i) => points.set(path.subarray(k * 3, k * 3 + 3), i * 3));
+  drawnPaths.set(path, points);
+  return points;
+}
+
+// The paths of `indices` (model indices, each with a path) as one drawing
+// of line segments.
+function pathDrawing(indices, model, color) {
+  const paths = indices.map((index) => drawnPath(model.pathOf(index)));
+  const position = new Float32Array(paths.reduce((n, path) => n + path.length, 0));
+  const pairs = [];
+  let start = 0;
+  for (const path of paths) {
+    position.set(path, start * 3);
+    for (let k = 1; k < path.length / 3; k++) pairs.push(start + k - 1, start + k);
+    start += path.length / 3;
+  }
+  const geometry = new THREE.BufferGeometry();
+  geometry.setAttribute('position', new THREE.BufferAttribute(position, 3));
+  geometry.setIndex(pairs);
+  const lines = new THREE.LineSegments(geometry, new THREE.LineBasicMaterial({ color, transparent: true, opacity: 0.8 }));
+  lines.frustumCulled = false;
+  return lines;
+}
+
 // The page's own light: the host's lights are not this page's lighting.
 function lighting() {
   const group = new THREE.Group();
@@ -381,21 +435,26 @@ export class SceneView {
     this.requestRender();
   }
 
-  // The paths, once the model has them.
+  // The paths, once the model has them: the driven items' in one drawing,
+  // their sources' in another, so that thousands of paths cost two draws a
+  // frame and a change of one draws them again at once.
   addPaths() {
     const visible = this.paths ? this.paths.visible : this.pathsVisible ?? true;
-    if (this.paths) this.scene.remove(this.paths);
-    this.paths = new THREE.Group();
-    this.paths.visible = visible;
+    if (this.paths) {
+      this.scene.remove(this.paths);
+      for (const lines of this.paths.children) {
+        lines.geometry.dispose();
+        lines.material.dispose();
+      }
+    }
     const drivenItems = new Set(this.model.lanes.map((lane) => lane.item));
+    const kinds = [[], []];
     this.model.items.forEach((item, index) => {
-      const path = this.model.pathOf(index);
-      if (!path) return;
-      const geometry = new THREE.BufferGeometry();
-      geometry.setAttribute('position', new THREE.Float32BufferAttribute(path, 3));
-      const color = drivenItems.has(index) ? colors.drivenPath : colors.sourcePath;
-      this.paths.add(new THREE.Line(geometry, new THREE.LineBasicMaterial({ color, transparent: true, opacity: 0.8 })));
+      if (this.model.pathOf(index)) kinds[drivenItems.has(index) ? 0 : 1].push(index);
     });
+    this.paths = new THREE.Group();
+    this.paths.add(pathDrawing(kinds[0], this.model, colors.drivenPath), pathDrawing(kinds[1], this.model, colors.sourcePath));
+    this.paths.visible = visible;
     this.scene.add(this.paths);
   }
 

@@ -118,12 +118,27 @@ class Studio {
       // The panel's new picture is painted before the scene catches up with it.
       if (this.panel.open) await this.panel.painted;
       if (state.modelVersion === this.modelVersion || this.state !== state) return this.showSelection();
-      const model = await this.fetchModel(this.viewer.model);
-      this.modelVersion = model.version;
-      await this.viewer.update(model);
-      this.app.dataset.modelVersion = model.version;
+      await this.catchUp();
     }
     this.showSelection();
+  }
+
+  // Brings the views to the server's model, one fetch at a time: a change
+  // heard of while one is on its way is fetched after it.
+  catchUp() {
+    this.catching ??= (async () => {
+      try {
+        while (this.modelVersion < this.state.modelVersion) {
+          const model = await this.fetchModel(this.viewer.model);
+          this.modelVersion = model.version;
+          await this.viewer.update(model);
+          this.app.dataset.modelVersion = model.version;
+        }
+      } finally {
+        this.catching = null;
+      }
+    })();
+    return this.catching;
   }
 
   // The studio's model: whole, or what changed since `previous` applied to it

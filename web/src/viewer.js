@@ -94,8 +94,10 @@ export async function startViewer(app, model, hooks = {}) {
       viewer.model = next;
       showFacts(next);
       await view.setModel(next);
-      lanes.textContent = '';
-      lanesView = makeLanes(next);
+      if (!lanesView.update(next)) {
+        lanes.textContent = '';
+        lanesView = makeLanes(next);
+      }
       curvesView.model = next;
       sidebar.setModel(next);
       timelineView.model = next;
