@@ -18,6 +18,7 @@ else()
   list(APPEND web_test_environment "VESTROW_MESH_REFERENCE=$<TARGET_FILE:mesh_reference>")
   set(web_tests gltf_world gltf_meshes gltf_jumps gltf_validator viewer studio_edit studio_refusals
                 studio_cancel studio_save studio_load studio_save_rules studio_disk studio_pages studio_meshes
+                studio_changes
                 label_rows)
 endif()
 foreach(name IN LISTS web_tests)
