@@ -6,18 +6,24 @@
 // page's side, and from a click in the page to the new panel picture shown
 // (headless Chromium). Medians of REPETITIONS rounds (default 5) of 200
 // requests each; the ratio under load to alone.
+// Then a large scene (2,000 items, 1,000 driven, over 1,000 frames): the
+// studio page's first frame against the viewer page's of the same scene in
+// the same browser, the model's bytes whole and after an edit, and from a
+// panel action that changes one item's events (Del Event, shown at once) and
+// from its OK to every view updated. LARGE=0 leaves it out.
 //   node bench/studio_load.mjs [BUILD_DIR]     (make bench runs it)
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const source = path.resolve(here, '..');
 const build = path.resolve(process.argv[2] ?? path.join(source, 'build/native'));
 process.env.VESTROW_HOST = path.join(build, 'vestrow-host');
-const { pageHeaders, request, slowConnection, startStudio } = await import(path.join(source, 'web/test/studio_server.mjs'));
+const { modelAnswer, pageHeaders, request, slowConnection, startStudio } = await import(path.join(source, 'web/test/studio_server.mjs'));
 const { launch } = await import(path.join(source, 'web/test/browser.mjs'));
 
 const repetitions = Number(process.env.REPETITIONS ?? 5);
@@ -141,6 +147,89 @@ async function clickToPicture(editorPage, count) {
   return times;
 }
 
+// The time from navigation to the page's 'vestrow-first-frame' mark.
+async function firstFrame(browser, url) {
+  const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  await page.goto(url, { timeout: 300_000 });
+  await page.waitForFunction(() => performance.getEntriesByName('vestrow-first-frame').length > 0, null, { timeout: 300_000 });
+  const ms = await page.evaluate(() => performance.getEntriesByName('vestrow-first-frame')[0].startTime);
+  return { page, ms };
+}
+
+// From the press of a control of the open panel to every view showing the
+// model it made (the views updated, then a frame drawn).
+async function pressToViews(page, name) {
+  const rect = await page.evaluate((wanted) => {
+    const panel = window.vestrowStudio.panel.panel;
+    const c = panel.controls.find((e) => e.name === wanted) ?? panel.controls.find((e) => e.kind === wanted);
+    return c.rect ?? { x: c.x, y: c.y, w: c.w, h: c.h };
+  }, name);
+  const image = await page.locator('.panel-picture img').boundingBox();
+  const shown = await page.evaluate(() => {
+    window.benchPressed = 0;
+    window.addEventListener('pointerdown', () => (window.benchPressed = performance.now()), { capture: true, once: true });
+    return window.vestrowStudio.studio.modelVersion;
+  });
+  await page.mouse.click(image.x + rect.x + rect.w / 2, image.y + rect.y + rect.h / 2);
+  await page.waitForFunction((v) => Number(document.getElementById('app').dataset.modelVersion ?? 0) > v, shown, { timeout: 120_000 });
+  return page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now() - window.benchPressed))));
+}
+
+// The large scene: first frames, the model's bytes, an edit's time to the views.
+async function largeScene() {
+  const file = path.join(dir, 'large.lws');
+  execFileSync(path.join(build, 'generate_scene'), [file, '998', '0', '1000', '1', '1', '0', '999']);
+  const html = path.join(dir, 'large.html');
+  execFileSync(path.join(build, 'vestrow-host'), ['view', file, '--html', html], { stdio: 'ignore' });
+  const large = await startStudio(['large.lws'], dir);
+  const times = { studio: [], viewer: [], action: [], ok: [] };
+  let bytes = {};
+  try {
+    for (let r = 0; r < repetitions; r++) {
+      // A browser of its own for every round, as the viewer's benchmark runs.
+      const browser = await launch();
+      try {
+        const viewer = await firstFrame(browser, `file://${html}`);
+        times.viewer.push(viewer.ms);
+        await viewer.page.close();
+        const { page, ms } = await firstFrame(browser, large.url);
+        times.studio.push(ms);
+        await page.waitForFunction(() => window.vestrowStudio?.ready === true, null, { timeout: 300_000 });
+        const before = await page.evaluate(() => window.vestrowStudio.studio.modelVersion);
+        const item = `Driven ${500 + r}`;
+        await page.evaluate((name) => window.vestrowStudio.viewer.select(name), item);
+        await page.locator('button', { hasText: `Open panel of ${item}` }).click();
+        await page.locator('.panel-shade:not([hidden]) .panel-picture img').waitFor();
+        await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
+        // The first event's row, then Del Event: the module changes the list.
+        const area = await page.evaluate(() => window.vestrowStudio.panel.panel.controls.find((c) => c.kind === 'area'));
+        const image = await page.locator('.panel-picture img').boundingBox();
+        await page.mouse.click(image.x + area.x + 40, image.y + area.y + 32);
+        await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
+        times.action.push(await pressToViews(page, 'Del Event'));
+        await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
+        times.ok.push(await pressToViews(page, 'ok'));
+        if (r === 0) {
+          bytes = { whole: (await modelAnswer(large)).bytes.length, change: (await modelAnswer(large, { since: before })).bytes.length };
+        }
+        // Editing goes with the page, for the next round's.
+        const editor = await page.evaluate(() => window.vestrowStudio.studio.api.editor);
+        await request(large, { method: 'POST', path: '/api/release', headers: pageHeaders(large, editor), body: '{}' });
+      } finally {
+        await browser.close();
+      }
+    }
+  } finally {
+    await large.stop();
+  }
+  const studioFrame = median(times.studio);
+  const viewerFrame = median(times.viewer);
+  const ratios = times.studio.map((v, i) => v / times.viewer[i]);
+  console.log(`studio, 2,000 items (1,000 driven) over 1,000 frames: first frame ${studioFrame.toFixed(0)} ms, the viewer page's ${viewerFrame.toFixed(0)} ms (x${median(ratios).toFixed(2)}; goal at most 1.5)`);
+  console.log(`studio, that scene: the model ${(bytes.whole / 1e6).toFixed(1)} MB whole, ${(bytes.change / 1e6).toFixed(1)} MB after an edit of one item`);
+  console.log(`studio, that scene: Del Event to every view updated ${median(times.action).toFixed(0)} ms, OK to every view updated ${median(times.ok).toFixed(0)} ms (goal under 1000 ms)`);
+}
+
 let browser;
 try {
   const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(3)} ms` : 'no answer');
@@ -203,6 +292,7 @@ try {
   await act(cancel.x + 5, cancel.y + 5);
 
   console.log(`studio: one panel action (hit test, the module, the panel drawn, PNG) ${ms(median(actions))}`);
+  if (process.env.LARGE !== '0') await largeScene();
 } finally {
   await browser?.close();
   await studio.stop();

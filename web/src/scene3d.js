@@ -190,16 +190,18 @@ function sampleTrack(track, time, target) {
 }
 const scratch = [0, 0, 0, 0];
 
-// A path without the points that stand on the straight line between the
-// points kept either side of them (a held item's thousand frames are one
-// point): what is drawn is the same line, at a fraction of the vertices.
+// A path without the points that stand within `tolerance` of the line drawn
+// without them (Douglas and Peucker: every point left out stands that near
+// the drawn line), kept per path: what is drawn looks the same, at a fraction
+// of the vertices (a held item's thousand frames are one point).
 const drawnPaths = new WeakMap();
-function drawnPath(path) {
-  if (drawnPaths.has(path)) return drawnPaths.get(path);
+function drawnPath(path, tolerance) {
+  const known = drawnPaths.get(path);
+  if (known?.tolerance === tolerance) return known.points;
   const count = path.length / 3;
-  const kept = [0];
+  const keep = new Uint8Array(count);
+  // How far point b stands from the segment a..c.
   const off = (a, b, c) => {
-    // How far point b stands from the segment a..c, against the segment's length.
     let ab = 0;
     let ac = 0;
     let dot = 0;
@@ -210,24 +212,38 @@ function drawnPath(path) {
       ac += v * v;
       dot += u * v;
     }
-    if (ac === 0) return Math.sqrt(ab);
-    const t = Math.min(1, Math.max(0, dot / ac));
+    const t = ac === 0 ? 0 : Math.min(1, Math.max(0, dot / ac));
     return Math.sqrt(Math.max(0, ab - 2 * t * dot + t * t * ac));
   };
-  for (let k = 1; k + 1 < count; k++) {
-    if (off(kept[kept.length - 1], k, k + 1) > 1e-5) kept.push(k);
+  keep[0] = keep[count - 1] = 1;
+  const spans = count > 2 ? [[0, count - 1]] : [];
+  while (spans.length) {
+    const [from, to] = spans.pop();
+    let far = -1;
+    let most = tolerance;
+    for (let k = from + 1; k < to; k++) {
+      const d = off(from, k, to);
+      if (d > most) {
+        most = d;
+        far = k;
+      }
+    }
+    if (far < 0) continue;
+    keep[far] = 1;
+    if (far - from > 1) spans.push([from, far]);
+    if (to - far > 1) spans.push([far, to]);
   }
-  if (count > 1) kept.push(count - 1);
-  const points = new Float32Array(kept.length * 3);
-  kept.forEach((k, i) => points.set(path.subarray(k * 3, k * 3 + 3), i * 3));
-  drawnPaths.set(path, points);
-  return points;
+  const points = [];
+  for (let k = 0; k < count; k++) if (keep[k]) points.push(path[k * 3], path[k * 3 + 1], path[k * 3 + 2]);
+  const drawn = new Float32Array(points);
+  drawnPaths.set(path, { tolerance, points: drawn });
+  return drawn;
 }
 
 // The paths of `indices` (model indices, each with a path) as one drawing
 // of line segments.
-function pathDrawing(indices, model, color) {
-  const paths = indices.map((index) => drawnPath(model.pathOf(index)));
+function pathDrawing(indices, model, color, tolerance) {
+  const paths = indices.map((index) => drawnPath(model.pathOf(index), tolerance));
   const position = new Float32Array(paths.reduce((n, path) => n + path.length, 0));
   const pairs = [];
   let start = 0;
@@ -453,7 +469,9 @@ export class SceneView {
       if (this.model.pathOf(index)) kinds[drivenItems.has(index) ? 0 : 1].push(index);
     });
     this.paths = new THREE.Group();
-    this.paths.add(pathDrawing(kinds[0], this.model, colors.drivenPath), pathDrawing(kinds[1], this.model, colors.sourcePath));
+    // A hundred-thousandth of the scene's size: a two-hundredth of a pixel in the first view.
+    const tolerance = this.radius * 1e-5;
+    this.paths.add(pathDrawing(kinds[0], this.model, colors.drivenPath, tolerance), pathDrawing(kinds[1], this.model, colors.sourcePath, tolerance));
     this.paths.visible = visible;
     this.scene.add(this.paths);
   }
