@@ -161,8 +161,12 @@ export function readModelAnswer(buffer) {
   const header = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 8, length)));
   const start = Math.ceil((8 + length) / 8) * 8;
   const numbers = (Type, [offset, bytes]) => {
-    if (littleEndian) return new Type(buffer, start + offset, bytes / Type.BYTES_PER_ELEMENT);
-    return decodeNumbers(new Uint8Array(buffer, start + offset, bytes), Type);
+    const count = bytes / Type.BYTES_PER_ELEMENT;
+    if (littleEndian) return new Type(buffer, start + offset, count);
+    const view = new DataView(buffer, start + offset, bytes);
+    const values = new Type(count);
+    for (let i = 0; i < count; i++) values[i] = Type === Float64Array ? view.getFloat64(i * 8, true) : view.getFloat32(i * 4, true);
+    return values;
   };
   return {
     header,
@@ -207,7 +211,6 @@ export function liveModel(buffer, previous = null) {
   const document = JSON.parse(answer.text(header.scene));
   const model = viewerModel(document, header.full ? answer.bytes(header.gltf) : previous.gltf);
   model.version = header.version;
-  model.whole = header.full;
   model.tracks = answerTracks(answer);
   const motion = header.full ? [] : previous.items.map((item) => item.motion);
   for (const [index, where] of header.motion) motion[index] = answer.doubles(where);
@@ -231,7 +234,6 @@ export function liveModel(buffer, previous = null) {
     if (path) paths.set(index, path);
   }
   model.pathOf = (index) => paths.get(index) ?? null;
-  model.changedPaths = new Set(header.paths.filter(([, where]) => where).map(([index]) => index));
   model.hasSeries = true;
   return model;
 }
