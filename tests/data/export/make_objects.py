@@ -11,7 +11,8 @@ bytes below 0xFF00, else 4 bytes with 0xFF in the first.
 
   textured_square.lwo  one layer: a unit square standing in the XY plane,
                        facing -Z, with a UV map (TXUV) that puts the image's
-                       foot-left corner at its foot-left corner, and a surface
+                       foot-left corner at its foot-left corner (and another
+                       map, first in the file, that no image uses), and a surface
                        whose colour channel is an image map (BLOK IMAP) of the
                        still image (CLIP STIL) images/checker.png.
   images/checker.png   that image: 2 x 2 pixels, red, green, blue and white.
@@ -126,7 +127,10 @@ def textured_square():
     uvs = [(0, 0), (0, 1), (1, 1), (1, 0)]
     uv_map = b"TXUV" + u2(2) + s0("UVMap") + b"".join(vx(i) + f4(*uv) for i, uv in enumerate(uvs))
     square = layer(0, (0, 0, 0), "Square", points, [[0, 1, 2, 3]], 0)
-    square.insert(2, chunk(b"VMAP", uv_map))  # after the points it maps
+    # Another UV map, first in the file, that the image does not use: the
+    # export lays the image by its own map.
+    other = b"TXUV" + u2(2) + s0("Other") + b"".join(vx(i) + f4(0.5, 0.5) for i in range(len(points)))
+    square[2:2] = [chunk(b"VMAP", other), chunk(b"VMAP", uv_map)]  # after the points they map
     return form(
         [chunk(b"TAGS", s0("Checker"))]
         + square
