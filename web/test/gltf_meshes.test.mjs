@@ -259,7 +259,10 @@ test("a surface's image not embedded is one warning naming it and where it was l
   ];
   for (const { what, image, why } of cases) {
     const dir = fs.realpathSync(scratchDir(t));
-    for (const file of ['textured.lws', 'textured_square.lwo']) fs.copyFileSync(path.join(exportData, file), path.join(dir, file));
+    fs.copyFileSync(path.join(exportData, 'textured_square.lwo'), path.join(dir, 'textured_square.lwo'));
+    // The object twice, its layer and the whole file, each read: the image is told of once.
+    const scene = fs.readFileSync(path.join(exportData, 'textured.lws'), 'latin1');
+    fs.writeFileSync(path.join(dir, 'textured.lws'), `${scene}\nLoadObject textured_square.lwo\n`, 'latin1');
     if (image) {
       fs.mkdirSync(path.join(dir, 'images'));
       fs.writeFileSync(path.join(dir, 'images/checker.png'), image);
@@ -272,9 +275,9 @@ test("a surface's image not embedded is one warning naming it and where it was l
       what,
     );
     const { json } = gltfParts(path.join(dir, 'out.glb'));
-    assert.equal(json.meshes.length, 1, `${what}: the mesh stays`);
+    assert.equal(json.meshes.length, 2, `${what}: the meshes stay`);
     assert.equal(json.images, undefined, what);
-    assert.equal(json.materials[0].pbrMetallicRoughness.baseColorTexture, undefined, what);
+    for (const material of json.materials) assert.equal(material.pbrMetallicRoughness.baseColorTexture, undefined, what);
   }
 });
 
