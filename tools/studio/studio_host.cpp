@@ -357,10 +357,9 @@ void StudioHost::publishModel(bool whole) {
   ++modelVersion_;
   std::shared_ptr<const StudioModel> model;
   if (model_ && !whole) model = changedModel(*model_, *session_, settings_.range, modelVersion_);
-  // The model before goes first: two whole models of a large scene are a lot to hold.
+  // Pages keep reading the model before until the new one stands.
   if (!model) {
     model_.reset();
-    board_.publishModel(nullptr);
     model = wholeModel(*session_, settings_.range, meshes_, modelVersion_);
   }
   model_ = model;

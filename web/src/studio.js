@@ -142,8 +142,8 @@ class Studio {
   }
 
   // The studio's model: whole, or what changed since `previous` applied to it
-  // (the server answers whole when that is too old). While the studio makes
-  // the whole model again (a reload) it answers 503: asked again shortly.
+  // (the server answers whole when that is too old). Until the studio has made
+  // its first model it answers 503: asked again shortly.
   async fetchModel(previous) {
     for (;;) {
       try {
