@@ -57,10 +57,26 @@ function numbersOf(bytes, Type) {
 const decodeNumbers = (text, Type) => numbersOf(base64Bytes(text), Type);
 export const decodeDoubles = (text) => decodeNumbers(text, Float64Array);
 
-// Bytes in zlib's format inflated by the browser's own DecompressionStream.
+// Bytes in zlib's format inflated by the browser's own DecompressionStream,
+// its pieces gathered into one array (a Response's arrayBuffer() takes longer).
 export async function inflated(bytes) {
-  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
+  const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate')).getReader();
+  const pieces = [];
+  let length = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    pieces.push(value);
+    length += value.length;
+  }
+  if (pieces.length === 1) return pieces[0];
+  const whole = new Uint8Array(length);
+  let at = 0;
+  for (const piece of pieces) {
+    whole.set(piece, at);
+    at += piece.length;
+  }
+  return whole;
 }
 
 // The arrays of an inflated block of packed numbers, as
