@@ -20,6 +20,8 @@
 //     sources: [{ source (index into sources), drives: [{ event, target }] }]
 //   sources: [{ item, channel, world, label }], every source channel any lane
 //            reads, once
+//   paths: the indices of the items whose motion paths the series carry
+//          (driven items and their sources), ascending
 //   sceneWarnings: what `inspect` says of the scene as a whole
 // The series, which the page reads once it has drawn:
 //   motion: per item, X Y Z H P B per frame: the host's own doubles (units,
@@ -28,8 +30,18 @@
 //            world channels; null for one read relative to the parent, which
 //            is the item's own motion
 //   paths: { item index: world X Y Z per frame, in glTF's frame, float32 }
-// Arrays of numbers travel as base64 of little-endian IEEE 754 doubles (the
-// paths: floats), every bit kept, and are decoded when first asked for.
+// The studio's arrays of numbers travel as base64 of little-endian IEEE 754
+// doubles (the paths: floats), every bit kept, and are decoded when first
+// asked for.
+//
+// The page of `view` holds the scene document as JSON, and the glb and the
+// series as blocks of packed numbers in base64 (tools/export/packed_numbers.h:
+// each channel's words as byte planes of their differences, deflated, every
+// bit kept), which the browser's own DecompressionStream inflates: the glb
+// one block, unpacked byte for byte before the first frame; the series one
+// block of arrays, every item's motion (6 components a frame), the values of
+// every world source channel (1), every path (3, float32), in that order,
+// inflated after the first frame and each array unpacked when first asked for.
 import { channelNames, degreesPerRadian, isAngleChannel } from './constants.js';
 
 const littleEndian = new Uint8Array(new Float64Array([1]).buffer)[7] === 0x3f;
