@@ -60,7 +60,8 @@ std::vector<FloatRun> floatRuns(const json &document, size_t start, size_t lengt
     if (sizeAt(view, "buffer") != 0 || (stride != 0 && stride != 4u * components)) continue;
     const size_t offset = sizeAt(view, "byteOffset") + sizeAt(accessor, "byteOffset");
     const size_t bytes = sizeAt(accessor, "count") * 4u * components;
-    if (bytes == 0 || offset % 4 != 0 || sizeAt(accessor, "byteOffset") + bytes > sizeAt(view, "byteLength") ||
+    if (bytes == 0 || offset % 4 != 0 ||
+        sizeAt(accessor, "byteOffset") + bytes > sizeAt(view, "byteLength") ||
         offset + bytes > length)
       continue;
     runs.push_back({start + offset, bytes, components});
@@ -69,7 +70,8 @@ std::vector<FloatRun> floatRuns(const json &document, size_t start, size_t lengt
             [](const FloatRun &a, const FloatRun &b) { return a.offset < b.offset; });
   std::vector<FloatRun> apart;
   for (const FloatRun &run : runs) {
-    if (apart.empty() || apart.back().offset + apart.back().bytes <= run.offset) apart.push_back(run);
+    if (apart.empty() || apart.back().offset + apart.back().bytes <= run.offset)
+      apart.push_back(run);
   }
   return apart;
 }
@@ -83,8 +85,8 @@ std::vector<FloatRun> floatRunsOf(const std::string &glb) {
     return {};
   const size_t binLength = word32(glb, binHead);
   if (binHead + 8 + binLength > glb.size()) return {};
-  json document = json::parse(glb.begin() + 20, glb.begin() + static_cast<long>(binHead), nullptr,
-                              false);
+  json document =
+      json::parse(glb.begin() + 20, glb.begin() + static_cast<long>(binHead), nullptr, false);
   if (!document.is_object()) return {};
   return floatRuns(document, binHead + 8, binLength);
 }

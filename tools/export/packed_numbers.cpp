@@ -16,7 +16,9 @@ namespace {
 constexpr int kMaxOrder = 3;
 constexpr int kLevel = 6;
 
-int bitsOf(uint64_t word) { return word == 0 ? 0 : 64 - __builtin_clzll(word); }
+int bitsOf(uint64_t word) {
+  return word == 0 ? 0 : 64 - __builtin_clzll(word);
+}
 
 template <typename Word>
 Word zigzag(Word difference) {

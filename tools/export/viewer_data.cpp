@@ -183,7 +183,8 @@ class DataBuilder {
                      });
     size_t next = 0;
     for (const auto &key : sourceOrder_) {
-      series_.sources.push_back(std::get<2>(key) ? std::move(numbers[next++]) : std::vector<double>());
+      series_.sources.push_back(std::get<2>(key) ? std::move(numbers[next++])
+                                                 : std::vector<double>());
     }
     return list;
   }
@@ -238,7 +239,8 @@ class DataBuilder {
                        motion.param(items[i], PARAM_WORLD_POSITION, samples_.timeOf(f), world);
                        hostsim::Vec3 p = gltf::position({world[0], world[1], world[2]});
                        for (int c = 0; c < 3; ++c)
-                         series_.paths[i][3 * static_cast<size_t>(f) + c] = static_cast<float>(p[c]);
+                         series_.paths[i][3 * static_cast<size_t>(f) + c] =
+                             static_cast<float>(p[c]);
                      });
   }
 
@@ -269,7 +271,8 @@ std::string seriesJson(const ViewerSeries &series) {
   json paths = json::object();
   for (size_t i = 0; i < series.pathItems.size(); ++i)
     paths[std::to_string(series.pathItems[i])] = floatsBase64(series.paths[i]);
-  return json{{"motion", std::move(motion)}, {"sources", std::move(sources)}, {"paths", std::move(paths)}}
+  return json{
+      {"motion", std::move(motion)}, {"sources", std::move(sources)}, {"paths", std::move(paths)}}
       .dump();
 }
 

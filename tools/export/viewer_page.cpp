@@ -80,7 +80,8 @@ std::string packedSeries(const ViewerSeries &series) {
   return packed.finish();
 }
 
-std::string viewerPage(const std::string &title, const ViewerContent &data, const std::string &glb) {
+std::string viewerPage(const std::string &title, const ViewerContent &data,
+                       const std::string &glb) {
   return filledTemplate(kViewerPage, {
                                          {"@TITLE@", htmlEscaped(title)},
                                          {"@STYLE@", kViewerStyle},

@@ -156,7 +156,8 @@ TEST(ViewerPage, NothingInTheDataOrTitleEndsItsElementEarly) {
   EXPECT_NE(page.find("<title>a &lt;b&gt; &amp; &quot;c&quot;</title>"), std::string::npos);
   EXPECT_EQ(page.find("</script><!--"), std::string::npos);
   EXPECT_NE(page.find(R"({"name":"\u003c/script>\u003c!--"})"), std::string::npos);
-  EXPECT_NE(page.find(">" + tools::base64(tools::packedGlb("glTF")) + "</script>"), std::string::npos)
+  EXPECT_NE(page.find(">" + tools::base64(tools::packedGlb("glTF")) + "</script>"),
+            std::string::npos)
       << "the glTF packed, in base64";
   EXPECT_EQ(page.find("@SCRIPT@"), std::string::npos);
 }

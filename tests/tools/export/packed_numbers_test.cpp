@@ -4,6 +4,8 @@
 // The page's own decoder is held to the same files by
 // web/test/viewer_packing.test.mjs; here a reader of the format as
 // packed_numbers.h writes it stands in for it.
+#include "tools/export/packed_numbers.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -16,7 +18,6 @@
 
 #include "tools/export/gltf_export.h"
 #include "tools/export/packed_glb.h"
-#include "tools/export/packed_numbers.h"
 #include "tools/session/scene_session.h"
 
 namespace {
@@ -51,7 +52,9 @@ struct Unpacked {
 // summed over as many times as its order says.
 std::vector<Unpacked> unpacked(const std::string &deflated) {
   const std::string block = inflated(deflated);
-  const auto byte = [&](size_t at) { return static_cast<uint64_t>(static_cast<unsigned char>(block[at])); };
+  const auto byte = [&](size_t at) {
+    return static_cast<uint64_t>(static_cast<unsigned char>(block[at]));
+  };
   std::vector<Unpacked> arrays;
   size_t at = 0;
   while (at < block.size()) {
@@ -59,7 +62,8 @@ std::vector<Unpacked> unpacked(const std::string &deflated) {
     Unpacked array{static_cast<int>(byte(at + 4)), static_cast<int>(byte(at + 5)), {}, {}};
     const size_t width = static_cast<size_t>(array.width);
     const size_t components = static_cast<size_t>(array.components);
-    for (size_t c = 0; c < components; ++c) array.orders.push_back(static_cast<int>(byte(at + 6 + c)));
+    for (size_t c = 0; c < components; ++c)
+      array.orders.push_back(static_cast<int>(byte(at + 6 + c)));
     const size_t body = at + 6 + components;
     at = body + width * components * elements;
     if (at > block.size()) {
@@ -72,7 +76,8 @@ std::vector<Unpacked> unpacked(const std::string &deflated) {
       std::vector<uint64_t> sums(static_cast<size_t>(array.orders[c]), 0);
       for (size_t e = 0; e < elements; ++e) {
         uint64_t word = 0;
-        for (size_t b = 0; b < width; ++b) word |= byte(body + (b * components + c) * elements + e) << (8 * b);
+        for (size_t b = 0; b < width; ++b)
+          word |= byte(body + (b * components + c) * elements + e) << (8 * b);
         if (!sums.empty()) word = ((word >> 1) ^ (0 - (word & 1))) & mask;
         for (size_t k = sums.size(); k-- > 0;) word = sums[k] = (sums[k] + word) & mask;
         for (size_t b = 0; b < width; ++b)
@@ -120,17 +125,24 @@ TEST(PackedNumbers, EveryBitComesBackWhateverTheWords) {
                                    fromBits<double>(~uint64_t{0}),
                                    0.1};
   std::vector<double> wrapping;  // differences past what a signed word holds
-  for (int i = 0; i < 40; ++i) wrapping.push_back(i % 2 ? -limits::max() : fromBits<double>(uint64_t{0x7FFFFFFFFFFFFFFF}));
+  for (int i = 0; i < 40; ++i)
+    wrapping.push_back(i % 2 ? -limits::max() : fromBits<double>(uint64_t{0x7FFFFFFFFFFFFFFF}));
   std::vector<double> motion;  // smooth curves and steps, X Y Z H P B per frame
   for (int f = 0; f < 300; ++f) {
     const double t = f / 30.0;
-    for (double v : {std::sin(t) * 3, 2.5, t * 0.25, f < 100 ? 0.0 : 1.5, -t * t * 0.01, std::cos(t * 7) * 1e-9})
+    for (double v : {std::sin(t) * 3, 2.5, t * 0.25, f < 100 ? 0.0 : 1.5, -t * t * 0.01,
+                     std::cos(t * 7) * 1e-9})
       motion.push_back(v);
   }
-  const std::vector<float> floats = {0.0f, -0.0f, 1.5f, -std::numeric_limits<float>::max(),
+  const std::vector<float> floats = {0.0f,
+                                     -0.0f,
+                                     1.5f,
+                                     -std::numeric_limits<float>::max(),
                                      std::numeric_limits<float>::denorm_min(),
                                      std::numeric_limits<float>::infinity(),
-                                     fromBits<float>(uint32_t{0x7FC00001}), fromBits<float>(~uint32_t{0}), 3.25f};
+                                     fromBits<float>(uint32_t{0x7FC00001}),
+                                     fromBits<float>(~uint32_t{0}),
+                                     3.25f};
   const std::string bytes("glTF\0\xff\x80 bytes", 13);
 
   tools::PackedNumbers packed;
@@ -148,9 +160,14 @@ TEST(PackedNumbers, EveryBitComesBackWhateverTheWords) {
   const struct {
     std::string bytes;
     int width, components;
-  } expected[] = {{doubles, 8, 1}, {doubles, 8, 2}, {littleEndian<uint64_t>(wrapping), 8, 1},
-                  {littleEndian<uint64_t>(motion), 8, 6}, {"", 8, 6}, {singles, 4, 3},
-                  {singles, 4, 1}, {bytes, 1, 1}};
+  } expected[] = {{doubles, 8, 1},
+                  {doubles, 8, 2},
+                  {littleEndian<uint64_t>(wrapping), 8, 1},
+                  {littleEndian<uint64_t>(motion), 8, 6},
+                  {"", 8, 6},
+                  {singles, 4, 3},
+                  {singles, 4, 1},
+                  {bytes, 1, 1}};
   ASSERT_EQ(arrays.size(), std::size(expected));
   for (size_t i = 0; i < arrays.size(); ++i) {
     SCOPED_TRACE("array " + std::to_string(i));
@@ -174,13 +191,15 @@ TEST(PackedNumbers, SmoothMotionAndConstantChannelsPackSmall) {
   std::vector<double> motion;
   for (int f = 0; f < 1000; ++f) {
     const double t = f / 30.0;
-    for (double v : {t * t * t * 0.001 - t, 4.0, std::sin(t / 5) / 3, t * 0.1, 0.0, std::cos(t / 3)})
+    for (double v :
+         {t * t * t * 0.001 - t, 4.0, std::sin(t / 5) / 3, t * 0.1, 0.0, std::cos(t / 3)})
       motion.push_back(v);
   }
   tools::PackedNumbers packed;
   packed.addDoubles(motion, 6);
   const size_t size = packed.finish().size();
-  EXPECT_LT(size, motion.size() * 8 / 3) << "packed to " << size << " bytes of " << motion.size() * 8;
+  EXPECT_LT(size, motion.size() * 8 / 3)
+      << "packed to " << size << " bytes of " << motion.size() * 8;
   tools::PackedNumbers constant;
   constant.addDoubles(std::vector<double>(6000, 0.1234567890123), 6);
   EXPECT_LT(constant.finish().size(), 200u);
