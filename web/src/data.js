@@ -70,9 +70,16 @@ const decodeNumbers = (text, Type) => numbersOf(base64Bytes(text), Type);
 export const decodeDoubles = (text) => decodeNumbers(text, Float64Array);
 
 // Bytes in zlib's format inflated by the browser's own DecompressionStream,
-// its pieces gathered into one array (a Response's arrayBuffer() takes longer).
+// fed from a stream of its own (a Blob's stream and a Response's arrayBuffer()
+// take a fifth longer), its pieces gathered into one array.
 export async function inflated(bytes) {
-  const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate')).getReader();
+  const source = new ReadableStream({
+    start(controller) {
+      controller.enqueue(bytes);
+      controller.close();
+    },
+  });
+  const reader = source.pipeThrough(new DecompressionStream('deflate')).getReader();
   const pieces = [];
   let length = 0;
   for (;;) {
