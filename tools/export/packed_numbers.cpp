@@ -123,13 +123,13 @@ void PackedNumbers::addWords(const std::vector<Word> &words, int components) {
 
 void PackedNumbers::addDoubles(const std::vector<double> &values, int components) {
   std::vector<uint64_t> words(values.size());
-  std::memcpy(words.data(), values.data(), values.size() * sizeof(double));
+  if (!values.empty()) std::memcpy(words.data(), values.data(), values.size() * sizeof(double));
   addWords(words, components);
 }
 
 void PackedNumbers::addFloats(const std::vector<float> &values, int components) {
   std::vector<uint32_t> words(values.size());
-  std::memcpy(words.data(), values.data(), values.size() * sizeof(float));
+  if (!values.empty()) std::memcpy(words.data(), values.data(), values.size() * sizeof(float));
   addWords(words, components);
 }
 
