@@ -46,7 +46,7 @@ class DataBuilder {
     for (size_t i = 0; i < items_.size(); ++i) indexOf_[items_[i]] = i;
   }
 
-  ViewerParts build() {
+  ViewerContent build() {
     const FrameRange &range = samples_.range;
     json frames = {{"first", range.first},
                    {"last", range.last},
@@ -60,7 +60,8 @@ class DataBuilder {
     data["lanes"] = lanes();
     data["sources"] = sources();
     data["sceneWarnings"] = sceneWarnings_;
-    paths();
+    findPaths();
+    data["paths"] = series_.pathItems;
     motion();
     return {data.dump(), std::move(series_)};
   }
@@ -199,7 +200,7 @@ class DataBuilder {
     series_.sourceKeys = sourceOrder_;
     for (const auto &key : sourceOrder_) {
       bool worked = next < worldChannels.size() && worldChannels[next] == key;
-      series_.sources.push_back(worked ? std::optional(std::move(numbers[next++])) : std::nullopt);
+      series_.sources.push_back(worked ? std::move(numbers[next++]) : std::vector<double>());
     }
     return list;
   }
@@ -238,26 +239,32 @@ class DataBuilder {
   }
 
   // World positions in glTF's frame, frame after frame, in float32: they are
-  // only drawn.
-  void paths() {
+  // only drawn. In the order of the items' indices; those not wanted left empty.
+  void findPaths() {
     hostsim::Motion &motion = session_.host().motion;
+    std::map<size_t, ItemId> byIndex;
+    for (ItemId id : pathItems_) byIndex[indexOf_.at(id)] = id;
     std::vector<ItemId> items;
-    for (ItemId item : pathItems_) {
-      series_.pathItems.push_back(indexOf_.at(item));
-      if (!wanted_.path || wanted_.path(item)) items.push_back(item);
+    std::vector<size_t> slots;  // each worked-out path's place among the path items
+    for (const auto &[index, id] : byIndex) {
+      if (!wanted_.path || wanted_.path(id)) {
+        items.push_back(id);
+        slots.push_back(series_.pathItems.size());
+      }
+      series_.pathItems.push_back(index);
     }
     long long frames = samples_.range.count();
-    std::vector<std::vector<double>> points(items.size(),
-                                            std::vector<double>(3 * static_cast<size_t>(frames)));
+    series_.paths.assign(series_.pathItems.size(), {});
+    for (size_t slot : slots) series_.paths[slot].resize(3 * static_cast<size_t>(frames));
     askInEvaluations(motion, items.size(), frames, framesPerEvaluation(items.size()),
                      [&](size_t i, long long f) {
                        double world[3];
                        motion.param(items[i], PARAM_WORLD_POSITION, samples_.timeOf(f), world);
                        hostsim::Vec3 p = gltf::position({world[0], world[1], world[2]});
-                       std::copy(p.begin(), p.end(), points[i].begin() + 3 * f);
+                       for (int c = 0; c < 3; ++c)
+                         series_.paths[slots[i]][3 * static_cast<size_t>(f) + c] =
+                             static_cast<float>(p[c]);
                      });
-    for (size_t i = 0; i < items.size(); ++i)
-      series_.paths[indexOf_.at(items[i])] = std::move(points[i]);
   }
 
   SceneSession &session_;
@@ -276,37 +283,36 @@ class DataBuilder {
   ViewerSeries series_;
 };
 
-// The series as the viewer page carries them: numbers in base64.
-std::string seriesDocument(const ViewerSeries &series) {
-  json motion = json::array();
-  for (const std::vector<double> &numbers : series.motion) motion.push_back(doublesBase64(numbers));
-  json sources = json::array();
-  for (const auto &values : series.sources)
-    sources.push_back(values ? json(doublesBase64(*values)) : json(nullptr));
-  json paths = json::object();
-  for (const auto &[item, points] : series.paths)
-    paths[std::to_string(item)] = floatsBase64(points);
-  json document = {
-      {"motion", std::move(motion)}, {"sources", std::move(sources)}, {"paths", std::move(paths)}};
-  return document.dump();
-}
-
 }  // namespace
 
-ViewerParts viewerParts(SceneSession &session, const SceneSamples &samples,
-                        const std::vector<ItemId> &items, const std::vector<int> &itemNodes,
-                        const SeriesWanted &wanted) {
+ViewerContent viewerContent(SceneSession &session, const SceneSamples &samples,
+                            const std::vector<int> &itemNodes) {
+  return viewerContent(session, samples, samples.items, itemNodes, {});
+}
+
+ViewerContent viewerContent(SceneSession &session, const SceneSamples &samples,
+                            const std::vector<ItemId> &items, const std::vector<int> &itemNodes,
+                            const SeriesWanted &wanted) {
   return DataBuilder(session, samples, items, itemNodes, wanted).build();
 }
 
-ViewerData viewerData(SceneSession &session, const SceneSamples &samples,
-                      const std::vector<int> &itemNodes) {
-  ViewerParts parts = viewerParts(session, samples, samples.items, itemNodes);
-  return {std::move(parts.scene), seriesDocument(parts.series)};
+std::string seriesJson(const ViewerSeries &series) {
+  json motion = json::array();
+  for (const std::vector<double> &values : series.motion) motion.push_back(doublesBase64(values));
+  json sources = json::array();
+  for (const std::vector<double> &values : series.sources)
+    sources.push_back(values.empty() ? json(nullptr) : json(doublesBase64(values)));
+  json paths = json::object();
+  for (size_t i = 0; i < series.pathItems.size(); ++i)
+    paths[std::to_string(series.pathItems[i])] = floatsBase64(series.paths[i]);
+  return json{
+      {"motion", std::move(motion)}, {"sources", std::move(sources)}, {"paths", std::move(paths)}}
+      .dump();
 }
 
 ViewerData viewerData(SceneSession &session, const SceneSamples &samples, const GltfAsset &asset) {
-  return viewerData(session, samples, asset.itemNodes);
+  ViewerContent content = viewerContent(session, samples, asset.itemNodes);
+  return {std::move(content.scene), seriesJson(content.series)};
 }
 
 }  // namespace tools

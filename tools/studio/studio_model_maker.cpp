@@ -21,10 +21,6 @@ Bytes numbers(const std::vector<Number> &values) {
                                              values.size() * sizeof(Number));
 }
 
-Bytes path(const std::vector<double> &points) {
-  return numbers(std::vector<float>(points.begin(), points.end()));
-}
-
 // The module's blocks of each item, slot by slot.
 std::map<ItemId, std::vector<std::string>> moduleBlocks(SceneSession &session) {
   std::map<ItemId, std::vector<std::string>> blocks;
@@ -83,11 +79,11 @@ std::shared_ptr<const StudioModel> wholeModel(SceneSession &session, const Frame
                                               const SceneMeshes &meshes, unsigned version) {
   auto model = std::make_shared<StudioModel>();
   model->version = model->base = version;
-  ViewerParts parts;
+  ViewerContent parts;
   {
     SceneSamples samples = sampleScene(session, range);
     GltfAsset asset = buildGltf(session, samples, GltfForm::Binary, &meshes);
-    parts = viewerParts(session, samples, samples.items, asset.itemNodes);
+    parts = viewerContent(session, samples, asset.itemNodes);
     model->glb = std::make_shared<const std::string>(asset.bytes());
     for (size_t i = 0; i < samples.items.size(); ++i) {
       StudioModel::Item item;
@@ -100,11 +96,13 @@ std::shared_ptr<const StudioModel> wholeModel(SceneSession &session, const Frame
     }
   }
   model->scene = std::make_shared<const std::string>(std::move(parts.scene));
-  for (auto &[index, points] : parts.series.paths) model->items[index].path = path(points);
+  for (size_t p = 0; p < parts.series.pathItems.size(); ++p)
+    model->items[parts.series.pathItems[p]].path = numbers(parts.series.paths[p]);
   for (size_t s = 0; s < parts.series.sourceKeys.size(); ++s) {
     const auto &[item, channel, world] = parts.series.sourceKeys[s];
-    const auto &values = parts.series.sources[s];
-    model->sources.push_back({item, channel, world, values ? numbers(*values) : nullptr, version});
+    const std::vector<double> &values = parts.series.sources[s];
+    model->sources.push_back(
+        {item, channel, world, values.empty() ? nullptr : numbers(values), version});
   }
   model->blocks = moduleBlocks(session);
   return model;
@@ -147,7 +145,7 @@ std::shared_ptr<const StudioModel> changedModel(const StudioModel &before, Scene
   wanted.source = [&](const SourceChannel &key) {
     return reached.count(std::get<0>(key)) || !known.count(key);
   };
-  ViewerParts parts = viewerParts(session, samples, ids, nodes, wanted);
+  ViewerContent parts = viewerContent(session, samples, ids, nodes, wanted);
   model->scene = std::make_shared<const std::string>(std::move(parts.scene));
   const std::vector<double> times = gltfTimes(range, samples.framesPerSecond);
   for (size_t k = 0; k < resampled.size(); ++k) {
@@ -160,9 +158,11 @@ std::shared_ptr<const StudioModel> changedModel(const StudioModel &before, Scene
   for (size_t i = 0; i < model->items.size(); ++i) {
     if (!pathItems.count(i)) model->items[i].path = nullptr;
   }
-  for (auto &[index, points] : parts.series.paths) {
-    model->items[index].path = path(points);
-    model->items[index].pathStamp = version;
+  for (size_t p = 0; p < parts.series.pathItems.size(); ++p) {
+    if (parts.series.paths[p].empty()) continue;
+    StudioModel::Item &item = model->items[parts.series.pathItems[p]];
+    item.path = numbers(parts.series.paths[p]);
+    item.pathStamp = version;
   }
   std::map<std::tuple<ItemId, int, bool>, StudioModel::Source> kept;
   for (const StudioModel::Source &s : before.sources) kept[{s.item, s.channel, s.world}] = s;
@@ -170,9 +170,9 @@ std::shared_ptr<const StudioModel> changedModel(const StudioModel &before, Scene
   for (size_t s = 0; s < parts.series.sourceKeys.size(); ++s) {
     const auto &key = parts.series.sourceKeys[s];
     const auto &[item, channel, world] = key;
-    const auto &values = parts.series.sources[s];
-    if (values) {
-      model->sources.push_back({item, channel, world, numbers(*values), version});
+    const std::vector<double> &values = parts.series.sources[s];
+    if (!values.empty()) {
+      model->sources.push_back({item, channel, world, numbers(values), version});
     } else if (world) {
       model->sources.push_back(kept.at(key));
     } else {
