@@ -140,7 +140,23 @@ void SceneLines::retake(std::string text, size_t maxLine) {
   SceneLines again;
   again.assign(std::move(text), maxLine);
   if (again.starts_ != starts_) throw Fault("the file is no longer the one read");
+  again.retaken_ = released_.empty() ? std::move(retaken_) : std::move(released_);
   *this = std::move(again);
+}
+
+void SceneLines::releaseAgain() {
+  const std::vector<bool> lines = std::move(retaken_);
+  retaken_.clear();
+  for (size_t first = 0; first < lines.size();) {
+    if (!lines[first]) {
+      ++first;
+      continue;
+    }
+    size_t last = first;
+    while (last < lines.size() && lines[last]) ++last;
+    release(first, last);
+    first = last;
+  }
 }
 
 void splitWords(std::string_view line, std::vector<std::string_view> &words) {

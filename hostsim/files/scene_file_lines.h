@@ -48,11 +48,15 @@ class SceneLines {
   // every line once more. Throws a Fault, the lines left as they were, for a
   // text that does not split into the same lines.
   void retake(std::string text, size_t maxLine);
+  // Releases again the lines released before the text was last retaken: for
+  // a text taken again only to be written out once.
+  void releaseAgain();
 
  private:
   std::string text_;
   std::vector<size_t> starts_{0};  // each line's first byte, then the text's size
   std::vector<bool> released_;     // by line; empty while none is
+  std::vector<bool> retaken_;      // the lines released before the last retake
 };
 
 // Whether `c` parts the words of a line.

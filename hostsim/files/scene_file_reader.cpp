@@ -210,6 +210,7 @@ class SceneFileReader {
     file.added_.assign(file.blocks_.size(), false);
     file.insertAt_.assign(file.blocks_.size(), 0);
     for (const HandlerBlock &block : file.blocks_) file.slotRead_.push_back(block.slot);
+    file.linesRead_.assign(file.blocks_.size(), std::nullopt);
     file.baked_.assign(file.sections_.size(), {});
   }
 
@@ -918,6 +919,10 @@ class SceneFileReader {
 
 void SceneFile::retakeText(std::string text) {
   lines_.retake(std::move(text), SCENE_MAX_LINE);
+}
+
+void SceneFile::releaseTextAgain() {
+  lines_.releaseAgain();
 }
 
 SceneRead readSceneText(std::string text, TextKept kept) {

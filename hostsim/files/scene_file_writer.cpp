@@ -309,9 +309,46 @@ const ItemSection *SceneFile::section(ItemId item) const {
 
 void SceneFile::setHandlerLines(size_t block, std::vector<std::string> lines) {
   // Unchanged lines leave the block's bytes alone, line ends and all.
-  if (blocks_.at(block).lines == lines) return;
-  blocks_[block].lines = std::move(lines);
-  edited_[block] = true;
+  HandlerBlock &edited = blocks_.at(block);
+  if (edited.lines == lines) return;
+  if (added_[block]) {
+    edited.lines = std::move(lines);
+    return;
+  }
+  if (!linesRead_[block]) linesRead_[block] = std::move(edited.lines);
+  edited.lines = std::move(lines);
+  // Lines set back to those read leave the block's bytes as read.
+  edited_[block] = edited.slot != slotRead_[block] || edited.lines != *linesRead_[block];
+}
+
+bool HandlerBlockEdits::writesSameAs(const HandlerBlockEdits &other) const {
+  if (blocks.size() != other.blocks.size()) return false;
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    if (removed[b] != other.removed[b] || added[b] != other.added[b]) return false;
+    if (removed[b]) continue;
+    const HandlerBlock &mine = blocks[b], &theirs = other.blocks[b];
+    if (edited[b] != other.edited[b] || mine.slot != theirs.slot || mine.lines != theirs.lines ||
+        mine.serverName != theirs.serverName || (added[b] && insertAt[b] != other.insertAt[b])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+HandlerBlockEdits SceneFile::handlerBlockEdits() const {
+  return {blocks_, blockEnd_, insertAt_, removed_, edited_, added_, slotRead_};
+}
+
+void SceneFile::restoreHandlerBlockEdits(HandlerBlockEdits edits) {
+  blocks_ = std::move(edits.blocks);
+  blockEnd_ = std::move(edits.blockEnd);
+  insertAt_ = std::move(edits.insertAt);
+  removed_ = std::move(edits.removed);
+  edited_ = std::move(edits.edited);
+  added_ = std::move(edits.added);
+  slotRead_ = std::move(edits.slotRead);
+  // Blocks added since the edits were taken are gone with them.
+  linesRead_.resize(blocks_.size());
 }
 
 void SceneFile::removeHandlerBlock(size_t block) {
@@ -352,6 +389,7 @@ size_t SceneFile::addHandlerBlock(ItemId item, const std::string &serverName,
   added_.push_back(true);
   insertAt_.push_back(insertAt);
   slotRead_.push_back(slot);
+  linesRead_.emplace_back();
   return blocks_.size() - 1;
 }
 

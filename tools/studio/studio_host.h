@@ -61,6 +61,10 @@ class StudioHost : public PanelHost {
   StudioReply undo(bool back);
   // From now on the file Save writes is `path`, as it is now on disk.
   void watchSaved(const std::string &path);
+  // The scene as it stands: its handler blocks and their edits.
+  hostsim::HandlerBlockEdits sceneNow() const;
+  // Reads the scene file again; throws what the read throws.
+  void readScene();
   // The page's model of the scene as it moves now: items, motion, lanes, glTF.
   void publishModel();
   void readMeshes();
@@ -79,7 +83,8 @@ class StudioHost : public PanelHost {
   HostQueue &queue_;
   StudioBoard &board_;
   std::vector<ItemId> items_;  // the model's items, in its order
-  std::string saved_;          // the scene's bytes as its file holds them
+  // The scenes below differ from the one read in their handler blocks alone.
+  hostsim::HandlerBlockEdits saved_;  // the scene as its file holds it
   std::string savedPath_;
   FileStamp savedStamp_;  // what savedPath_ held when it was read or saved
   DiskWatch watch_;
@@ -88,14 +93,15 @@ class StudioHost : public PanelHost {
   std::string script_;    // the last closed panel's script
   int scripts_ = 0;       // panel sessions closed
   unsigned modelVersion_ = 0;
-  std::string shownScene_;         // the scene as the model last published shows it
-  bool previewed_ = false;         // the open panel's edits were shown before it closed
-  std::string beforePanel_;        // the scene when the open panel opened
-  std::vector<std::string> undo_;  // the scene before each OK that changed it, the last latest
-  std::vector<std::string> redo_;  // the scenes undone, the last undone latest
-  std::string notice_;             // the latest thing done, for the page's status line
-  bool signalled_ = false;         // an interrupt asked to quit over unsaved changes
-  std::string interrupted_;        // what that interrupt was warned of, for the page
+  hostsim::HandlerBlockEdits shownScene_;   // the scene as the model last published shows it
+  bool previewed_ = false;                  // the open panel's edits were shown before it closed
+  hostsim::HandlerBlockEdits beforePanel_;  // the scene when the open panel opened
+  // The scene before each OK that changed it, the last latest, and the
+  // scenes undone, the last undone latest.
+  std::vector<hostsim::HandlerBlockEdits> undo_, redo_;
+  std::string notice_;       // the latest thing done, for the page's status line
+  bool signalled_ = false;   // an interrupt asked to quit over unsaved changes
+  std::string interrupted_;  // what that interrupt was warned of, for the page
   bool quitting_ = false;
 };
 

@@ -146,6 +146,50 @@ TEST_F(SceneFileHandlers, AnAddedBlockFollowsTheItemsLastHandler) {
   EXPECT_EQ(read.file.addHandlerBlock(0x10000099u, "ZR_Vestrow", {}), SIZE_MAX);
 }
 
+// Lines set back to those read leave the block's bytes as read, though its
+// own line ends are not the file's.
+TEST(SceneFileWrite, LinesSetBackToThoseReadWriteTheBytesRead) {
+  std::string text = kWithHandlers;
+  const std::string block = "1 1\r\n  lead spaces kept\r\nEndPlugin\r\n";
+  text.replace(text.find(block), block.size(), "1 1\n  lead spaces kept\nEndPlugin\n");
+  hostsim::SceneRead read = hostsim::readSceneText(text);
+  const std::vector<std::string> lines = read.file.handlerBlocks()[0].lines;
+  read.file.setHandlerLines(0, {"2 2"});
+  EXPECT_NE(read.file.write(), text);
+  read.file.setHandlerLines(0, lines);
+  EXPECT_EQ(read.file.write(), text);
+}
+
+// The blocks' edits taken and put back: the file writes what it wrote when
+// they were taken, and two sets of edits are alike when they write the same.
+TEST_F(SceneFileHandlers, EditsPutBackWriteWhatTheyWroteWhenTaken) {
+  const hostsim::HandlerBlockEdits asRead = read.file.handlerBlockEdits();
+  read.file.setHandlerLines(0, {"edited"});
+  ASSERT_NE(read.file.addHandlerBlock(read.scene.items()[1].id, "ZR_Vestrow", {"added"}), SIZE_MAX);
+  const hostsim::HandlerBlockEdits edited = read.file.handlerBlockEdits();
+  const std::string editedText = read.file.write();
+  read.file.setHandlerLines(3, {"added later"});
+  const hostsim::HandlerBlockEdits later = read.file.handlerBlockEdits();
+
+  EXPECT_TRUE(asRead.writesSameAs(asRead));
+  EXPECT_TRUE(edited.writesSameAs(edited));
+  EXPECT_FALSE(asRead.writesSameAs(edited)) << "a block more";
+  EXPECT_FALSE(edited.writesSameAs(later)) << "an added block's lines";
+
+  read.file.restoreHandlerBlockEdits(asRead);
+  EXPECT_EQ(read.file.write(), kWithHandlers);
+  EXPECT_EQ(read.file.handlerBlocks().size(), 4u);
+  attach();
+  EXPECT_EQ(bindings.size(), 3u) << "the block added since is gone";
+  read.file.restoreHandlerBlockEdits(edited);
+  EXPECT_EQ(read.file.write(), editedText);
+  // Set back by hand to the lines read, the blocks write as read again.
+  read.file.restoreHandlerBlockEdits(asRead);
+  read.file.setHandlerLines(0, {"other"});
+  read.file.setHandlerLines(0, asRead.blocks[0].lines);
+  EXPECT_TRUE(read.file.handlerBlockEdits().writesSameAs(asRead));
+}
+
 TEST(SceneFileWrite, EditsOnAFileWithoutAFinalLineEnd) {
   const std::string text = "LWSC\n3\nAddNullObject N\nShadowOptions 7";
   hostsim::SceneRead read = hostsim::readSceneText(text);
