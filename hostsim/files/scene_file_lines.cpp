@@ -54,11 +54,28 @@ struct LineFault {
   std::string message;
 };
 
+// FNV-1a over the lines' starts: what tells a text split as another from one
+// split otherwise, once the starts themselves are given back.
+uint64_t hashOfStarts(const std::vector<size_t> &starts) {
+  uint64_t hash = 1469598103934665603ull;
+  for (size_t start : starts) {
+    for (int b = 0; b < 8; ++b) {
+      hash ^= (static_cast<uint64_t>(start) >> (8 * b)) & 0xff;
+      hash *= 1099511628211ull;
+    }
+  }
+  return hash;
+}
+
 }  // namespace
 
 void SceneLines::assign(std::string text, size_t maxLine) {
   text_ = std::move(text);
   starts_.clear();
+  released_.clear();
+  compacted_ = false;
+  runs_.clear();
+  lineCount_ = 0;
   const char *data = text_.data();
   size_t n = text_.size();
   size_t lineStart = 0;
@@ -123,6 +140,7 @@ void SceneLines::release(size_t first, size_t last) {
   if (released_.empty()) released_.assign(size(), false);
   std::fill(released_.begin() + static_cast<std::ptrdiff_t>(first),
             released_.begin() + static_cast<std::ptrdiff_t>(last), true);
+  if (compacted_) return;  // the compacted text holds the lines kept alone
 #ifdef __linux__
   // The pages wholly within the lines' bytes, which hold nothing else: the
   // text's buffer is the text's alone. Discarded, they read as zeros, and no
@@ -136,10 +154,57 @@ void SceneLines::release(size_t first, size_t last) {
 #endif
 }
 
+size_t SceneLines::keptIndex(size_t line) const {
+  auto run = std::upper_bound(runs_.begin(), runs_.end(), line,
+                              [](size_t l, const KeptRun &r) { return l < r.line; });
+  --run;  // a line not released lies in a run
+  return run->start + (line - run->line);
+}
+
+void SceneLines::compact() {
+  if (released_.empty() || compacted_) return;
+  const size_t n = size();
+  size_t keptBytes = 0, keptStarts = 0, keptRuns = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (released_[i]) continue;
+    keptBytes += starts_[i + 1] - starts_[i];
+    keptStarts += i == 0 || released_[i - 1] ? 2 : 1;
+    keptRuns += i == 0 || released_[i - 1] ? 1 : 0;
+  }
+  std::string text;
+  std::vector<size_t> starts;
+  std::vector<KeptRun> runs;
+  text.reserve(keptBytes);
+  starts.reserve(keptStarts);
+  runs.reserve(keptRuns);
+  for (size_t first = 0; first < n;) {
+    if (released_[first]) {
+      ++first;
+      continue;
+    }
+    size_t last = first;
+    while (last < n && !released_[last]) ++last;
+    runs.push_back({first, starts.size()});
+    for (size_t i = first; i <= last; ++i)
+      starts.push_back(text.size() + starts_[i] - starts_[first]);
+    text.append(text_, starts_[first], starts_[last] - starts_[first]);
+    first = last;
+  }
+  startsHash_ = hashOfStarts(starts_);
+  lineCount_ = n;
+  text_ = std::move(text);
+  starts_ = std::move(starts);
+  runs_ = std::move(runs);
+  compacted_ = true;
+}
+
 void SceneLines::retake(std::string text, size_t maxLine) {
   SceneLines again;
   again.assign(std::move(text), maxLine);
-  if (again.starts_ != starts_) throw Fault("the file is no longer the one read");
+  const bool same = compacted_
+                        ? again.size() == lineCount_ && hashOfStarts(again.starts_) == startsHash_
+                        : again.starts_ == starts_;
+  if (!same) throw Fault("the file is no longer the one read");
   again.retaken_ = released_.empty() ? std::move(retaken_) : std::move(released_);
   *this = std::move(again);
 }
@@ -157,6 +222,7 @@ void SceneLines::releaseAgain() {
     release(first, last);
     first = last;
   }
+  compact();
 }
 
 void splitWords(std::string_view line, std::vector<std::string_view> &words) {

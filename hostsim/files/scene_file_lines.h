@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,13 +20,14 @@ class SceneLines {
   // fault in the text is the one thrown.
   void assign(std::string text, size_t maxLine);
 
-  size_t size() const { return starts_.size() - 1; }
+  size_t size() const { return compacted_ ? lineCount_ : starts_.size() - 1; }
   bool empty() const { return size() == 0; }
   // Line i without its end; empty once released.
   std::string_view operator[](size_t i) const {
     if (!released_.empty() && released_[i]) return {};
-    size_t start = starts_[i];
-    size_t stop = starts_[i + 1];
+    size_t at = compacted_ ? keptIndex(i) : i;
+    size_t start = starts_[at];
+    size_t stop = starts_[at + 1];
     if (stop > start && text_[stop - 1] == '\n') {
       --stop;
       if (stop > start && text_[stop - 1] == '\r') --stop;
@@ -42,21 +44,38 @@ class SceneLines {
   // can (the whole pages they fill): for a reader that is done with them and
   // has no use for the text as a whole. They read as empty from then on.
   void release(size_t first, size_t last);
+  // After release(): the lines kept copied into a text of their own, the
+  // text read and the places of the lines released given back whole, pages
+  // the released lines only partly filled too. For a reader done with them.
+  void compact();
   // Whether every line is as read: none released.
   bool whole() const { return released_.empty(); }
   // Takes `text` again, the same bytes as the text first taken, and keeps
   // every line once more. Throws a Fault, the lines left as they were, for a
   // text that does not split into the same lines.
   void retake(std::string text, size_t maxLine);
-  // Releases again the lines released before the text was last retaken: for
-  // a text taken again only to be written out once.
+  // Releases again the lines released before the text was last retaken, and
+  // compacts: for a text taken again only to be written out once.
   void releaseAgain();
 
  private:
+  // A run of lines kept once compacted: its first line, and where the starts
+  // of its lines begin in starts_, followed by the run's end.
+  struct KeptRun {
+    size_t line;
+    size_t start;
+  };
+  size_t keptIndex(size_t line) const;
+
   std::string text_;
-  std::vector<size_t> starts_{0};  // each line's first byte, then the text's size
+  std::vector<size_t> starts_{0};  // each line's first byte, then the text's size;
+                                   // once compacted, the kept runs' lines and ends
   std::vector<bool> released_;     // by line; empty while none is
   std::vector<bool> retaken_;      // the lines released before the last retake
+  bool compacted_ = false;
+  std::vector<KeptRun> runs_;  // once compacted
+  size_t lineCount_ = 0;       // once compacted
+  uint64_t startsHash_ = 0;    // once compacted: of the starts as read, for retake()
 };
 
 // Whether `c` parts the words of a line.

@@ -212,6 +212,8 @@ class SceneFileReader {
     for (const HandlerBlock &block : file.blocks_) file.slotRead_.push_back(block.slot);
     file.linesRead_.assign(file.blocks_.size(), std::nullopt);
     file.baked_.assign(file.sections_.size(), {});
+    // The lines read for the keys alone go for good, with their place in the index.
+    if (kept_ == TextKept::Settings) file.lines_.compact();
   }
 
  private:

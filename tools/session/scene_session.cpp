@@ -113,6 +113,11 @@ void SceneSession::writeScene(hostsim::TextSink &out) {
     file_.write(out);
     return;
   }
+#ifdef __GLIBC__
+  // What was freed since goes back to the system first: the text comes back
+  // in pages of its own, which the heap's free room cannot give.
+  malloc_trim(0);
+#endif
   file_.retakeText(aside_->text());
   // The lines go back however the writing ends.
   struct GiveBack {
