@@ -69,9 +69,10 @@ uint64_t hashOfStarts(const std::vector<size_t> &starts) {
 
 }  // namespace
 
-void SceneLines::assign(std::string text, size_t maxLine) {
+void SceneLines::assign(std::string text, size_t maxLine, size_t lines) {
   text_ = std::move(text);
   starts_.clear();
+  if (lines > 0) starts_.reserve(lines + 1);
   released_.clear();
   compacted_ = false;
   runs_.clear();
@@ -200,7 +201,8 @@ void SceneLines::compact() {
 
 void SceneLines::retake(std::string text, size_t maxLine) {
   SceneLines again;
-  again.assign(std::move(text), maxLine);
+  // A text of the same lines is split into an index of their number at once.
+  again.assign(std::move(text), maxLine, size());
   const bool same = compacted_
                         ? again.size() == lineCount_ && hashOfStarts(again.starts_) == startsHash_
                         : again.starts_ == starts_;

@@ -18,7 +18,8 @@ class SceneLines {
   // control byte other than a tab, a carriage return that does not end a
   // line, or a line longer than `maxLine` bytes without its end; the first
   // fault in the text is the one thrown.
-  void assign(std::string text, size_t maxLine);
+  // With `lines`, the lines it is known to hold, its index is made at its size.
+  void assign(std::string text, size_t maxLine, size_t lines = 0);
 
   size_t size() const { return compacted_ ? lineCount_ : starts_.size() - 1; }
   bool empty() const { return size() == 0; }
