@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,9 +46,10 @@ struct Item {
   Vec3 pivot{0, 0, 0};
   std::vector<AttachedHandler> handlers;
   // A loaded object's file as the scene names it (empty for nulls and other
-  // kinds), and the layer of it the item is: 0 for the whole file.
+  // kinds), and the layer of it the item is as the scene numbers it (from 1):
+  // none for the whole file (LoadObject).
   std::string objectFile;
-  int32_t objectLayer = 0;
+  std::optional<int32_t> objectLayer;
 
   Item();
   // Sets a channel to one constant value.

@@ -1,7 +1,9 @@
 #include "tools/export/object_meshes.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "hostsim/diagnostics.h"
@@ -70,8 +72,42 @@ std::string imageTypeOf(const std::string &bytes) {
   return {};
 }
 
-MeshMaterial material(const aiMaterial &source, const fs::path &objectDir,
-                      const fs::path &content) {
+// Where an object is read: its file as found, as the scene names it, and the
+// content folder its images are named from.
+struct ObjectPlace {
+  fs::path file;
+  std::string named;
+  fs::path content;
+};
+
+// The surface's image, found as the host finds it (the content folder, then
+// beside the object); a warning, and no image, when it is not there or is
+// no image glTF can hold.
+void addImage(const std::string &written, const ObjectPlace &object, MeshMaterial &out,
+              std::vector<std::string> &warnings) {
+  std::vector<fs::path> places = placesFor(written, object.content, object.file.parent_path());
+  std::string why = "not found: looked for " + listed(places);
+  for (const fs::path &place : places) {
+    std::error_code error;
+    if (!fs::is_regular_file(place, error)) continue;
+    std::string bytes = fileBytes(place);
+    std::string type = imageTypeOf(bytes);
+    if (!type.empty()) {
+      out.image = std::move(bytes);
+      out.imageType = std::move(type);
+      return;
+    }
+    why = "neither PNG nor JPEG, the images glTF holds: found at " + listed({place});
+    break;
+  }
+  warnings.push_back("image \"" + hostsim::hostTextToUtf8(written) + "\" of surface \"" +
+                     hostsim::hostTextToUtf8(out.name) + "\" in \"" +
+                     hostsim::hostTextToUtf8(object.named) + "\" is " + why +
+                     "; the surface keeps its colour");
+}
+
+MeshMaterial material(const aiMaterial &source, const ObjectPlace &object,
+                      std::vector<std::string> &warnings) {
   MeshMaterial out;
   aiString name;
   if (source.Get(AI_MATKEY_NAME, name) == AI_SUCCESS) out.name = name.C_Str();
@@ -83,16 +119,7 @@ MeshMaterial material(const aiMaterial &source, const fs::path &objectDir,
   if (source.Get(AI_MATKEY_OPACITY, opacity) == AI_SUCCESS) out.color[3] = opacity;
   aiString texture;
   if (source.GetTexture(aiTextureType_DIFFUSE, 0, &texture) == AI_SUCCESS) {
-    for (const fs::path &place : placesFor(texture.C_Str(), content, objectDir)) {
-      std::error_code error;
-      if (!fs::is_regular_file(place, error)) continue;
-      std::string bytes = fileBytes(place);
-      std::string type = imageTypeOf(bytes);
-      if (type.empty()) continue;
-      out.image = std::move(bytes);
-      out.imageType = std::move(type);
-      break;
-    }
+    addImage(texture.C_Str(), object, out, warnings);
   }
   return out;
 }
@@ -140,24 +167,30 @@ void addNode(const aiScene &scene, const aiNode &node, const aiMatrix4x4 &parent
   for (unsigned c = 0; c < node.mNumChildren; ++c) addNode(scene, *node.mChildren[c], world, out);
 }
 
-// The file's layer (0: every layer) as Assimp's importer reads it, the way
-// Assimp's own scene importer asks for a layer; a message when it cannot.
-std::pair<ObjectMesh, std::string> readObject(const fs::path &file, int32_t layer,
-                                              const fs::path &content) {
+// The file's layer (none: every layer) as Assimp's importer reads it, the
+// way Assimp's own scene importer asks for a layer; a message when it cannot.
+// Its images not embedded are warnings.
+std::pair<ObjectMesh, std::string> readObject(const ObjectPlace &object,
+                                              std::optional<int32_t> layer,
+                                              std::vector<std::string> &imageWarnings) {
+  // Assimp takes a layer below 1 for no layer at all, and reads them all.
+  if (layer && *layer < 1) return {{}, "its layers count from 1"};
   Assimp::Importer importer;
-  if (layer > 0) importer.SetPropertyInteger(AI_CONFIG_IMPORT_LWO_ONE_LAYER_ONLY, layer);
+  if (layer) importer.SetPropertyInteger(AI_CONFIG_IMPORT_LWO_ONE_LAYER_ONLY, *layer);
   // Corners that share a position, normal and UV become one vertex, as
   // Assimp's own export makes them.
-  const aiScene *scene =
-      importer.ReadFile(file.string(), aiProcess_Triangulate | aiProcess_JoinIdenticalVertices);
+  const aiScene *scene = importer.ReadFile(object.file.string(),
+                                           aiProcess_Triangulate | aiProcess_JoinIdenticalVertices);
   if (scene == nullptr || scene->mRootNode == nullptr) return {{}, importer.GetErrorString()};
   ObjectMesh mesh;
-  mesh.file = file.string();
+  mesh.file = object.file.string();
+  std::vector<std::string> warnings;
   for (unsigned m = 0; m < scene->mNumMaterials; ++m) {
-    mesh.materials.push_back(material(*scene->mMaterials[m], file.parent_path(), content));
+    mesh.materials.push_back(material(*scene->mMaterials[m], object, warnings));
   }
   addNode(*scene, *scene->mRootNode, aiMatrix4x4(), mesh);
   if (mesh.parts.empty()) return {{}, "it holds no triangles"};
+  imageWarnings.insert(imageWarnings.end(), warnings.begin(), warnings.end());
   return {std::move(mesh), {}};
 }
 
@@ -178,6 +211,9 @@ const char *const kMeshesNote =
 void reportMeshes(const hostsim::Scene &scene, const SceneMeshes &meshes) {
   for (const std::string &warning : meshes.warnings) {
     hostsim::reportWarning({"object files not read", warning});
+  }
+  for (const std::string &warning : meshes.imageWarnings) {
+    hostsim::reportWarning({"images not embedded", warning});
   }
   if (meshesAvailable()) return;
   for (const hostsim::Item &item : scene.items()) {
@@ -204,7 +240,7 @@ SceneMeshes readSceneMeshes(const hostsim::Scene &scene, const std::string &scen
   const fs::path sceneDir = fs::absolute(fs::path(scenePath)).parent_path();
   const fs::path content = contentDir.empty() ? sceneDir : fs::absolute(fs::path(contentDir));
   // A file and layer read once, or refused once, however many items load it.
-  std::map<std::pair<std::string, int32_t>, long> done;
+  std::map<std::pair<std::string, std::optional<int32_t>>, long> done;
   for (const hostsim::Item &item : scene.items()) {
     if (item.kind != hostsim::ItemKind::Object || item.objectFile.empty()) continue;
     auto key = std::make_pair(item.objectFile, item.objectLayer);
@@ -216,7 +252,15 @@ SceneMeshes readSceneMeshes(const hostsim::Scene &scene, const std::string &scen
         std::error_code error;
         if (!fs::is_regular_file(place, error)) continue;
 #ifdef VESTROW_HAVE_ASSIMP
-        auto [mesh, message] = readObject(place, item.objectLayer, content);
+        std::vector<std::string> images;
+        auto [mesh, message] =
+            readObject({place, item.objectFile, content}, item.objectLayer, images);
+        // Layers of one file share their surfaces: each image is told of once.
+        for (std::string &image : images) {
+          if (std::find(out.imageWarnings.begin(), out.imageWarnings.end(), image) ==
+              out.imageWarnings.end())
+            out.imageWarnings.push_back(std::move(image));
+        }
         if (message.empty()) {
           at->second = static_cast<long>(out.meshes.size());
           out.meshes.push_back(std::move(mesh));
@@ -229,8 +273,7 @@ SceneMeshes readSceneMeshes(const hostsim::Scene &scene, const std::string &scen
         break;
       }
       if (!why.empty()) {
-        std::string layer =
-            item.objectLayer > 0 ? " layer " + std::to_string(item.objectLayer) : "";
+        std::string layer = item.objectLayer ? " layer " + std::to_string(*item.objectLayer) : "";
         out.warnings.push_back("object file \"" + hostsim::hostTextToUtf8(item.objectFile) + "\"" +
                                layer + " of \"" + hostsim::hostTextToUtf8(item.name) + "\" is " +
                                why + ": looked for " + listed(places) +

@@ -24,7 +24,8 @@ struct MeshMaterial {
 };
 
 // The triangles of one surface, in the object's own frame (the host's
-// left-handed axes, layer pivots applied), wound as the host winds them:
+// left-handed axes, the points where the file has them: a layer's pivot is
+// the item's pivot, not a move of its points), wound as the host winds them:
 // clockwise seen from the side they face.
 struct MeshPart {
   std::vector<float> positions, normals, uvs;  // 3, 3 and 2 numbers a vertex
@@ -42,6 +43,7 @@ struct SceneMeshes {
   std::vector<ObjectMesh> meshes;
   std::unordered_map<ItemId, size_t> meshOf;  // items whose file was read
   std::vector<std::string> warnings;          // one per file that could not be read
+  std::vector<std::string> imageWarnings;     // one per surface image not embedded
 };
 
 // Whether this build reads object files at all.
@@ -49,13 +51,15 @@ bool meshesAvailable();
 
 // Reads every loaded object's file of `scene`. `scenePath` is the scene's file
 // (empty for a scene from no file: nothing is read); `contentDir` the content
-// folder, empty for the scene's own folder. A file missing or unreadable is a
-// warning and no mesh, never a fault.
+// folder, empty for the scene's own folder. A file missing or unreadable, or
+// a layer it has not, is a warning and no mesh; an image not found, or none
+// glTF holds, a warning and the surface's colour alone; never a fault.
 SceneMeshes readSceneMeshes(const hostsim::Scene &scene, const std::string &scenePath,
                             const std::string &contentDir);
 
 // What `export` and `view` say of the meshes, as warnings: each file not
-// read, or, in a build without Assimp, once that the output has motion alone.
+// read and each surface image not embedded, or, in a build without Assimp,
+// once that the output has motion alone.
 void reportMeshes(const hostsim::Scene &scene, const SceneMeshes &meshes);
 
 // What --help says of the meshes.

@@ -180,3 +180,166 @@ test('an object file missing is one warning naming it and where it was looked fo
   assert.equal(unreadable.status, 0, unreadable.stderr);
   assert.match(unreadable.stderr, /^warning: object file "simple_cube.lwo" layer 1 of "simple_cube" is unreadable \(.+\): looked for .*simple_cube.lwo; the item keeps its motion without a mesh\n$/);
 });
+
+// The export's own objects (tests/data/export/make_objects.py writes them).
+const exportData = path.join(sourceDir, 'tests/data/export');
+const readGltf = (file) => new NodeIO().setLogger(new Logger(Logger.Verbosity.ERROR)).read(file);
+
+// The glTF's JSON and its buffer: a .glb's two chunks, or a .gltf's data URI.
+function gltfParts(file) {
+  const bytes = fs.readFileSync(file);
+  if (file.endsWith('.gltf')) {
+    const json = JSON.parse(bytes.toString('utf8'));
+    return { json, bin: Buffer.from(json.buffers[0].uri.split(',')[1], 'base64') };
+  }
+  const jsonLength = bytes.readUInt32LE(12);
+  return { json: JSON.parse(bytes.subarray(20, 20 + jsonLength).toString('utf8')), bin: bytes.subarray(28 + jsonLength) };
+}
+
+// The distinct corners of the mesh node's primitives, back in the host's
+// frame (X mirrored), sorted; -0 as 0.
+function distinctCorners(meshNode) {
+  const seen = new Map();
+  const own = ownVertices(meshNode).map((v) => v + 0);
+  for (let i = 0; i < own.length; i += 3) seen.set(own.slice(i, i + 3).join(' '), own.slice(i, i + 3));
+  return [...seen.values()].sort((a, b) => a[0] - b[0] || a[1] - b[1] || a[2] - b[2]);
+}
+
+// textured_square.lwo: its corners in the host's frame and the UVs its map
+// gives them, v up from the image's foot.
+const squareCorners = [
+  { at: [-0.5, 0, 0], uv: [0, 0] },
+  { at: [-0.5, 1, 0], uv: [0, 1] },
+  { at: [0.5, 1, 0], uv: [1, 1] },
+  { at: [0.5, 0, 0], uv: [1, 0] },
+];
+
+test("a surface's image is in the buffer of .glb and .gltf, its material's base colour, laid on by the object's UVs", async (t) => {
+  const dir = scratchDir(t);
+  const scene = path.join(exportData, 'textured.lws');
+  const name = sceneCopy(scene, dir);
+  const png = fs.readFileSync(path.join(exportData, 'images/checker.png'));
+  for (const out of ['out.glb', 'out.gltf']) {
+    const run = spawnSync(hostProgram(), ['export', name, '--gltf', out, ...contentOf(scene)], { cwd: dir, encoding: 'utf8' });
+    assert.equal(run.status, 0, run.stderr);
+    assert.equal(run.stderr, '', `${out}: no warning`);
+    const { json, bin } = gltfParts(path.join(dir, out));
+    assert.equal(json.images.length, 1, out);
+    const [image] = json.images;
+    assert.equal(image.mimeType, 'image/png', out);
+    assert.equal(image.uri, undefined, `${out}: the image is inside, not beside it`);
+    const view = json.bufferViews[image.bufferView];
+    const start = view.byteOffset ?? 0;
+    assert.ok(bin.subarray(start, start + view.byteLength).equals(png), `${out}: the image file's bytes`);
+    assert.deepEqual(json.textures, [{ source: 0 }], out);
+    const [primitive] = json.meshes[0].primitives;
+    assert.equal(json.materials[primitive.material].name, 'Checker', out);
+    assert.equal(json.materials[primitive.material].pbrMetallicRoughness.baseColorTexture.index, 0, out);
+    // glTF mirrors X, and its v runs down from the image's head.
+    const [mesh] = (await readGltf(path.join(dir, out))).getRoot().listMeshes();
+    const position = mesh.listPrimitives()[0].getAttribute('POSITION').getArray();
+    const uv = mesh.listPrimitives()[0].getAttribute('TEXCOORD_0').getArray();
+    assert.equal(position.length / 3, squareCorners.length, `${out}: a vertex a corner`);
+    for (const { at, uv: [u, v] } of squareCorners) {
+      const k = [...Array(position.length / 3).keys()].find((i) => [0, 1, 2].every((c) => position[3 * i + c] === (c === 0 ? -at[c] : at[c])));
+      assert.notEqual(k, undefined, `${out}: a vertex at ${at}`);
+      assert.deepEqual([uv[2 * k], uv[2 * k + 1]], [u, 1 - v], `${out}: the UV of the corner at ${at}`);
+    }
+  }
+});
+
+test("a surface's image not embedded is one warning naming it and where it was looked for; the surface keeps its colour", async (t) => {
+  const cases = [
+    { what: 'missing', why: (dir) => `not found: looked for ${dir}/images/checker.png and ${dir}/checker.png` },
+    {
+      what: 'a GIF',
+      image: 'GIF89a',
+      why: (dir) => `neither PNG nor JPEG, the images glTF holds: found at ${dir}/images/checker.png`,
+    },
+  ];
+  for (const { what, image, why } of cases) {
+    const dir = fs.realpathSync(scratchDir(t));
+    fs.copyFileSync(path.join(exportData, 'textured_square.lwo'), path.join(dir, 'textured_square.lwo'));
+    // The object twice, its layer and the whole file, each read: the image is told of once.
+    const scene = fs.readFileSync(path.join(exportData, 'textured.lws'), 'latin1');
+    fs.writeFileSync(path.join(dir, 'textured.lws'), `${scene}\nLoadObject textured_square.lwo\n`, 'latin1');
+    if (image) {
+      fs.mkdirSync(path.join(dir, 'images'));
+      fs.writeFileSync(path.join(dir, 'images/checker.png'), image);
+    }
+    const run = spawnSync(hostProgram(), ['export', 'textured.lws', '--gltf', 'out.glb'], { cwd: dir, encoding: 'utf8' });
+    assert.equal(run.status, 0, run.stderr);
+    assert.equal(
+      run.stderr,
+      `warning: image "images/checker.png" of surface "Checker" in "textured_square.lwo" is ${why(dir)}; the surface keeps its colour\n`,
+      what,
+    );
+    const { json } = gltfParts(path.join(dir, 'out.glb'));
+    assert.equal(json.meshes.length, 2, `${what}: the meshes stay`);
+    assert.equal(json.images, undefined, what);
+    for (const material of json.materials) assert.equal(material.pbrMetallicRoughness.baseColorTexture, undefined, what);
+  }
+});
+
+// layers.lwo's first two layers, in the host's frame, sorted: layer 2's
+// points stand where it has them, its pivot being the item's.
+const layerCorners = {
+  1: [
+    [0, 0, 0],
+    [0, 0, 1],
+    [0, 1, 0],
+    [1, 0, 0],
+  ],
+  2: [
+    [2, 0, 0],
+    [2, 0, 1],
+    [2.5, 1.5, 0.5],
+    [3, 0, 0],
+    [3, 0, 1],
+  ],
+};
+
+// The mesh nodes of a glTF, by the id of the item they hang from.
+async function meshNodesOf(file) {
+  const nodes = new Map();
+  for (const node of (await readGltf(file)).getRoot().listNodes()) {
+    if (node.getExtras().meshOf) nodes.set(node.getExtras().meshOf, node);
+  }
+  return nodes;
+}
+
+test('each LoadObjectLayer item holds its layer of the file, and a layer the file has not is a warning', async (t) => {
+  const dir = fs.realpathSync(scratchDir(t));
+  const scene = path.join(exportData, 'layers.lws');
+  const text = fs.readFileSync(scene, 'latin1');
+  const items = [
+    { id: '10000000', line: 'LoadObjectLayer 2 10000000 layers.lwo', layer: 2 },
+    { id: '10000001', line: 'LoadObjectLayer 1 10000001 layers.lwo', layer: 1 },
+  ];
+  const name = sceneCopy(scene, dir);
+  runHost(['export', name, '--gltf', 'out.glb', ...contentOf(scene)], dir);
+  const meshNodes = await meshNodesOf(path.join(dir, 'out.glb'));
+  for (const { id, line, layer } of items) {
+    assert.ok(text.includes(line), line);
+    assert.deepEqual(distinctCorners(meshNodes.get(id)), layerCorners[layer], `${id}: the corners of layer ${layer}`);
+  }
+  // Layer 2 replaced by one the file has not: that item has no mesh, the other keeps its own.
+  const missing = [
+    { layer: '4', why: /unreadable \(.+\)/ },
+    { layer: '0', why: /unreadable \(its layers count from 1\)/ },
+    { layer: '-1', why: /unreadable \(its layers count from 1\)/ },
+  ];
+  for (const { layer, why } of missing) {
+    fs.writeFileSync(path.join(dir, 'other.lws'), text.replace(items[0].line, `LoadObjectLayer ${layer} 10000000 layers.lwo`), 'latin1');
+    const run = spawnSync(hostProgram(), ['export', 'other.lws', '--gltf', 'other.glb', ...contentOf(scene)], { cwd: dir, encoding: 'utf8' });
+    assert.equal(run.status, 0, run.stderr);
+    const lines = run.stderr.split('\n').filter(Boolean);
+    assert.equal(lines.length, 1, `layer ${layer}: ${run.stderr}`);
+    assert.ok(lines[0].startsWith(`warning: object file "layers.lwo" layer ${layer} of "layers" is `), lines[0]);
+    assert.match(lines[0], why);
+    assert.ok(lines[0].endsWith(`: looked for ${path.join(exportData, 'layers.lwo')}; the item keeps its motion without a mesh`), lines[0]);
+    const others = await meshNodesOf(path.join(dir, 'other.glb'));
+    assert.deepEqual([...others.keys()], ['10000001'], `layer ${layer}: the other item keeps its mesh`);
+    assert.deepEqual(distinctCorners(others.get('10000001')), layerCorners[1], `layer ${layer}`);
+  }
+});

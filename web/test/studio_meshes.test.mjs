@@ -1,11 +1,13 @@
 // The studio's model carries the scene's object meshes, as the viewer page's
 // does: the glTF the page draws holds the cube move_x.lws loads, found through
-// --content, hung below its item.
+// --content, hung below its item; and the page draws a mesh's image.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
 import { Logger, NodeIO } from '@gltf-transform/core';
+import { launch } from './browser.mjs';
 import { sceneCopy, scratchDir, sourceDir } from './support.mjs';
+import { openStudio } from './studio_person.mjs';
 import { pageHeaders, request, startStudio } from './studio_server.mjs';
 
 test("the studio's model holds the meshes of the scene's object files", async (t) => {
@@ -28,4 +30,18 @@ test("the studio's model holds the meshes of the scene's object files", async (t
   assert.equal(holders.length, 1);
   assert.match(holders[0].getName(), /\(mesh\)$/);
   assert.doesNotMatch(studio.output().stderr, /object file/);
+});
+
+test("the studio's page loads a mesh's image without a fault", async (t) => {
+  const dir = scratchDir(t);
+  const source = path.join(sourceDir, 'tests/data/export/textured.lws');
+  const studio = await startStudio([sceneCopy(source, dir), '--content', path.dirname(source)], dir);
+  const browser = await launch();
+  t.after(async () => {
+    await browser.close();
+    await studio.stop();
+  });
+  const { page, problems } = await openStudio(browser, studio);
+  assert.equal(await page.evaluate(() => Boolean(document.querySelector('.failure'))), false);
+  assert.deepEqual(problems, []);
 });

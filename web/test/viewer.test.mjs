@@ -9,7 +9,7 @@ import { after, before, describe, test } from 'node:test';
 import { Logger, NodeIO } from '@gltf-transform/core';
 import { launch, openPage } from './browser.mjs';
 import { runHost, sceneCopy, scratchDir, sourceDir } from './support.mjs';
-import { csvRows, readout, sameValue, scrubTo, strips } from './viewer_page.mjs';
+import { csvRows, readout, sameValue, scrubTo, strips, viewColorAt } from './viewer_page.mjs';
 
 const example = path.join(sourceDir, 'examples/arm-follow.lws');
 
@@ -155,22 +155,10 @@ test("an object's mesh is drawn, shaded, where the host puts its item", async (t
   });
   // How bright the view is at a point of the page: the backdrop and the grid
   // are dark, the lit mesh is not.
-  const brightness = ([x, y]) =>
-    page.evaluate(
-      ([px, py]) => {
-        const canvas = document.querySelector('.viewport canvas');
-        const rect = canvas.getBoundingClientRect();
-        const copy = document.createElement('canvas');
-        copy.width = canvas.width;
-        copy.height = canvas.height;
-        const context = copy.getContext('2d');
-        context.drawImage(canvas, 0, 0);
-        const scale = canvas.width / rect.width;
-        const [r, g, b] = context.getImageData(Math.round((px - rect.left) * scale), Math.round((py - rect.top) * scale), 1, 1).data;
-        return (r + g + b) / 3;
-      },
-      [x, y],
-    );
+  const brightness = async (point) => {
+    const [r, g, b] = await viewColorAt(page, point);
+    return (r + g + b) / 3;
+  };
   const middleAt = async (frame) => {
     await scrubTo(page, frame);
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
@@ -186,4 +174,40 @@ test("an object's mesh is drawn, shaded, where the host puts its item", async (t
   assert.ok((await brightness(at16)) < 80, 'and no longer where it stood at frame 16');
   t.diagnostic(`brightness at the cube's middle: ${await brightness(at41)}; where it stood: ${await brightness(at16)}`);
   assert.deepEqual(problems, []);
+});
+
+// textured_square.lwo (tests/data/export) at frame 0, where it stands
+// unturned at the origin: the middles of its image's four pixels, and which
+// of red, green and blue each is, its foot-left being the image's foot-left.
+const texels = [
+  { at: [-0.25, 0.75, 0], color: 'red' },
+  { at: [0.25, 0.75, 0], color: 'green' },
+  { at: [-0.25, 0.25, 0], color: 'blue' },
+  { at: [0.25, 0.25, 0], color: 'white' },
+];
+
+test("an object's image is drawn on it as its UVs lay it", async (t) => {
+  const dir = scratchDir(t);
+  const scene = path.join(sourceDir, 'tests/data/export/textured.lws');
+  const name = sceneCopy(scene, dir);
+  runHost(['view', name, '--html', 'square.html', '--content', path.dirname(scene)], dir);
+  const browser = await launch();
+  t.after(() => browser.close());
+  const { page, problems } = await openPage(browser, path.join(dir, 'square.html'));
+  await page.evaluate(() => {
+    for (const hide of ['setTripodsVisible', 'setLabelsVisible', 'setPathsVisible']) window.vestrowViewer[hide](false);
+  });
+  await scrubTo(page, 0);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  const seen = [];
+  for (const { at, color } of texels) {
+    const [r, g, b] = await viewColorAt(page, await page.evaluate((point) => window.vestrowViewer.screenPositionOfHostPoint(point), at));
+    const hue = { red: r - Math.max(g, b), green: g - Math.max(r, b), blue: b - Math.max(r, g) };
+    const white = Math.min(r, g, b) - (Math.max(r, g, b) - Math.min(r, g, b));
+    seen.push(`${color} ${r},${g},${b}`);
+    if (color === 'white') assert.ok(white > 100, `the white pixel at ${at}: ${r},${g},${b}`);
+    else assert.ok(Object.entries(hue).every(([name, lead]) => (name === color ? lead > 40 : lead < 0)), `the ${color} pixel at ${at}: ${r},${g},${b}`);
+  }
+  t.diagnostic(seen.join('; '));
+  assert.deepEqual(problems, [], 'the page loads the image without a fault');
 });

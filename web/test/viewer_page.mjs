@@ -49,3 +49,21 @@ export async function strips(page, item) {
     })),
   );
 }
+
+// The colour of the 3D view at a point of the page, [r, g, b].
+export function viewColorAt(page, [x, y]) {
+  return page.evaluate(
+    ([px, py]) => {
+      const canvas = document.querySelector('.viewport canvas');
+      const rect = canvas.getBoundingClientRect();
+      const copy = document.createElement('canvas');
+      copy.width = canvas.width;
+      copy.height = canvas.height;
+      const context = copy.getContext('2d');
+      context.drawImage(canvas, 0, 0);
+      const scale = canvas.width / rect.width;
+      return [...context.getImageData(Math.round((px - rect.left) * scale), Math.round((py - rect.top) * scale), 1, 1).data.slice(0, 3)];
+    },
+    [x, y],
+  );
+}

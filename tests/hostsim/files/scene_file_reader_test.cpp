@@ -622,13 +622,15 @@ TEST(SceneFileRead, ObjectFilesAndLayers) {
   struct Case {
     const char *scene;
     const char *file;
-    int32_t layer;
+    std::optional<int32_t> layer;  // none: the whole file
   };
   const Case cases[] = {
-      {"LWSC\n1\n\nLoadObject Objects\\Box Big.lwo\n", "Objects\\Box Big.lwo", 0},
+      {"LWSC\n1\n\nLoadObject Objects\\Box Big.lwo\n", "Objects\\Box Big.lwo", {}},
       {"LWSC\n3\n\nLoadObjectLayer 2 ../LWO/Arm.lwo\n", "../LWO/Arm.lwo", 2},
       {"LWSC\n5\n\nLoadObjectLayer 3 10000000 C:Objects/Arm Tip.lwo\n", "C:Objects/Arm Tip.lwo", 3},
-      {"LWSC\n5\n\nAddNullObject 10000000 Null\n", "", 0},
+      // A layer no file has is kept as written, for the meshes to refuse.
+      {"LWSC\n5\n\nLoadObjectLayer 0 10000000 Arm.lwo\n", "Arm.lwo", 0},
+      {"LWSC\n5\n\nAddNullObject 10000000 Null\n", "", {}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.scene);
