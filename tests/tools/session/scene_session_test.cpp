@@ -112,6 +112,7 @@ TEST(SceneSession, TextSetAsideWritesTheSceneReadWhateverTheFileBecomes) {
   EXPECT_EQ(testing_support::vestrowBlockOf(hostsim::readSceneText(edited.text).file), lines);
 }
 
+#ifndef _WIN32
 // Where no scratch file can be made the text stays in memory, and a warning says so.
 TEST(SceneSession, TextAsideWithNowhereToGoStaysInMemory) {
   const char *temporary = std::getenv("TMPDIR");
@@ -133,6 +134,7 @@ TEST(SceneSession, TextAsideWithNowhereToGoStaysInMemory) {
   EXPECT_NE(warnings[0].find("/nonexistent-vestrow-folder/too"), std::string::npos) << warnings[0];
   EXPECT_NE(warnings[0].find("the scene's text stays in memory"), std::string::npos) << warnings[0];
 }
+#endif
 
 // Earlier edits put back bring their instances back: an instance added since
 // is gone, and the one read is loaded again from its block.
