@@ -99,18 +99,17 @@ void StudioHost::serve(const std::shared_ptr<HostQueue::Pending> &pending) {
       case StudioCall::OpenPanel:
         openPanel(pending);
         break;
+      // The state each of these leaves is published before it is answered:
+      // a page that asks for the state on the answer sees it.
       case StudioCall::Save:
-        pending->answer(save(request.body));
-        publishState();
+        answerAfterState(pending, save(request.body));
         break;
       case StudioCall::Reload:
-        pending->answer(reload());
-        publishState();
+        answerAfterState(pending, reload());
         break;
       case StudioCall::Undo:
       case StudioCall::Redo:
-        pending->answer(undo(request.call == StudioCall::Undo));
-        publishState();
+        answerAfterState(pending, undo(request.call == StudioCall::Undo));
         break;
       case StudioCall::Quit: {
         StudioReply reply;
@@ -128,6 +127,12 @@ void StudioHost::serve(const std::shared_ptr<HostQueue::Pending> &pending) {
   } catch (const std::exception &failure) {
     pending->answer(StudioReply::error(500, hostsim::hostTextToUtf8(failure.what())));
   }
+}
+
+void StudioHost::answerAfterState(const std::shared_ptr<HostQueue::Pending> &pending,
+                                  const StudioReply &reply) {
+  publishState();
+  pending->answer(reply);
 }
 
 ItemId StudioHost::itemOf(const json &body) const {

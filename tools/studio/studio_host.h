@@ -48,6 +48,8 @@ class StudioHost : public PanelHost {
 
  private:
   void serve(const std::shared_ptr<HostQueue::Pending> &pending);
+  void answerAfterState(const std::shared_ptr<HostQueue::Pending> &pending,
+                        const StudioReply &reply);
   void openPanel(const std::shared_ptr<HostQueue::Pending> &pending);
   void panelClosed(const StudioPanelDriver &driver, ItemId item, int frame);
   StudioReply save(const nlohmann::json &body);
