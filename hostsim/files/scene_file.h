@@ -138,6 +138,11 @@ class SceneFile {
   // same text, sooner. Baked keys are then read from those threads.
   void write(TextSink &out, unsigned threads = 1) const;
   std::string write() const;
+  // The same for a file read for its keys alone, the lines it gave back read
+  // again through `read` from the text first read, a piece at a time. Throws
+  // std::logic_error, writing nothing, where an edit's lines cannot be
+  // placed in that text (baked motion): retakeText() first then.
+  void write(TextSink &out, const SceneLines::TextReader &read) const;
 
  private:
   friend class SceneFileReader;
@@ -149,6 +154,7 @@ class SceneFile {
   };
   void writeMotion(LineWriter &out, const ItemSection &section, const BakedSection &baked,
                    bool endsFile) const;
+  void writeWith(TextSink &out, unsigned threads, const SceneLines::TextReader *read) const;
 
   int version_ = 0;
   SceneFrames frames_;

@@ -185,7 +185,7 @@ void SceneLines::compact() {
     }
     size_t last = first;
     while (last < n && !released_[last]) ++last;
-    runs.push_back({first, starts.size()});
+    runs.push_back({first, starts.size(), starts_[first]});
     for (size_t i = first; i <= last; ++i)
       starts.push_back(text.size() + starts_[i] - starts_[first]);
     text.append(text_, starts_[first], starts_[last] - starts_[first]);
@@ -193,6 +193,7 @@ void SceneLines::compact() {
   }
   startsHash_ = hashOfStarts(starts_);
   lineCount_ = n;
+  textSize_ = starts_[n];
   text_ = std::move(text);
   starts_ = std::move(starts);
   runs_ = std::move(runs);
@@ -209,6 +210,58 @@ void SceneLines::retake(std::string text, size_t maxLine) {
   if (!same) throw Fault("the file is no longer the one read");
   again.retaken_ = released_.empty() ? std::move(retaken_) : std::move(released_);
   *this = std::move(again);
+}
+
+bool SceneLines::placesLine(size_t line) const {
+  if (!compacted_) return false;
+  return line == 0 || line >= lineCount_ || !released_[line] || !released_[line - 1];
+}
+
+uint64_t SceneLines::offsetOf(size_t line) const {
+  if (line >= lineCount_) return textSize_;
+  // The run that holds the line, or the last before it, which the line
+  // (the first of the released run after it) follows.
+  auto run = std::upper_bound(runs_.begin(), runs_.end(), line,
+                              [](size_t l, const KeptRun &r) { return l < r.line; });
+  if (run == runs_.begin()) return 0;
+  --run;
+  const size_t next = static_cast<size_t>(run - runs_.begin()) + 1;
+  const size_t end = next < runs_.size() ? runs_[next].start - 1 : starts_.size() - 1;
+  const size_t kept = std::min(run->start + (line - run->line), end);
+  return run->offset + (starts_[kept] - starts_[run->start]);
+}
+
+void SceneLines::copyRead(size_t first, size_t last, const TextReader &read,
+                          const std::function<void(std::string_view)> &take) const {
+  if (!placesLine(first) || !placesLine(last)) {
+    throw std::logic_error("lines of a compacted text not placed in the text first taken");
+  }
+  std::string buffer;
+  for (size_t line = first; line < last;) {
+    size_t next = line;
+    const bool released = released_[line];
+    while (next < last && released_[next] == released) ++next;
+    if (!released) {
+      const size_t a = keptIndex(line);
+      const size_t b = a + (next - line);  // the run's end or a line after in it
+      take(std::string_view(text_).substr(starts_[a], starts_[b] - starts_[a]));
+    } else {
+      constexpr uint64_t kPiece = 1u << 20;
+      for (uint64_t at = offsetOf(line), end = offsetOf(next); at < end; at += kPiece) {
+        buffer.resize(static_cast<size_t>(std::min(kPiece, end - at)));
+        read(at, buffer.data(), buffer.size());
+        take(buffer);
+      }
+    }
+    line = next;
+  }
+}
+
+bool SceneLines::endsWithLineEnd(const TextReader &read) const {
+  if (textSize_ == 0) return false;
+  char last = 0;
+  read(textSize_ - 1, &last, 1);
+  return last == '\n';
 }
 
 void SceneLines::releaseAgain() {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,14 +60,32 @@ class SceneLines {
   // compacts: for a text taken again only to be written out once.
   void releaseAgain();
 
+  // Reads `size` bytes of the text first taken from `offset`: where a
+  // compacted text's released lines are read again from.
+  using TextReader = std::function<void(uint64_t offset, char *data, size_t size)>;
+  // Once compacted: whether the bytes of the text first taken from line
+  // `line` on can be found (those of a kept line, of the first of a run
+  // released, and the text's end can).
+  bool placesLine(size_t line) const;
+  // The bytes of lines [first, last) as first taken, their ends included,
+  // handed to `take` in pieces: the kept ones from the text kept, the
+  // released ones through `read`. Both ends must be placed (placesLine).
+  void copyRead(size_t first, size_t last, const TextReader &read,
+                const std::function<void(std::string_view)> &take) const;
+  // Whether the text first taken ends with a line end.
+  bool endsWithLineEnd(const TextReader &read) const;
+
  private:
   // A run of lines kept once compacted: its first line, and where the starts
   // of its lines begin in starts_, followed by the run's end.
   struct KeptRun {
     size_t line;
     size_t start;
+    uint64_t offset;  // where its first line stood in the text first taken
   };
   size_t keptIndex(size_t line) const;
+  // Once compacted: where line `line` (placed) stood in the text first taken.
+  uint64_t offsetOf(size_t line) const;
 
   std::string text_;
   std::vector<size_t> starts_{0};  // each line's first byte, then the text's size;
@@ -76,6 +95,7 @@ class SceneLines {
   bool compacted_ = false;
   std::vector<KeptRun> runs_;  // once compacted
   size_t lineCount_ = 0;       // once compacted
+  uint64_t textSize_ = 0;      // once compacted: of the text first taken
   uint64_t startsHash_ = 0;    // once compacted: of the starts as read, for retake()
 };
 

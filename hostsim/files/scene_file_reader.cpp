@@ -500,7 +500,8 @@ class SceneFileReader {
       for (size_t i = open + 1; i < end; ++i) block.lines.emplace_back(lines()[i]);
       file_->blocks_.push_back(std::move(block));
       file_->blockEnd_.push_back(after);
-      releaseRead(open, end + 1);
+      // The Plugin and EndPlugin lines stay: an edited block writes them as read.
+      releaseRead(open + 1, end);
     }
     return end + 1;
   }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -113,6 +114,16 @@ void SceneSession::writeScene(hostsim::TextSink &out) {
     file_.write(out);
     return;
   }
+  // The lines given back are read from the text set aside a piece at a time
+  // as they are written, where the edits' places can be found in it.
+  try {
+    file_.write(out, [this](uint64_t offset, char *data, size_t size) {
+      aside_->read(offset, data, size);
+    });
+    return;
+  } catch (const std::logic_error &) {
+  }
+  // Otherwise the whole text comes back for the writing.
 #ifdef __GLIBC__
   // What was freed since goes back to the system first: the text comes back
   // in pages of its own, which the heap's free room cannot give.

@@ -46,6 +46,14 @@ std::string TextAside::text() const {
   return text;
 }
 
+void TextAside::read(uint64_t offset, char *data, size_t size) const {
+  if (scratch_) {
+    scratch_->readAt(offset, data, size);
+  } else {
+    held_.copy(data, size, static_cast<size_t>(offset));
+  }
+}
+
 std::string asideFolderFor(const std::string &path, const std::string &out) {
   const std::string &file = path == hostsim::kStandardInput ? out : path;
   std::string folder = std::filesystem::path(file).parent_path().string();

@@ -6,6 +6,7 @@
 // with a warning.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,8 +20,10 @@ class TextAside {
   // system's temporary folder, else in memory.
   TextAside(const std::string &text, const std::string &folder);
 
-  // The text set aside. Throws OutputError when the scratch file cannot be read.
+  // The text set aside, whole or `size` bytes of it from `offset`. Throws
+  // OutputError when the scratch file cannot be read.
   std::string text() const;
+  void read(uint64_t offset, char *data, size_t size) const;
   bool inMemory() const { return !scratch_; }
 
  private:

@@ -71,7 +71,7 @@ bool inBlock(const hostsim::SceneFile &file, size_t i) {
     if (s.hasMotion && i >= s.motionFirst && i < s.motionEnd) return true;
   }
   for (const hostsim::HandlerBlock &b : file.handlerBlocks()) {
-    if (i >= b.pluginLine && i <= b.endLine) return true;
+    if (i > b.pluginLine && i < b.endLine) return true;
   }
   return false;
 }

@@ -84,8 +84,9 @@ TEST(SceneSession, KeptNoLinesTakesTheTextAgainOnlyFromTheFileRead) {
 }
 
 // A session that set its text aside writes the text it read, edits and all,
-// however the file changes after, and as often as asked: between writes it
-// keeps the keys alone.
+// however the file changes after, and as often as asked, a piece at a time
+// or, for baked motion, the text taken back whole: between writes it keeps
+// the keys alone.
 TEST(SceneSession, TextSetAsideWritesTheSceneReadWhateverTheFileBecomes) {
   ScratchDir dir;
   std::string path = dir.file("scene.lws");
@@ -110,6 +111,19 @@ TEST(SceneSession, TextSetAsideWritesTheSceneReadWhateverTheFileBecomes) {
   hostsim::StringSink edited;
   session->writeScene(edited);
   EXPECT_EQ(testing_support::vestrowBlockOf(hostsim::readSceneText(edited.text).file), lines);
+  // Baked motion, whose place the lines given back do not keep, takes the
+  // whole text back to be written.
+  hostsim::SceneRead whole = hostsim::readSceneText(edited.text);
+  hostsim::BakedMotion motion;
+  motion.frames = {0, 1};
+  motion.values = {{1, 2, 3, 0, 0, 0, 1, 1, 1}, {2, 3, 4, 0, 0, 0, 1, 1, 1}};
+  const ItemId arm = session->findItem("Arm");
+  whole.file.bakeMotion(arm, motion, 30);
+  session->file().bakeMotion(arm, motion, 30);
+  hostsim::StringSink baked;
+  session->writeScene(baked);
+  EXPECT_EQ(baked.text, whole.file.write());
+  EXPECT_THROW(session->file().write(), std::logic_error);
 }
 
 #ifndef _WIN32
