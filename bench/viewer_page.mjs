@@ -3,7 +3,7 @@
 // objects' meshes), and a generated scene of 1,000 objects over 1,000 frames
 // each loading the cube. For each: the page's size against the glb it carries
 // (goal: at most 2), its time to first frame as a ratio to a bare three.js
-// page loading the same glb the same way (goal: below 1.5), and for the first
+// page loading the same glb from plain base64 (goal: below 1.5), and for the first
 // the time per played frame. Medians of REPETITIONS runs (default 5), each in
 // a browser of its own.
 //   node bench/viewer_page.mjs [BUILD_DIR]     (make bench runs it)

@@ -1,11 +1,11 @@
 # The web side, run by node's test runner from web/test: glTF exports read back
 # by an independent reader and checked by the glTF-Validator, and the viewer
 # page in headless Chromium. The Windows build runs the validator on its own
-# exports under wine.
+# exports under wine, and unpacks its own viewer pages.
 set(web_test_environment ${test_environment} "VESTROW_HOST=$<TARGET_FILE:vestrow-host>")
 if(CMAKE_CROSSCOMPILING)
   list(APPEND web_test_environment "VESTROW_HOST_RUNNER=${PROJECT_SOURCE_DIR}/scripts/wine-run")
-  set(web_tests gltf_validator)
+  set(web_tests gltf_validator viewer_packing)
 else()
   add_executable(world_reference tools/export/world_reference.cpp)
   target_link_libraries(world_reference PRIVATE vestrow_tools)
@@ -18,7 +18,7 @@ else()
   list(APPEND web_test_environment "VESTROW_MESH_REFERENCE=$<TARGET_FILE:mesh_reference>")
   set(web_tests gltf_world gltf_meshes gltf_jumps gltf_validator viewer studio_edit studio_refusals
                 studio_cancel studio_save studio_load studio_save_rules studio_disk studio_pages studio_meshes
-                label_rows)
+                label_rows viewer_packing)
 endif()
 foreach(name IN LISTS web_tests)
   add_test(NAME web_${name} COMMAND ${VESTROW_NODE} --test ${PROJECT_SOURCE_DIR}/web/test/${name}.test.mjs

@@ -1,6 +1,6 @@
 // The baseline for the viewer's time to first frame: a bare three.js page that
-// loads the same glTF from the same kind of embedded base64 and draws it once,
-// its meshes lit.
+// loads the same glb from plain base64 embedded in it (the viewer's page holds
+// it packed) and draws it once, its meshes lit.
 import * as THREE from 'three';
 import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
 import { base64Bytes } from '../../web/src/data.js';

@@ -41,13 +41,12 @@ std::string doublesBase64(const std::vector<double> &values) {
   return base64(bytes);
 }
 
-std::string floatsBase64(const std::vector<double> &values) {
+std::string floatsBase64(const std::vector<float> &values) {
   std::string bytes;
   bytes.reserve(values.size() * 4);
-  for (double value : values) {
-    float single = static_cast<float>(value);
+  for (float value : values) {
     uint32_t bits;
-    std::memcpy(&bits, &single, sizeof bits);
+    std::memcpy(&bits, &value, sizeof bits);
     for (int b = 0; b < 4; ++b) bytes += static_cast<char>(bits >> (8 * b) & 0xFF);
   }
   return base64(bytes);

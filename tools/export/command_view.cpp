@@ -37,7 +37,7 @@ void runView(const ViewOptions &options) {
   SceneMeshes meshes = readSceneMeshes(session.scene(), options.scene, options.content);
   reportMeshes(session.scene(), meshes);
   // What the page evaluates comes first: the keys go before the glTF is built.
-  ViewerData data = viewerData(session, samples, gltfItemNodes(session.scene()));
+  ViewerContent data = viewerContent(session, samples, gltfItemNodes(session.scene()));
   session.dropKeys();
   GltfAsset asset = buildGltf(session, samples, GltfForm::Binary, &meshes);
   std::string title =

@@ -40,7 +40,7 @@ class DataBuilder {
     for (size_t i = 0; i < samples_.items.size(); ++i) indexOf_[samples_.items[i]] = i;
   }
 
-  ViewerData build() {
+  ViewerContent build() {
     const FrameRange &range = samples_.range;
     json frames = {{"first", range.first},
                    {"last", range.last},
@@ -52,12 +52,11 @@ class DataBuilder {
                  {"frames", frames},
                  {"items", items()}};
     data["lanes"] = lanes();
-    json sourceValues = json::array();
-    data["sources"] = sources(sourceValues);
+    data["sources"] = sources();
     data["sceneWarnings"] = sceneWarnings_;
-    json series = {
-        {"motion", std::move(motion_)}, {"sources", std::move(sourceValues)}, {"paths", paths()}};
-    return {data.dump(), series.dump()};
+    findPaths();
+    data["paths"] = series_.pathItems;
+    return {data.dump(), std::move(series_)};
   }
 
  private:
@@ -91,7 +90,7 @@ class DataBuilder {
                     {"parent", parent == 0 ? json(nullptr) : itemIndex(parent)},
                     {"node", itemNodes_[i]},
                     {"driven", driven.count(item.id) > 0}};
-      motion_.push_back(doublesBase64(motion));
+      series_.motion.push_back(std::move(motion));
       if (item.kind == hostsim::ItemKind::Bone) entry["restLength"] = boneRestLength(file, item.id);
       list.push_back(std::move(entry));
     }
@@ -160,7 +159,7 @@ class DataBuilder {
   // Every source channel any lane reads, once. A channel read relative to the
   // parent is the item's own motion, which the page has; world channels carry
   // their values.
-  json sources(json &values) {
+  json sources() {
     json list = json::array();
     std::vector<SourceChannel> worldChannels;
     for (const auto &[source, channel, world] : sourceOrder_) {
@@ -184,7 +183,8 @@ class DataBuilder {
                      });
     size_t next = 0;
     for (const auto &key : sourceOrder_) {
-      values.push_back(std::get<2>(key) ? json(doublesBase64(numbers[next++])) : json(nullptr));
+      series_.sources.push_back(std::get<2>(key) ? std::move(numbers[next++])
+                                                 : std::vector<double>());
     }
     return list;
   }
@@ -221,25 +221,27 @@ class DataBuilder {
   }
 
   // World positions in glTF's frame, frame after frame, in float32: they are
-  // only drawn.
-  json paths() {
-    json paths = json::object();
+  // only drawn. In the order of the items' indices.
+  void findPaths() {
     hostsim::Motion &motion = session_.host().motion;
-    std::vector<ItemId> items(pathItems_.begin(), pathItems_.end());
+    std::map<size_t, ItemId> byIndex;
+    for (ItemId id : pathItems_) byIndex[indexOf_.at(id)] = id;
+    std::vector<ItemId> items;
+    for (const auto &[index, id] : byIndex) {
+      series_.pathItems.push_back(index);
+      items.push_back(id);
+    }
     long long frames = samples_.range.count();
-    std::vector<std::vector<double>> points(items.size(),
-                                            std::vector<double>(3 * static_cast<size_t>(frames)));
+    series_.paths.assign(items.size(), std::vector<float>(3 * static_cast<size_t>(frames)));
     askInEvaluations(motion, items.size(), frames, framesPerEvaluation(items.size()),
                      [&](size_t i, long long f) {
                        double world[3];
                        motion.param(items[i], PARAM_WORLD_POSITION, samples_.timeOf(f), world);
                        hostsim::Vec3 p = gltf::position({world[0], world[1], world[2]});
-                       std::copy(p.begin(), p.end(), points[i].begin() + 3 * f);
+                       for (int c = 0; c < 3; ++c)
+                         series_.paths[i][3 * static_cast<size_t>(f) + c] =
+                             static_cast<float>(p[c]);
                      });
-    for (size_t i = 0; i < items.size(); ++i) {
-      paths[std::to_string(indexOf_.at(items[i]))] = floatsBase64(points[i]);
-    }
-    return paths;
   }
 
   SceneSession &session_;
@@ -250,18 +252,33 @@ class DataBuilder {
   std::map<SourceChannel, size_t> sourceIndex_;
   std::vector<SourceChannel> sourceOrder_;
   std::vector<std::string> sceneWarnings_;
-  json motion_ = json::array();
+  ViewerSeries series_;
 };
 
 }  // namespace
 
-ViewerData viewerData(SceneSession &session, const SceneSamples &samples,
-                      const std::vector<int> &itemNodes) {
+ViewerContent viewerContent(SceneSession &session, const SceneSamples &samples,
+                            const std::vector<int> &itemNodes) {
   return DataBuilder(session, samples, itemNodes).build();
 }
 
+std::string seriesJson(const ViewerSeries &series) {
+  json motion = json::array();
+  for (const std::vector<double> &values : series.motion) motion.push_back(doublesBase64(values));
+  json sources = json::array();
+  for (const std::vector<double> &values : series.sources)
+    sources.push_back(values.empty() ? json(nullptr) : json(doublesBase64(values)));
+  json paths = json::object();
+  for (size_t i = 0; i < series.pathItems.size(); ++i)
+    paths[std::to_string(series.pathItems[i])] = floatsBase64(series.paths[i]);
+  return json{
+      {"motion", std::move(motion)}, {"sources", std::move(sources)}, {"paths", std::move(paths)}}
+      .dump();
+}
+
 ViewerData viewerData(SceneSession &session, const SceneSamples &samples, const GltfAsset &asset) {
-  return viewerData(session, samples, asset.itemNodes);
+  ViewerContent content = viewerContent(session, samples, asset.itemNodes);
+  return {std::move(content.scene), seriesJson(content.series)};
 }
 
 }  // namespace tools

@@ -2,6 +2,8 @@
 
 #include "hostsim/diagnostics.h"
 #include "tools/export/base64.h"
+#include "tools/export/packed_glb.h"
+#include "tools/export/packed_numbers.h"
 
 namespace tools {
 
@@ -68,14 +70,25 @@ std::string filledTemplate(const std::string &page,
   return filled;
 }
 
-std::string viewerPage(const std::string &title, const ViewerData &data, const std::string &glb) {
+std::string packedSeries(const ViewerSeries &series) {
+  PackedNumbers packed;
+  for (const std::vector<double> &motion : series.motion) packed.addDoubles(motion, 6);
+  for (const std::vector<double> &values : series.sources) {
+    if (!values.empty()) packed.addDoubles(values, 1);
+  }
+  for (const std::vector<float> &path : series.paths) packed.addFloats(path, 3);
+  return packed.finish();
+}
+
+std::string viewerPage(const std::string &title, const ViewerContent &data,
+                       const std::string &glb) {
   return filledTemplate(kViewerPage, {
                                          {"@TITLE@", htmlEscaped(title)},
                                          {"@STYLE@", kViewerStyle},
                                          {"@DATA@", scriptSafeJson(data.scene)},
-                                         {"@GLTF@", base64(glb)},
+                                         {"@GLTF@", base64(packedGlb(glb))},
                                          {"@SCRIPT@", kViewerScript},
-                                         {"@SERIES@", scriptSafeJson(data.series)},
+                                         {"@SERIES@", base64(packedSeries(data.series))},
                                      });
 }
 

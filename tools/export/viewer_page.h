@@ -1,6 +1,8 @@
 // The viewer page: one HTML file that holds the bundled script and style this
 // program carries (web/, bundled at build time), the page's data and the glTF,
-// and opens from disk with no server and no network.
+// and opens from disk with no server and no network. The scene document stands
+// as JSON; the glb and the series as packed numbers (packed_numbers.h,
+// packed_glb.h) in base64.
 #pragma once
 
 #include <string>
@@ -17,7 +19,10 @@ std::string filledTemplate(const std::string &page,
 // Text as HTML shows it: & < > " escaped.
 std::string htmlEscaped(const std::string &text);
 
-// `data` as viewerData gives it; `glb` a binary glTF.
-std::string viewerPage(const std::string &title, const ViewerData &data, const std::string &glb);
+// `data` as viewerContent gives it; `glb` a binary glTF.
+std::string viewerPage(const std::string &title, const ViewerContent &data, const std::string &glb);
+// The series as the page carries them (deflated): every item's motion, the
+// values of every world source channel, every path, in that order.
+std::string packedSeries(const ViewerSeries &series);
 
 }  // namespace tools

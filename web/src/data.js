@@ -20,6 +20,8 @@
 //     sources: [{ source (index into sources), drives: [{ event, target }] }]
 //   sources: [{ item, channel, world, label }], every source channel any lane
 //            reads, once
+//   paths: the indices of the items whose motion paths the series carry
+//          (driven items and their sources), ascending
 //   sceneWarnings: what `inspect` says of the scene as a whole
 // The series, which the page reads once it has drawn:
 //   motion: per item, X Y Z H P B per frame: the host's own doubles (units,
@@ -28,8 +30,18 @@
 //            world channels; null for one read relative to the parent, which
 //            is the item's own motion
 //   paths: { item index: world X Y Z per frame, in glTF's frame, float32 }
-// Arrays of numbers travel as base64 of little-endian IEEE 754 doubles (the
-// paths: floats), every bit kept, and are decoded when first asked for.
+// The studio's arrays of numbers travel as base64 of little-endian IEEE 754
+// doubles (the paths: floats), every bit kept, and are decoded when first
+// asked for.
+//
+// The page of `view` holds the scene document as JSON, and the glb and the
+// series as blocks of packed numbers in base64 (tools/export/packed_numbers.h:
+// each channel's words as byte planes of their differences, deflated, every
+// bit kept), which the browser's own DecompressionStream inflates: the glb
+// one block, unpacked byte for byte before the first frame; the series one
+// block of arrays, every item's motion (6 components a frame), the values of
+// every world source channel (1), every path (3, float32), in that order,
+// inflated after the first frame and each array unpacked when first asked for.
 import { channelNames, degreesPerRadian, isAngleChannel } from './constants.js';
 
 const littleEndian = new Uint8Array(new Float64Array([1]).buffer)[7] === 0x3f;
@@ -44,24 +56,199 @@ export function base64Bytes(text) {
   return bytes;
 }
 
-function decodeNumbers(text, Type) {
-  const bytes = base64Bytes(text);
+// Little-endian bytes as numbers of `Type`, every bit kept.
+function numbersOf(bytes, Type) {
   const size = Type.BYTES_PER_ELEMENT;
-  if (littleEndian) return new Type(bytes.buffer, bytes.byteOffset, bytes.byteLength / size);
+  if (littleEndian && bytes.byteOffset % size === 0) return new Type(bytes.buffer, bytes.byteOffset, bytes.byteLength / size);
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   const values = new Type(bytes.byteLength / size);
   for (let i = 0; i < values.length; i++) values[i] = size === 8 ? view.getFloat64(i * 8, true) : view.getFloat32(i * 4, true);
   return values;
 }
 
+const decodeNumbers = (text, Type) => numbersOf(base64Bytes(text), Type);
 export const decodeDoubles = (text) => decodeNumbers(text, Float64Array);
 
-// Decodes `holder[key]` once, when first asked for.
+// Bytes in zlib's format inflated by the browser's own DecompressionStream,
+// fed from a stream of its own (a Blob's stream and a Response's arrayBuffer()
+// take a fifth longer), its pieces gathered into one array.
+export async function inflated(bytes) {
+  const source = new ReadableStream({
+    start(controller) {
+      controller.enqueue(bytes);
+      controller.close();
+    },
+  });
+  const reader = source.pipeThrough(new DecompressionStream('deflate')).getReader();
+  const pieces = [];
+  let length = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    pieces.push(value);
+    length += value.length;
+  }
+  if (pieces.length === 1) return pieces[0];
+  const whole = new Uint8Array(length);
+  let at = 0;
+  for (const piece of pieces) {
+    whole.set(piece, at);
+    at += piece.length;
+  }
+  return whole;
+}
+
+// The arrays of an inflated block of packed numbers, as
+// tools/export/packed_numbers.h writes them: { width, components, elements,
+// orders, body, bytes() }, bytes() giving the array's words as little-endian
+// bytes.
+export function packedArrays(block) {
+  const arrays = [];
+  let at = 0;
+  while (at < block.length) {
+    if (at + 6 > block.length) throw new Error('the packed data ends inside the head of an array');
+    const elements = (block[at] | (block[at + 1] << 8) | (block[at + 2] << 16) | (block[at + 3] << 24)) >>> 0;
+    const width = block[at + 4];
+    const components = block[at + 5];
+    const orders = block.subarray(at + 6, at + 6 + components);
+    const start = at + 6 + components;
+    at = start + width * components * elements;
+    if (at > block.length) throw new Error('the packed data ends inside an array');
+    if (width !== 1 && width !== 4 && width !== 8) throw new Error(`packed words of ${width} bytes`);
+    if (orders.some((order) => order > (width === 1 ? 0 : 3))) throw new Error('packed words of an unknown order');
+    const array = { width, components, elements, orders, body: block.subarray(start, at) };
+    array.bytes = () => {
+      const out = new Uint8Array(width * components * elements);
+      unpackInto(array, out, 0);
+      return out;
+    };
+    arrays.push(array);
+  }
+  return arrays;
+}
+
+// The array's words, little-endian, into the bytes `out` from `at`: a
+// component of order K holds the zigzagged K-th differences of its words.
+export function unpackInto({ width, components, elements, orders, body }, out, at) {
+  if (width === 1) {
+    out.set(body, at);
+    return;
+  }
+  const length = width * components * elements;
+  const aligned = littleEndian && (out.byteOffset + at) % 4 === 0;
+  const words = aligned ? new Uint32Array(out.buffer, out.byteOffset + at, length / 4) : new Uint32Array(length / 4);
+  (width === 4 ? unpack32 : unpack64)(body, components, elements, orders, words);
+  if (!aligned) {
+    const view = new DataView(out.buffer, out.byteOffset + at, length);
+    words.forEach((w, i) => view.setUint32(i * 4, w, true));
+  }
+}
+
+// Each component's words from its byte planes, summed `order` times over: a
+// loop of its own for each order, as the glb's words are unpacked before the
+// first frame.
+function unpack32(body, components, elements, orders, words) {
+  for (let c = 0; c < components; c++) {
+    const p0 = c * elements;
+    const p1 = p0 + components * elements;
+    const p2 = p1 + components * elements;
+    const p3 = p2 + components * elements;
+    const order = orders[c];
+    let sum1 = 0;
+    let sum2 = 0;
+    let sum3 = 0;
+    for (let e = 0, o = c; e < elements && order === 0; e++, o += components) {
+      words[o] = body[p0 + e] | (body[p1 + e] << 8) | (body[p2 + e] << 16) | (body[p3 + e] << 24);
+    }
+    for (let e = 0, o = c; e < elements && order === 1; e++, o += components) {
+      const z = body[p0 + e] | (body[p1 + e] << 8) | (body[p2 + e] << 16) | (body[p3 + e] << 24);
+      sum1 = (sum1 + ((z >>> 1) ^ -(z & 1))) | 0;
+      words[o] = sum1;
+    }
+    for (let e = 0, o = c; e < elements && order === 2; e++, o += components) {
+      const z = body[p0 + e] | (body[p1 + e] << 8) | (body[p2 + e] << 16) | (body[p3 + e] << 24);
+      sum2 = (sum2 + ((z >>> 1) ^ -(z & 1))) | 0;
+      sum1 = (sum1 + sum2) | 0;
+      words[o] = sum1;
+    }
+    for (let e = 0, o = c; e < elements && order === 3; e++, o += components) {
+      const z = body[p0 + e] | (body[p1 + e] << 8) | (body[p2 + e] << 16) | (body[p3 + e] << 24);
+      sum3 = (sum3 + ((z >>> 1) ^ -(z & 1))) | 0;
+      sum2 = (sum2 + sum3) | 0;
+      sum1 = (sum1 + sum2) | 0;
+      words[o] = sum1;
+    }
+  }
+}
+
+// The same for 64-bit words, as pairs of 32-bit halves, with the carry.
+function unpack64(body, components, elements, orders, words) {
+  for (let c = 0; c < components; c++) {
+    const order = orders[c];
+    const [p0, p1, p2, p3, p4, p5, p6, p7] = [0, 1, 2, 3, 4, 5, 6, 7].map((b) => (b * components + c) * elements);
+    let low1 = 0;
+    let high1 = 0;
+    let low2 = 0;
+    let high2 = 0;
+    let low3 = 0;
+    let high3 = 0;
+    for (let e = 0; e < elements; e++) {
+      let lo = (body[p0 + e] | (body[p1 + e] << 8) | (body[p2 + e] << 16) | (body[p3 + e] << 24)) >>> 0;
+      let hi = (body[p4 + e] | (body[p5 + e] << 8) | (body[p6 + e] << 16) | (body[p7 + e] << 24)) >>> 0;
+      if (order > 0) {
+        const sign = -(lo & 1);
+        lo = (((lo >>> 1) | (hi << 31)) ^ sign) >>> 0;
+        hi = ((hi >>> 1) ^ sign) >>> 0;
+        if (order > 2) {
+          const sum = low3 + lo;
+          low3 = sum >>> 0;
+          high3 = (high3 + hi + (sum > 0xffffffff ? 1 : 0)) >>> 0;
+          lo = low3;
+          hi = high3;
+        }
+        if (order > 1) {
+          const sum = low2 + lo;
+          low2 = sum >>> 0;
+          high2 = (high2 + hi + (sum > 0xffffffff ? 1 : 0)) >>> 0;
+          lo = low2;
+          hi = high2;
+        }
+        const sum = low1 + lo;
+        low1 = sum >>> 0;
+        high1 = (high1 + hi + (sum > 0xffffffff ? 1 : 0)) >>> 0;
+        lo = low1;
+        hi = high1;
+      }
+      const i = 2 * (e * components + c);
+      words[i] = lo;
+      words[i + 1] = hi;
+    }
+  }
+}
+
+// A packed block's arrays one after another: the bytes that were packed.
+export function unpackedBytes(arrays) {
+  const out = new Uint8Array(arrays.reduce((sum, array) => sum + array.width * array.components * array.elements, 0));
+  let at = 0;
+  for (const array of arrays) {
+    unpackInto(array, out, at);
+    at += array.width * array.components * array.elements;
+  }
+  return out;
+}
+
+// The numbers of a packed array, as Float64Array (8-byte words) or
+// Float32Array (4).
+export const arrayNumbers = (array) => numbersOf(array.bytes(), array.width === 8 ? Float64Array : Float32Array);
+
+// Decodes `holder[key]` once, when first asked for: base64 text, or a
+// function that gives the numbers.
 function lazyNumbers(holder, key, Type = Float64Array) {
   let decoded = null;
   return () => {
     if (!decoded) {
-      decoded = decodeNumbers(holder[key], Type);
+      const held = holder[key];
+      decoded = typeof held === 'function' ? held() : decodeNumbers(held, Type);
       holder[key] = null;
     }
     return decoded;
@@ -124,26 +311,42 @@ function motionReader(doubles) {
   return reader;
 }
 
-// The data embedded in this page by `vestrow-host view`. The series stand
-// after the page's script, so that the first frame need not wait for them:
-// `series` resolves once they are read into the model.
-export function loadEmbedded(doc = globalThis.document) {
+// The data embedded in this page by `vestrow-host view`: the scene document
+// as JSON, the glb and the series packed. Only the glb is unpacked before the
+// first frame; the series stand after the page's script, and readSeries()
+// reads them into the model.
+export async function loadEmbedded(doc = globalThis.document) {
   const document = JSON.parse(doc.getElementById('vestrow-data').textContent);
-  const bytes = base64Bytes(doc.getElementById('vestrow-gltf').textContent.trim());
-  const model = viewerModel(document, bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength));
-  const series = new Promise((resolve, reject) => {
-    const read = () => {
-      try {
-        model.attachSeries(JSON.parse(doc.getElementById('vestrow-series').textContent));
-        resolve(model);
-      } catch (error) {
-        reject(error);
-      }
-    };
-    if (doc.readyState === 'loading') doc.addEventListener('DOMContentLoaded', read, { once: true });
-    else read();
-  });
-  return { model, series };
+  const glb = unpackedBytes(packedArrays(await inflated(base64Bytes(doc.getElementById('vestrow-gltf').textContent))));
+  const model = viewerModel(document, glb.buffer);
+  const readSeries = async () => {
+    if (doc.readyState === 'loading') await new Promise((resolve) => doc.addEventListener('DOMContentLoaded', resolve, { once: true }));
+    const arrays = packedArrays(await inflated(base64Bytes(doc.getElementById('vestrow-series').textContent)));
+    model.attachSeries(embeddedSeries(document, arrays));
+    return model;
+  };
+  return { model, readSeries };
+}
+
+// The series' packed arrays (every item's motion, the values of every world
+// source channel, every path, in that order) as attachSeries takes them, each
+// unpacked when first asked for.
+function embeddedSeries(document, arrays) {
+  let next = 0;
+  const take = (width, components) => {
+    const array = arrays[next++];
+    if (!array || array.width !== width || array.components !== components || array.elements !== document.frames.count) {
+      throw new Error("the page's series do not match its scene");
+    }
+    return () => arrayNumbers(array);
+  };
+  const series = {
+    motion: document.items.map(() => take(8, 6)),
+    sources: document.sources.map((source) => (source.world ? take(8, 1) : null)),
+    paths: Object.fromEntries(document.paths.map((index) => [index, take(4, 3)])),
+  };
+  if (next !== arrays.length) throw new Error("the page's series do not match its scene");
+  return series;
 }
 
 // The model of a live document the studio serves: the scene, its series and

@@ -8,11 +8,11 @@ async function start() {
   const app = document.getElementById('app');
   try {
     performance.mark('vestrow-script-start');
-    const { model, series } = loadEmbedded();
+    const { model, readSeries } = await loadEmbedded();
     const viewer = await startViewer(app, model);
     await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
     performance.mark('vestrow-first-frame');
-    await series;
+    await readSeries();
     viewer.seriesArrived();
     performance.mark('vestrow-series-read');
     window.vestrowViewer = { ...viewer, ready: true };

@@ -19,6 +19,7 @@
 #include "tools/export/gltf_export.h"
 #include "tools/export/gltf_frame.h"
 #include "tools/export/item_settings.h"
+#include "tools/export/packed_glb.h"
 #include "tools/export/viewer_data.h"
 #include "tools/export/viewer_page.h"
 
@@ -151,11 +152,13 @@ TEST(ItemSettings, ReadFromTheItemsSectionWithDefaultsForTheRest) {
 
 TEST(ViewerPage, NothingInTheDataOrTitleEndsItsElementEarly) {
   std::string page =
-      tools::viewerPage("a <b> & \"c\"", {R"({"name":"</script><!--"})", "[]"}, "glTF");
+      tools::viewerPage("a <b> & \"c\"", {R"({"name":"</script><!--"})", {}}, "glTF");
   EXPECT_NE(page.find("<title>a &lt;b&gt; &amp; &quot;c&quot;</title>"), std::string::npos);
   EXPECT_EQ(page.find("</script><!--"), std::string::npos);
   EXPECT_NE(page.find(R"({"name":"\u003c/script>\u003c!--"})"), std::string::npos);
-  EXPECT_NE(page.find(">Z2xURg==</script>"), std::string::npos) << "the glTF in base64";
+  EXPECT_NE(page.find(">" + tools::base64(tools::packedGlb("glTF")) + "</script>"),
+            std::string::npos)
+      << "the glTF packed, in base64";
   EXPECT_EQ(page.find("@SCRIPT@"), std::string::npos);
 }
 
