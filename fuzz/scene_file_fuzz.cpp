@@ -16,10 +16,13 @@
 namespace {
 
 // Bit for bit, so that NaNs compare.
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 bool sameKey(const hostsim::Key &a, const hostsim::Key &b) {
-  if (!sameBits(a.time_s, b.time_s) || !sameBits(a.value, b.value) || a.shape != b.shape) return false;
+  if (!sameBits(a.time_s, b.time_s) || !sameBits(a.value, b.value) || a.shape != b.shape)
+    return false;
   for (size_t i = 0; i < a.p.size(); i++) {
     if (!sameBits(a.p[i], b.p[i])) return false;
   }
