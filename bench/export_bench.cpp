@@ -18,6 +18,7 @@
 #include "hostsim/io/output_file.h"
 #include "tools/export/gltf_export.h"
 #include "tools/export/scene_samples.h"
+#include "tools/export/spilled_samples.h"
 
 namespace {
 
@@ -59,9 +60,15 @@ void exportScene(benchmark::State &state, int frames, bool inBlocks) {
       hostsim::OutputFile out(path);
       tools::GltfAsset asset;
       if (inBlocks) {
+        // As the command does, but for the keys, which the next run needs: the
+        // samples set aside block by block, then the glTF built from them.
+        tools::SpilledSamples samples(out.folder());
+        tools::sampleSceneInBlocks(
+            session, range,
+            [&](const tools::SceneSamples &block, size_t first) { samples.add(block, first); });
         tools::SampleBlocks blocks =
             [&](const std::function<void(const tools::SceneSamples &, size_t)> &take) {
-              tools::sampleSceneInBlocks(session, range, take);
+              samples.replay(take);
             };
         asset = tools::buildGltf(session, range, blocks, nullptr, tools::GltfForm::Binary,
                                  out.folder());

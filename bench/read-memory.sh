@@ -5,10 +5,12 @@
 # its largest resident set (VmHWM, from GNU time) as a multiple of the file's
 # size, median of REPETITIONS runs (default 3). Beside them the floor: the
 # same program run on the built-in example, whose scene is nothing (what the
-# program, its libraries and the module take before any scene). Goal: at most
-# 3 times the file for every command. Commands keep the scene's keys, not its
-# lines; those that write the scene back read its text again once they are
-# done with the keys.
+# program, its libraries and the module take before any scene); the studio's
+# is read once it has published its page's model. Goal: at most 3 times the
+# file for every command. Commands keep the scene's keys, not its lines; those
+# that write the scene back read its text again once they are done with the
+# keys, and the studio, which keeps them, sets the text aside in a scratch
+# file for Save.
 #
 #   bench/read-memory.sh [BUILD]      (default build/native)
 #   HOST=OTHER/vestrow-host bench/read-memory.sh    another build's tool (one before a change)
@@ -29,24 +31,60 @@ example=examples/arm-follow.lws
 
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
+# report LABEL: the medians of `peaks` (KB) and `times` (s).
+report() {
+  awk -v l="$1" -v k="$(printf '%s\n' "${peaks[@]}" | median)" \
+    -v s="$(printf '%s\n' "${times[@]}" | median)" -v f="$size" 'BEGIN {
+      printf "%-34s %7.1f MB  %5.2fx the file  %6.2f s\n", l, k / 1024, k * 1024 / f, s }'
+}
+
+failed() {
+  echo "read-memory: failed: $* ($(grep -v '^warning' "$scratch/stderr" | head -c 300))" >&2
+  exit 1
+}
+
 # measure LABEL COMMAND...: the median peak and wall time of REPETITIONS runs.
 measure() {
   local label=$1
   shift
   local peaks=() times=() r
   for ((r = 0; r < repetitions; ++r)); do
-    if ! /usr/bin/time -f '%M %e' -o "$scratch/time" "$@" >/dev/null 2>"$scratch/stderr"; then
-      echo "read-memory: failed: $* ($(grep -v '^warning' "$scratch/stderr" | head -c 300))" >&2
-      exit 1
-    fi
+    /usr/bin/time -f '%M %e' -o "$scratch/time" "$@" >/dev/null 2>"$scratch/stderr" || failed "$@"
     read -r peak seconds < <(tail -n 1 "$scratch/time")
     peaks+=("$peak")
     times+=("$seconds")
     rm -f "$scratch"/out.*
   done
-  awk -v l="$label" -v k="$(printf '%s\n' "${peaks[@]}" | median)" \
-    -v s="$(printf '%s\n' "${times[@]}" | median)" -v f="$size" 'BEGIN {
-      printf "%-34s %7.1f MB  %5.2fx the file  %6.2f s\n", l, k / 1024, k * 1024 / f, s }'
+  report "$label"
+}
+
+# measure_studio LABEL ARGUMENTS...: the studio's peak once it has published
+# its page's model (it prints the page's address then), read from /proc, and
+# the time until then; two interrupts stop it, as Ctrl-C twice does.
+measure_studio() {
+  local label=$1
+  shift
+  local peaks=() times=() r pid start waited
+  for ((r = 0; r < repetitions; ++r)); do
+    start=$(date +%s.%N)
+    "$host" studio "$@" --no-browser >"$scratch/studio" 2>"$scratch/stderr" &
+    pid=$!
+    waited=0
+    until grep -q '^open ' "$scratch/studio"; do
+      if ! kill -0 "$pid" 2>/dev/null || ((waited++ > 6000)); then
+        kill -KILL "$pid" 2>/dev/null || true
+        failed studio "$@"
+      fi
+      sleep 0.01
+    done
+    peaks+=("$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")")
+    times+=("$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN {print b - a}')")
+    kill -INT "$pid"
+    sleep 0.2
+    kill -INT "$pid" 2>/dev/null || true
+    wait "$pid" || true
+  done
+  report "$label"
 }
 
 echo "Peak memory of whole runs (VmHWM), medians of $repetitions, on a scene of $((size >> 20)) MB" \
@@ -62,6 +100,9 @@ measure "panel --out (a script of OK)" "$host" panel "$scene" --item "Driven 1" 
   --script "$scratch/ok.panel" --out "$scratch/out.lws"
 measure "export, frames 0:9" "$host" export "$scene" --frames 0:9 --gltf "$scratch/out.glb"
 measure "view, frames 0:9" "$host" view "$scene" --frames 0:9 --html "$scratch/out.html"
+if "$host" studio --help >/dev/null 2>&1; then
+  measure_studio "studio, frames 0:9 (published)" "$scene" --frames 0:9
+fi
 if "$host" plot "$example" --item Follower --frames 0:1 --png "$scratch/out.png" >/dev/null 2>&1; then
   measure "plot" "$host" plot "$scene" --item "Driven 1" --frames 0:99 --png "$scratch/out.png"
 fi

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,19 @@ struct BakedMotion {
   std::vector<std::array<double, ITEM_CHANNEL_COUNT>> values;  // per frame; angles in radians
 };
 
+// The handler blocks of a scene file with every edit made to them (lines
+// replaced, blocks removed or added): taken to go back to later in the same
+// file, and compared to tell whether two such states write the same text.
+struct HandlerBlockEdits {
+  std::vector<HandlerBlock> blocks;
+  std::vector<size_t> blockEnd, insertAt;
+  std::vector<bool> removed, edited, added;
+  std::vector<int> slotRead;
+
+  // Whether the file writes the same text with `other` as with these.
+  bool writesSameAs(const HandlerBlockEdits &other) const;
+};
+
 class SceneFile {
  public:
   int version() const { return version_; }
@@ -81,7 +95,8 @@ class SceneFile {
 
   // Edits, applied by write(); the lines read stay as they are. `block` is an
   // index into handlerBlocks().
-  // Replaces the lines of handler block `block`; the same lines change nothing.
+  // Replaces the lines of handler block `block`; the same lines change
+  // nothing, and the lines it was read with write its bytes as read again.
   void setHandlerLines(size_t block, std::vector<std::string> lines);
   // Drops handler block `block` (and its `PluginEnabled` line); later motion
   // handler blocks of the item are numbered down to close the gap.
@@ -105,16 +120,29 @@ class SceneFile {
   // v1 and v2 layouts, which store angles so.
   void bakeMotion(ItemId item, std::shared_ptr<const BakedKeys> keys, double framesPerSecond);
 
+  // The handler blocks with the edits made to them so far, and the same put
+  // back: only edits taken from this file, whose lines stay as they are.
+  HandlerBlockEdits handlerBlockEdits() const;
+  void restoreHandlerBlockEdits(HandlerBlockEdits edits);
+
   // For a file read for its keys alone: its text read again, which must be
   // the text first read, so that the file can be written. Throws a Fault for
   // any other text, the file then as it was.
   void retakeText(std::string text);
+  // After retakeText(): the lines the read gave back, given back again, once
+  // the file is written; write() then throws std::logic_error again.
+  void releaseTextAgain();
 
   // The file's text with the edits applied; unedited, the text read. With
   // `threads` above 1 the baked keys' text is made on that many threads: the
   // same text, sooner. Baked keys are then read from those threads.
   void write(TextSink &out, unsigned threads = 1) const;
   std::string write() const;
+  // The same for a file read for its keys alone, the lines it gave back read
+  // again through `read` from the text first read, a piece at a time. Throws
+  // std::logic_error, writing nothing, where an edit's lines cannot be
+  // placed in that text (baked motion): retakeText() first then.
+  void write(TextSink &out, const SceneLines::TextReader &read) const;
 
  private:
   friend class SceneFileReader;
@@ -126,6 +154,7 @@ class SceneFile {
   };
   void writeMotion(LineWriter &out, const ItemSection &section, const BakedSection &baked,
                    bool endsFile) const;
+  void writeWith(TextSink &out, unsigned threads, const SceneLines::TextReader *read) const;
 
   int version_ = 0;
   SceneFrames frames_;
@@ -137,8 +166,10 @@ class SceneFile {
   std::vector<bool> removed_;
   std::vector<bool> edited_;
   std::vector<bool> added_;
-  std::vector<size_t> insertAt_;     // added blocks: the line they go before
-  std::vector<int> slotRead_;        // the slot each block had in the file
+  std::vector<size_t> insertAt_;  // added blocks: the line they go before
+  std::vector<int> slotRead_;     // the slot each block had in the file
+  // The lines a block read from the file had before its first edit.
+  std::vector<std::optional<std::vector<std::string>>> linesRead_;
   std::vector<BakedSection> baked_;  // per section
 };
 

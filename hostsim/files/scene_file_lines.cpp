@@ -54,11 +54,29 @@ struct LineFault {
   std::string message;
 };
 
+// FNV-1a over the lines' starts: what tells a text split as another from one
+// split otherwise, once the starts themselves are given back.
+uint64_t hashOfStarts(const std::vector<size_t> &starts) {
+  uint64_t hash = 1469598103934665603ull;
+  for (size_t start : starts) {
+    for (int b = 0; b < 8; ++b) {
+      hash ^= (static_cast<uint64_t>(start) >> (8 * b)) & 0xff;
+      hash *= 1099511628211ull;
+    }
+  }
+  return hash;
+}
+
 }  // namespace
 
-void SceneLines::assign(std::string text, size_t maxLine) {
+void SceneLines::assign(std::string text, size_t maxLine, size_t lines) {
   text_ = std::move(text);
   starts_.clear();
+  if (lines > 0) starts_.reserve(lines + 1);
+  released_.clear();
+  compacted_ = false;
+  runs_.clear();
+  lineCount_ = 0;
   const char *data = text_.data();
   size_t n = text_.size();
   size_t lineStart = 0;
@@ -123,6 +141,7 @@ void SceneLines::release(size_t first, size_t last) {
   if (released_.empty()) released_.assign(size(), false);
   std::fill(released_.begin() + static_cast<std::ptrdiff_t>(first),
             released_.begin() + static_cast<std::ptrdiff_t>(last), true);
+  if (compacted_) return;  // the compacted text holds the lines kept alone
 #ifdef __linux__
   // The pages wholly within the lines' bytes, which hold nothing else: the
   // text's buffer is the text's alone. Discarded, they read as zeros, and no
@@ -136,11 +155,129 @@ void SceneLines::release(size_t first, size_t last) {
 #endif
 }
 
+size_t SceneLines::keptIndex(size_t line) const {
+  auto run = std::upper_bound(runs_.begin(), runs_.end(), line,
+                              [](size_t l, const KeptRun &r) { return l < r.line; });
+  --run;  // a line not released lies in a run
+  return run->start + (line - run->line);
+}
+
+void SceneLines::compact() {
+  if (released_.empty() || compacted_) return;
+  const size_t n = size();
+  size_t keptBytes = 0, keptStarts = 0, keptRuns = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (released_[i]) continue;
+    keptBytes += starts_[i + 1] - starts_[i];
+    keptStarts += i == 0 || released_[i - 1] ? 2 : 1;
+    keptRuns += i == 0 || released_[i - 1] ? 1 : 0;
+  }
+  std::string text;
+  std::vector<size_t> starts;
+  std::vector<KeptRun> runs;
+  text.reserve(keptBytes);
+  starts.reserve(keptStarts);
+  runs.reserve(keptRuns);
+  for (size_t first = 0; first < n;) {
+    if (released_[first]) {
+      ++first;
+      continue;
+    }
+    size_t last = first;
+    while (last < n && !released_[last]) ++last;
+    runs.push_back({first, starts.size(), starts_[first]});
+    for (size_t i = first; i <= last; ++i)
+      starts.push_back(text.size() + starts_[i] - starts_[first]);
+    text.append(text_, starts_[first], starts_[last] - starts_[first]);
+    first = last;
+  }
+  startsHash_ = hashOfStarts(starts_);
+  lineCount_ = n;
+  textSize_ = starts_[n];
+  text_ = std::move(text);
+  starts_ = std::move(starts);
+  runs_ = std::move(runs);
+  compacted_ = true;
+}
+
 void SceneLines::retake(std::string text, size_t maxLine) {
   SceneLines again;
-  again.assign(std::move(text), maxLine);
-  if (again.starts_ != starts_) throw Fault("the file is no longer the one read");
+  // A text of the same lines is split into an index of their number at once.
+  again.assign(std::move(text), maxLine, size());
+  const bool same = compacted_
+                        ? again.size() == lineCount_ && hashOfStarts(again.starts_) == startsHash_
+                        : again.starts_ == starts_;
+  if (!same) throw Fault("the file is no longer the one read");
+  again.retaken_ = released_.empty() ? std::move(retaken_) : std::move(released_);
   *this = std::move(again);
+}
+
+bool SceneLines::placesLine(size_t line) const {
+  if (!compacted_) return false;
+  return line == 0 || line >= lineCount_ || !released_[line] || !released_[line - 1];
+}
+
+uint64_t SceneLines::offsetOf(size_t line) const {
+  if (line >= lineCount_) return textSize_;
+  // The run that holds the line, or the last before it, which the line
+  // (the first of the released run after it) follows.
+  auto run = std::upper_bound(runs_.begin(), runs_.end(), line,
+                              [](size_t l, const KeptRun &r) { return l < r.line; });
+  if (run == runs_.begin()) return 0;
+  --run;
+  const size_t next = static_cast<size_t>(run - runs_.begin()) + 1;
+  const size_t end = next < runs_.size() ? runs_[next].start - 1 : starts_.size() - 1;
+  const size_t kept = std::min(run->start + (line - run->line), end);
+  return run->offset + (starts_[kept] - starts_[run->start]);
+}
+
+void SceneLines::copyRead(size_t first, size_t last, const TextReader &read,
+                          const std::function<void(std::string_view)> &take) const {
+  if (!placesLine(first) || !placesLine(last)) {
+    throw std::logic_error("lines of a compacted text not placed in the text first taken");
+  }
+  std::string buffer;
+  for (size_t line = first; line < last;) {
+    size_t next = line;
+    const bool released = released_[line];
+    while (next < last && released_[next] == released) ++next;
+    if (!released) {
+      const size_t a = keptIndex(line);
+      const size_t b = a + (next - line);  // the run's end or a line after in it
+      take(std::string_view(text_).substr(starts_[a], starts_[b] - starts_[a]));
+    } else {
+      constexpr uint64_t kPiece = 1u << 20;
+      for (uint64_t at = offsetOf(line), end = offsetOf(next); at < end; at += kPiece) {
+        buffer.resize(static_cast<size_t>(std::min(kPiece, end - at)));
+        read(at, buffer.data(), buffer.size());
+        take(buffer);
+      }
+    }
+    line = next;
+  }
+}
+
+bool SceneLines::endsWithLineEnd(const TextReader &read) const {
+  if (textSize_ == 0) return false;
+  char last = 0;
+  read(textSize_ - 1, &last, 1);
+  return last == '\n';
+}
+
+void SceneLines::releaseAgain() {
+  const std::vector<bool> lines = std::move(retaken_);
+  retaken_.clear();
+  for (size_t first = 0; first < lines.size();) {
+    if (!lines[first]) {
+      ++first;
+      continue;
+    }
+    size_t last = first;
+    while (last < lines.size() && lines[last]) ++last;
+    release(first, last);
+    first = last;
+  }
+  compact();
 }
 
 void splitWords(std::string_view line, std::vector<std::string_view> &words) {

@@ -210,7 +210,10 @@ class SceneFileReader {
     file.added_.assign(file.blocks_.size(), false);
     file.insertAt_.assign(file.blocks_.size(), 0);
     for (const HandlerBlock &block : file.blocks_) file.slotRead_.push_back(block.slot);
+    file.linesRead_.assign(file.blocks_.size(), std::nullopt);
     file.baked_.assign(file.sections_.size(), {});
+    // The lines read for the keys alone go for good, with their place in the index.
+    if (kept_ == TextKept::Settings) file.lines_.compact();
   }
 
  private:
@@ -497,7 +500,8 @@ class SceneFileReader {
       for (size_t i = open + 1; i < end; ++i) block.lines.emplace_back(lines()[i]);
       file_->blocks_.push_back(std::move(block));
       file_->blockEnd_.push_back(after);
-      releaseRead(open, end + 1);
+      // The Plugin and EndPlugin lines stay: an edited block writes them as read.
+      releaseRead(open + 1, end);
     }
     return end + 1;
   }
@@ -918,6 +922,10 @@ class SceneFileReader {
 
 void SceneFile::retakeText(std::string text) {
   lines_.retake(std::move(text), SCENE_MAX_LINE);
+}
+
+void SceneFile::releaseTextAgain() {
+  lines_.releaseAgain();
 }
 
 SceneRead readSceneText(std::string text, TextKept kept) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string_view>
 
 #include "hostsim/diagnostics.h"
@@ -231,7 +232,8 @@ void writeFirstLayoutKeys(TextSink &sink, std::string_view lineEnd, const BakedK
 // threads (hostsim/io/ordered_text.h).
 class SceneFile::LineWriter {
  public:
-  LineWriter(OrderedText &out, const std::string &lineEnd) : out_(out), lineEnd_(lineEnd) {}
+  LineWriter(OrderedText &out, const std::string &lineEnd, const SceneLines::TextReader *read)
+      : out_(out), lineEnd_(lineEnd), read_(read) {}
   ~LineWriter() = default;
   LineWriter(const LineWriter &) = delete;
   LineWriter &operator=(const LineWriter &) = delete;
@@ -254,6 +256,12 @@ class SceneFile::LineWriter {
   void putRead(const SceneLines &lines, size_t first, size_t last) {
     if (first >= last) return;
     closeOpenLine();
+    if (!lines.whole() && read_ != nullptr) {
+      // The lines given back come again from the text first read, in pieces.
+      lines.copyRead(first, last, *read_, [this](std::string_view piece) { append(piece); });
+      open_ = last == lines.size() && !lines.endsWithLineEnd(*read_);
+      return;
+    }
     std::string_view span = lines.span(first, last);
     if (span.size() > sizeof buffer_) {
       flush();
@@ -295,7 +303,8 @@ class SceneFile::LineWriter {
 
   OrderedText &out_;
   const std::string &lineEnd_;
-  bool open_ = false;  // the last line written has no line end yet
+  const SceneLines::TextReader *read_;  // null: the lines are all kept
+  bool open_ = false;                   // the last line written has no line end yet
   char buffer_[64 * 1024];
   size_t used_ = 0;
 };
@@ -309,9 +318,46 @@ const ItemSection *SceneFile::section(ItemId item) const {
 
 void SceneFile::setHandlerLines(size_t block, std::vector<std::string> lines) {
   // Unchanged lines leave the block's bytes alone, line ends and all.
-  if (blocks_.at(block).lines == lines) return;
-  blocks_[block].lines = std::move(lines);
-  edited_[block] = true;
+  HandlerBlock &edited = blocks_.at(block);
+  if (edited.lines == lines) return;
+  if (added_[block]) {
+    edited.lines = std::move(lines);
+    return;
+  }
+  if (!linesRead_[block]) linesRead_[block] = std::move(edited.lines);
+  edited.lines = std::move(lines);
+  // Lines set back to those read leave the block's bytes as read.
+  edited_[block] = edited.slot != slotRead_[block] || edited.lines != *linesRead_[block];
+}
+
+bool HandlerBlockEdits::writesSameAs(const HandlerBlockEdits &other) const {
+  if (blocks.size() != other.blocks.size()) return false;
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    if (removed[b] != other.removed[b] || added[b] != other.added[b]) return false;
+    if (removed[b]) continue;
+    const HandlerBlock &mine = blocks[b], &theirs = other.blocks[b];
+    if (edited[b] != other.edited[b] || mine.slot != theirs.slot || mine.lines != theirs.lines ||
+        mine.serverName != theirs.serverName || (added[b] && insertAt[b] != other.insertAt[b])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+HandlerBlockEdits SceneFile::handlerBlockEdits() const {
+  return {blocks_, blockEnd_, insertAt_, removed_, edited_, added_, slotRead_};
+}
+
+void SceneFile::restoreHandlerBlockEdits(HandlerBlockEdits edits) {
+  blocks_ = std::move(edits.blocks);
+  blockEnd_ = std::move(edits.blockEnd);
+  insertAt_ = std::move(edits.insertAt);
+  removed_ = std::move(edits.removed);
+  edited_ = std::move(edits.edited);
+  added_ = std::move(edits.added);
+  slotRead_ = std::move(edits.slotRead);
+  // Blocks added since the edits were taken are gone with them.
+  linesRead_.resize(blocks_.size());
 }
 
 void SceneFile::removeHandlerBlock(size_t block) {
@@ -352,6 +398,7 @@ size_t SceneFile::addHandlerBlock(ItemId item, const std::string &serverName,
   added_.push_back(true);
   insertAt_.push_back(insertAt);
   slotRead_.push_back(slot);
+  linesRead_.emplace_back();
   return blocks_.size() - 1;
 }
 
@@ -446,6 +493,15 @@ void SceneFile::writeMotion(LineWriter &out, const ItemSection &section, const B
 }
 
 void SceneFile::write(TextSink &sink, unsigned threads) const {
+  writeWith(sink, threads, nullptr);
+}
+
+void SceneFile::write(TextSink &sink, const SceneLines::TextReader &read) const {
+  writeWith(sink, 1, &read);
+}
+
+void SceneFile::writeWith(TextSink &sink, unsigned threads,
+                          const SceneLines::TextReader *read) const {
   std::vector<Replacement> edits;
   for (size_t s = 0; s < sections_.size(); ++s) {
     if (!baked_[s].keys) continue;
@@ -487,16 +543,30 @@ void SceneFile::write(TextSink &sink, unsigned threads) const {
     return (a.first == a.end) > (b.first == b.end);
   });
 
+  if (read != nullptr && !lines_.whole()) {
+    // Every stretch written as read must begin and end where the text first
+    // read can be found, before anything is written.
+    size_t next = 0;
+    for (const Replacement &edit : edits) {
+      if (edit.baked != nullptr || !lines_.placesLine(std::min(edit.first, lines_.size())) ||
+          !lines_.placesLine(std::max(next, edit.end))) {
+        throw std::logic_error("edits where the lines given back cannot be placed");
+      }
+      next = std::max(next, edit.end);
+    }
+  }
+  const bool lastLineOpen = !lines_.empty() && (read != nullptr && !lines_.whole()
+                                                    ? !lines_.endsWithLineEnd(*read)
+                                                    : lines_.end(lines_.size() - 1).empty());
   OrderedText text(sink, threads);
-  LineWriter out(text, lineEnd_);
+  LineWriter out(text, lineEnd_, read);
   size_t next = 0;
   for (const Replacement &edit : edits) {
     size_t upTo = std::min(edit.first, lines_.size());
     out.putRead(lines_, next, upTo);
     next = std::max(next, upTo);
     // The file's last line keeps having no end when an edit replaced it.
-    bool endsFile = edit.end >= lines_.size() && edit.end > edit.first && !lines_.empty() &&
-                    lines_.end(lines_.size() - 1).empty();
+    bool endsFile = edit.end >= lines_.size() && edit.end > edit.first && lastLineOpen;
     if (edit.baked != nullptr) {
       writeMotion(out, *edit.baked, baked_[static_cast<size_t>(edit.baked - sections_.data())],
                   endsFile);

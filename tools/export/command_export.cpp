@@ -11,6 +11,7 @@
 #include "tools/console.h"
 #include "tools/export/gltf_export.h"
 #include "tools/export/object_meshes.h"
+#include "tools/export/spilled_samples.h"
 #include "tools/session/kept_inputs.h"
 
 namespace tools {
@@ -34,16 +35,21 @@ void runExport(const ExportOptions &options) {
   FrameRange range = chooseFrameRange(options.frames, session.scene());
   SceneMeshes meshes = readSceneMeshes(session.scene(), options.scene, options.content);
   reportMeshes(session.scene(), meshes);
-  // The motion is sampled a block of items at a time and kept as keys, so what
-  // the export holds stays near the size of what it writes.
-  SampleBlocks blocks = [&](const std::function<void(const SceneSamples &, size_t)> &take) {
-    sampleSceneInBlocks(session, range, take);
-  };
   hostsim::OutputFile out(options.gltf);
-  // The buffer waits in a scratch file beside the output until the JSON
-  // before it is known.
+  // The samples, and the buffer until the JSON before it is known, wait in
+  // scratch files beside the output.
   std::string folder = out.folder();
   if (folder.empty()) folder = std::filesystem::temp_directory_path().string();
+  // The motion is sampled a block of items at a time into a scratch file, and
+  // the keys go before the glTF is built from it, so what the export holds
+  // stays near the size of what it writes.
+  SpilledSamples samples(folder);
+  sampleSceneInBlocks(session, range,
+                      [&](const SceneSamples &block, size_t first) { samples.add(block, first); });
+  session.dropKeys();
+  SampleBlocks blocks = [&](const std::function<void(const SceneSamples &, size_t)> &take) {
+    samples.replay(take);
+  };
   GltfAsset asset = buildGltf(session, range, blocks, &meshes, form, folder);
   asset.writeTo(out);
   out.commit();

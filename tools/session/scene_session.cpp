@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -31,10 +32,28 @@ SceneSession::SceneSession(const std::string &scenePath, std::string text,
     try {
       return hostsim::readSceneText(std::move(text), kept);
     } catch (const hostsim::Fault &fault) {
-      throw fault.within(scenePath);
+      throw fault.within(hostsim::inputName(scenePath));
     }
   };
   open(read(), modulePath);
+}
+
+SceneSession::SceneSession(const std::string &scenePath, std::string text,
+                           std::shared_ptr<const TextAside> aside, const std::string &modulePath)
+    : SceneSession(scenePath, std::move(text), modulePath, hostsim::TextKept::Settings) {
+  aside_ = std::move(aside);
+}
+
+std::unique_ptr<SceneSession> SceneSession::withTextAside(const std::string &scenePath,
+                                                          const std::string &modulePath,
+                                                          const std::string &asideFolder) {
+  std::string text = [&] {
+    Activity reading("reading " + scenePath);
+    return hostsim::readTextFile(scenePath, hostsim::SCENE_MAX_FILE, "a scene file",
+                                 hostsim::SizeBound::StreamsOnly);
+  }();
+  auto aside = std::make_shared<const TextAside>(text, asideFolder);
+  return std::make_unique<SceneSession>(scenePath, std::move(text), std::move(aside), modulePath);
 }
 
 void SceneSession::open(hostsim::SceneRead read, const std::string &modulePath) {
@@ -62,7 +81,10 @@ void SceneSession::start(const std::string &modulePath) {
     throw CommandError(path + ": the motion handler did not activate (result " +
                        std::to_string(result) + ")");
   }
-  if (!hasFile_) return;
+  if (hasFile_) attach();
+}
+
+void SceneSession::attach() {
   const HandlerTable *table = &host_->handler();
   const std::string name = serverName_;
   auto resolve = [table, name](const std::string &server) -> const HandlerTable * {
@@ -71,8 +93,49 @@ void SceneSession::start(const std::string &modulePath) {
   try {
     hostsim::attachHandlers(file_, host_->scene, resolve, bindings_);
   } catch (const hostsim::Fault &fault) {
-    throw fault.within(scenePath_);
+    throw fault.within(hostsim::inputName(scenePath_));
   }
+}
+
+void SceneSession::restoreHandlers(hostsim::HandlerBlockEdits edits) {
+  hostsim::destroyHandlers(host_->scene);
+  bindings_.clear();
+  added_.clear();
+  file_.restoreHandlerBlockEdits(std::move(edits));
+  try {
+    attach();
+  } catch (const hostsim::Fault &fault) {
+    throw CommandError(fault.what());
+  }
+}
+
+void SceneSession::writeScene(hostsim::TextSink &out) {
+  if (!aside_) {
+    file_.write(out);
+    return;
+  }
+  // The lines given back are read from the text set aside a piece at a time
+  // as they are written, where the edits' places can be found in it.
+  try {
+    file_.write(out, [this](uint64_t offset, char *data, size_t size) {
+      aside_->read(offset, data, size);
+    });
+    return;
+  } catch (const std::logic_error &) {
+  }
+  // Otherwise the whole text comes back for the writing.
+#ifdef __GLIBC__
+  // What was freed since goes back to the system first: the text comes back
+  // in pages of its own, which the heap's free room cannot give.
+  malloc_trim(0);
+#endif
+  file_.retakeText(aside_->text());
+  // The lines go back however the writing ends.
+  struct GiveBack {
+    hostsim::SceneFile &file;
+    ~GiveBack() { file.releaseTextAgain(); }
+  } giveBack{file_};
+  file_.write(out);
 }
 
 SceneSession::~SceneSession() {

@@ -140,7 +140,8 @@ void runStudio(const StudioOptions &options) {
                           {{"the module", moduleFileOf(options.module)}});
 
   SignalWatch signals;  // before any thread starts, so that every one blocks them
-  auto session = std::make_unique<SceneSession>(options.scene, options.module);
+  auto session = SceneSession::withTextAside(options.scene, options.module,
+                                             asideFolderFor(options.scene, savePath));
   StudioSettings settings{options.scene,
                           savePath,
                           options.record,

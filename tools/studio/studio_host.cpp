@@ -54,7 +54,7 @@ StudioHost::StudioHost(std::unique_ptr<SceneSession> session, StudioSettings set
   // A session runs for hours: nothing keeps a log of the module's calls.
   session_->host().services.logCalls = false;
   readMeshes();
-  saved_ = session_->file().write();
+  saved_ = sceneNow();
   unsaved_ = false;
   // The file Save writes is known as it is now: the scene read, or the --out
   // file named on the command line, which Save may replace while nothing
@@ -66,6 +66,16 @@ void StudioHost::watchSaved(const std::string &path) {
   savedPath_ = path;
   savedStamp_ = stampOf(path);
   watch_.watch(path, savedStamp_);
+}
+
+hostsim::HandlerBlockEdits StudioHost::sceneNow() const {
+  return session_->file().handlerBlockEdits();
+}
+
+void StudioHost::readScene() {
+  session_ = SceneSession::withTextAside(settings_.scenePath, settings_.modulePath,
+                                         asideFolderFor(settings_.scenePath, settings_.savePath));
+  session_->host().services.logCalls = false;
 }
 
 void StudioHost::publish() {
@@ -86,18 +96,17 @@ void StudioHost::serve(const std::shared_ptr<HostQueue::Pending> &pending) {
       case StudioCall::OpenPanel:
         openPanel(pending);
         break;
+      // The state each of these leaves is published before it is answered:
+      // a page that asks for the state on the answer sees it.
       case StudioCall::Save:
-        pending->answer(save(request.body));
-        publishState();
+        answerAfterState(pending, save(request.body));
         break;
       case StudioCall::Reload:
-        pending->answer(reload());
-        publishState();
+        answerAfterState(pending, reload());
         break;
       case StudioCall::Undo:
       case StudioCall::Redo:
-        pending->answer(undo(request.call == StudioCall::Undo));
-        publishState();
+        answerAfterState(pending, undo(request.call == StudioCall::Undo));
         break;
       case StudioCall::Quit: {
         StudioReply reply;
@@ -115,6 +124,12 @@ void StudioHost::serve(const std::shared_ptr<HostQueue::Pending> &pending) {
   } catch (const std::exception &failure) {
     pending->answer(StudioReply::error(500, hostsim::hostTextToUtf8(failure.what())));
   }
+}
+
+void StudioHost::answerAfterState(const std::shared_ptr<HostQueue::Pending> &pending,
+                                  const StudioReply &reply) {
+  publishState();
+  pending->answer(reply);
 }
 
 ItemId StudioHost::itemOf(const json &body) const {
@@ -148,7 +163,7 @@ void StudioHost::openPanel(const std::shared_ptr<HostQueue::Pending> &pending) {
     return;
   }
   std::string name = session_->scene().find(item)->name;
-  beforePanel_ = session_->file().write();
+  beforePanel_ = sceneNow();
   std::optional<StudioPanelDriver> driver;
   try {
     openItemPanel(
@@ -177,7 +192,7 @@ void StudioHost::panelActed() {
   // What the module already changed in the instance shows in every view; the
   // block goes back as it was should the panel be cancelled.
   session_->saveInstances();
-  if (session_->file().write() == shownScene_) return;
+  if (sceneNow().writesSameAs(shownScene_)) return;
   previewed_ = true;
   publishModel();
   publishState();
@@ -191,12 +206,13 @@ void StudioHost::panelClosed(const StudioPanelDriver &driver, ItemId item, int f
   // after Cancel the list the instance keeps, as it was.
   if (ok || previewed_) {
     session_->saveInstances();
-    if (ok && session_->file().write() != beforePanel_) {
-      undo_.push_back(beforePanel_);
+    hostsim::HandlerBlockEdits now = sceneNow();
+    if (ok && !now.writesSameAs(beforePanel_)) {
+      undo_.push_back(std::move(beforePanel_));
       redo_.clear();
     }
-    unsaved_ = session_->file().write() != saved_;
-    if (session_->file().write() != shownScene_ || ok) publishModel();
+    unsaved_ = !now.writesSameAs(saved_);
+    if (!now.writesSameAs(shownScene_) || ok) publishModel();
   }
   previewed_ = false;
   notice_ = std::string("closed the panel of \"") +
@@ -220,15 +236,16 @@ StudioReply StudioHost::save(const json &body) {
         409, hostsim::hostTextToUtf8(path + " is the module file: name another file"));
   }
   if (std::optional<StudioReply> refusal = refusalToSave(path, body)) return *refusal;
-  std::string bytes = session_->file().write();
   watch_.pause();
   try {
-    hostsim::writeOutputFile(path, bytes);
+    hostsim::OutputFile out(path);
+    session_->writeScene(out);
+    out.commit();
   } catch (const hostsim::OutputError &failure) {
     watch_.watch(savedPath_, savedStamp_);
     return StudioReply::error(409, hostsim::hostTextToUtf8(failure.what()));
   }
-  saved_ = bytes;
+  saved_ = sceneNow();
   watchSaved(path);
   unsaved_ = false;
   notice_ = "saved " + hostsim::hostTextToUtf8(path);
@@ -269,24 +286,20 @@ std::optional<StudioReply> StudioHost::refusalToSave(const std::string &path, co
 
 StudioReply StudioHost::undo(bool back) {
   if (!panel_.is_null()) return StudioReply::error(409, "a settings panel is open");
-  std::vector<std::string> &from = back ? undo_ : redo_;
-  std::vector<std::string> &to = back ? redo_ : undo_;
+  std::vector<hostsim::HandlerBlockEdits> &from = back ? undo_ : redo_;
+  std::vector<hostsim::HandlerBlockEdits> &to = back ? redo_ : undo_;
   if (from.empty()) return StudioReply::error(409, back ? "nothing to undo" : "nothing to redo");
-  std::string current = session_->file().write();
+  hostsim::HandlerBlockEdits current = sceneNow();
   // The instances load the earlier blocks as a host loads a scene's.
-  session_.reset();
   try {
-    session_ =
-        std::make_unique<SceneSession>(settings_.scenePath, from.back(), settings_.modulePath);
+    session_->restoreHandlers(from.back());
   } catch (const std::exception &failure) {
-    session_ = std::make_unique<SceneSession>(settings_.scenePath, current, settings_.modulePath);
-    session_->host().services.logCalls = false;
+    session_->restoreHandlers(current);
     return StudioReply::error(409, hostsim::hostTextToUtf8(failure.what()));
   }
-  session_->host().services.logCalls = false;
   from.pop_back();
-  to.push_back(current);
-  unsaved_ = session_->file().write() != saved_;
+  to.push_back(std::move(current));
+  unsaved_ = !sceneNow().writesSameAs(saved_);
   publishModel();
   notice_ = back ? "undid the last OK" : "redid the OK undone";
   return {200, {{back ? "undone" : "redone", true}}};
@@ -294,19 +307,23 @@ StudioReply StudioHost::undo(bool back) {
 
 StudioReply StudioHost::reload() {
   if (!panel_.is_null()) return StudioReply::error(409, "a settings panel is open");
-  std::string current = session_->file().write();
+  // The scene as the studio holds it: the text it was read from, and the edits.
+  hostsim::HandlerBlockEdits current = sceneNow();
+  std::shared_ptr<const TextAside> aside = session_->textAside();
+  // One scene's keys at a time: the one held goes before the file is read.
   session_.reset();
   try {
-    session_ = std::make_unique<SceneSession>(settings_.scenePath, settings_.modulePath);
+    readScene();
   } catch (const std::exception &failure) {
     // The scene as the studio held it comes back: nothing is lost.
-    session_ = std::make_unique<SceneSession>(settings_.scenePath, current, settings_.modulePath);
+    session_ = std::make_unique<SceneSession>(settings_.scenePath, aside->text(), aside,
+                                              settings_.modulePath);
     session_->host().services.logCalls = false;
+    session_->restoreHandlers(std::move(current));
     return StudioReply::error(409, "cannot reload: " + hostsim::hostTextToUtf8(failure.what()));
   }
-  session_->host().services.logCalls = false;
   readMeshes();
-  saved_ = session_->file().write();
+  saved_ = sceneNow();
   unsaved_ = false;
   undo_.clear();
   redo_.clear();
@@ -365,7 +382,7 @@ void StudioHost::publishModel(bool whole) {
   model_ = model;
   items_.clear();
   for (const StudioModel::Item &item : model->items) items_.push_back(item.id);
-  shownScene_ = session_->file().write();
+  shownScene_ = sceneNow();
   board_.publishModel(std::move(model));
 }
 

@@ -49,6 +49,8 @@ class StudioHost : public PanelHost {
 
  private:
   void serve(const std::shared_ptr<HostQueue::Pending> &pending);
+  void answerAfterState(const std::shared_ptr<HostQueue::Pending> &pending,
+                        const StudioReply &reply);
   void openPanel(const std::shared_ptr<HostQueue::Pending> &pending);
   void panelClosed(const StudioPanelDriver &driver, ItemId item, int frame);
   StudioReply save(const nlohmann::json &body);
@@ -62,6 +64,10 @@ class StudioHost : public PanelHost {
   StudioReply undo(bool back);
   // From now on the file Save writes is `path`, as it is now on disk.
   void watchSaved(const std::string &path);
+  // The scene as it stands: its handler blocks and their edits.
+  hostsim::HandlerBlockEdits sceneNow() const;
+  // Reads the scene file again; throws what the read throws.
+  void readScene();
   // The page's model of the scene as it moves now: items, motion, lanes, glTF;
   // made again from what the last one shows where only blocks changed, else
   // (`whole`, or the scene's items changed) whole.
@@ -82,7 +88,8 @@ class StudioHost : public PanelHost {
   HostQueue &queue_;
   StudioBoard &board_;
   std::vector<ItemId> items_;  // the model's items, in its order
-  std::string saved_;          // the scene's bytes as its file holds them
+  // The scenes below differ from the one read in their handler blocks alone.
+  hostsim::HandlerBlockEdits saved_;  // the scene as its file holds it
   std::string savedPath_;
   FileStamp savedStamp_;  // what savedPath_ held when it was read or saved
   DiskWatch watch_;
@@ -92,14 +99,15 @@ class StudioHost : public PanelHost {
   int scripts_ = 0;       // panel sessions closed
   unsigned modelVersion_ = 0;
   std::shared_ptr<const StudioModel> model_;  // the model last published
-  std::string shownScene_;                    // the scene as the model last published shows it
+  hostsim::HandlerBlockEdits shownScene_;     // the scene as the model last published shows it
   bool previewed_ = false;                    // the open panel's edits were shown before it closed
-  std::string beforePanel_;                   // the scene when the open panel opened
-  std::vector<std::string> undo_;  // the scene before each OK that changed it, the last latest
-  std::vector<std::string> redo_;  // the scenes undone, the last undone latest
-  std::string notice_;             // the latest thing done, for the page's status line
-  bool signalled_ = false;         // an interrupt asked to quit over unsaved changes
-  std::string interrupted_;        // what that interrupt was warned of, for the page
+  hostsim::HandlerBlockEdits beforePanel_;    // the scene when the open panel opened
+  // The scene before each OK that changed it, the last latest, and the
+  // scenes undone, the last undone latest.
+  std::vector<hostsim::HandlerBlockEdits> undo_, redo_;
+  std::string notice_;       // the latest thing done, for the page's status line
+  bool signalled_ = false;   // an interrupt asked to quit over unsaved changes
+  std::string interrupted_;  // what that interrupt was warned of, for the page
   bool quitting_ = false;
 };
 

@@ -71,7 +71,7 @@ bool inBlock(const hostsim::SceneFile &file, size_t i) {
     if (s.hasMotion && i >= s.motionFirst && i < s.motionEnd) return true;
   }
   for (const hostsim::HandlerBlock &b : file.handlerBlocks()) {
-    if (i >= b.pluginLine && i <= b.endLine) return true;
+    if (i > b.pluginLine && i < b.endLine) return true;
   }
   return false;
 }
@@ -114,15 +114,24 @@ TEST(SceneFileRead, ReadForItsKeysAloneGivesTheSameSceneAndTheLinesBesideItsBloc
     for (size_t k = 0; k < whole.file.handlerBlocks().size(); ++k) {
       EXPECT_EQ(whole.file.handlerBlocks()[k].lines, keys.file.handlerBlocks()[k].lines);
     }
-    ASSERT_EQ(whole.file.lines().size(), keys.file.lines().size());
-    for (size_t i = 0; i < whole.file.lines().size(); ++i) {
-      if (inBlock(whole.file, i)) {
-        EXPECT_EQ(keys.file.lines()[i], "") << "line " << i + 1;
-      } else {
-        EXPECT_EQ(keys.file.lines()[i], whole.file.lines()[i]) << "line " << i + 1;
+    auto expectTheLinesBesideTheBlocks = [&] {
+      ASSERT_EQ(whole.file.lines().size(), keys.file.lines().size());
+      for (size_t i = 0; i < whole.file.lines().size(); ++i) {
+        if (inBlock(whole.file, i)) {
+          EXPECT_EQ(keys.file.lines()[i], "") << "line " << i + 1;
+        } else {
+          EXPECT_EQ(keys.file.lines()[i], whole.file.lines()[i]) << "line " << i + 1;
+        }
       }
-    }
-    EXPECT_THROW(keys.file.write(), std::logic_error);
+      EXPECT_THROW(keys.file.write(), std::logic_error);
+    };
+    expectTheLinesBesideTheBlocks();
+    // Taken again to be written, then given back again.
+    keys.file.retakeText(text);
+    EXPECT_EQ(keys.file.write(), text);
+    keys.file.releaseTextAgain();
+    expectTheLinesBesideTheBlocks();
+    EXPECT_THROW(keys.file.retakeText(text + "\n"), hostsim::Fault);
   }
 }
 

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "hostsim/files/handler_blocks.h"
 #include "hostsim/files/scene_file.h"
+#include "hostsim/io/text_sink.h"
+#include "tests/generator/scene_generator.h"
 #include "tests/support/loaded_module.h"
 
 namespace {
@@ -144,6 +149,108 @@ TEST_F(SceneFileHandlers, AnAddedBlockFollowsTheItemsLastHandler) {
       std::string(kWithHandlers) + "Plugin ItemMotionHandler 2 ZR_Vestrow\r\n1 0\r\nEndPlugin\r\n";
   EXPECT_EQ(read.file.write(), expected);
   EXPECT_EQ(read.file.addHandlerBlock(0x10000099u, "ZR_Vestrow", {}), SIZE_MAX);
+}
+
+// Lines set back to those read leave the block's bytes as read, though its
+// own line ends are not the file's.
+TEST(SceneFileWrite, LinesSetBackToThoseReadWriteTheBytesRead) {
+  std::string text = kWithHandlers;
+  const std::string block = "1 1\r\n  lead spaces kept\r\nEndPlugin\r\n";
+  text.replace(text.find(block), block.size(), "1 1\n  lead spaces kept\nEndPlugin\n");
+  hostsim::SceneRead read = hostsim::readSceneText(text);
+  const std::vector<std::string> lines = read.file.handlerBlocks()[0].lines;
+  read.file.setHandlerLines(0, {"2 2"});
+  EXPECT_NE(read.file.write(), text);
+  read.file.setHandlerLines(0, lines);
+  EXPECT_EQ(read.file.write(), text);
+}
+
+// The blocks' edits taken and put back: the file writes what it wrote when
+// they were taken, and two sets of edits are alike when they write the same.
+TEST_F(SceneFileHandlers, EditsPutBackWriteWhatTheyWroteWhenTaken) {
+  const hostsim::HandlerBlockEdits asRead = read.file.handlerBlockEdits();
+  read.file.setHandlerLines(0, {"edited"});
+  ASSERT_NE(read.file.addHandlerBlock(read.scene.items()[1].id, "ZR_Vestrow", {"added"}), SIZE_MAX);
+  const hostsim::HandlerBlockEdits edited = read.file.handlerBlockEdits();
+  const std::string editedText = read.file.write();
+  read.file.setHandlerLines(3, {"added later"});
+  const hostsim::HandlerBlockEdits later = read.file.handlerBlockEdits();
+
+  EXPECT_TRUE(asRead.writesSameAs(asRead));
+  EXPECT_TRUE(edited.writesSameAs(edited));
+  EXPECT_FALSE(asRead.writesSameAs(edited)) << "a block more";
+  EXPECT_FALSE(edited.writesSameAs(later)) << "an added block's lines";
+
+  read.file.restoreHandlerBlockEdits(asRead);
+  EXPECT_EQ(read.file.write(), kWithHandlers);
+  EXPECT_EQ(read.file.handlerBlocks().size(), 4u);
+  attach();
+  EXPECT_EQ(bindings.size(), 3u) << "the block added since is gone";
+  read.file.restoreHandlerBlockEdits(edited);
+  EXPECT_EQ(read.file.write(), editedText);
+  // Set back by hand to the lines read, the blocks write as read again.
+  read.file.restoreHandlerBlockEdits(asRead);
+  read.file.setHandlerLines(0, {"other"});
+  read.file.setHandlerLines(0, asRead.blocks[0].lines);
+  EXPECT_TRUE(read.file.handlerBlockEdits().writesSameAs(asRead));
+}
+
+// A file read for its keys alone writes, its lines read again a piece at a
+// time from the text first read, what the file read whole writes, with the
+// same edits: blocks replaced, removed and added, next to each other, in
+// files with and without a last line end, CRLF or not.
+TEST(SceneFileWrite, LinesReadAgainInPiecesWriteWhatTheWholeTextWrites) {
+  std::vector<std::string> texts = {
+      kWithHandlers, std::string(kWithHandlers).substr(0, strlen(kWithHandlers) - 2)};
+  std::string plain = kWithHandlers;
+  for (size_t at; (at = plain.find("\r\n")) != std::string::npos;) plain.erase(at, 1);
+  texts.push_back(plain);
+  generator::SceneShape heavy;
+  heavy.objects = 40;
+  heavy.keyedChannels = 9;
+  heavy.keysPerChannel = 300;
+  heavy.drivenTargets = 12;
+  texts.push_back(generator::generateScene(heavy));
+  for (const auto &entry : std::filesystem::directory_iterator(testing_support::testScene(""))) {
+    if (entry.path().extension() == ".lws")
+      texts.push_back(testing_support::readFile(entry.path().string()));
+  }
+  for (size_t t = 0; t < texts.size(); ++t) {
+    SCOPED_TRACE("text " + std::to_string(t));
+    const std::string &text = texts[t];
+    hostsim::SceneRead whole = hostsim::readSceneText(text);
+    hostsim::SceneRead keys = hostsim::readSceneText(text, hostsim::TextKept::Settings);
+    const hostsim::SceneLines::TextReader read = [&](uint64_t offset, char *data, size_t size) {
+      ASSERT_LE(offset + size, text.size());
+      std::memcpy(data, text.data() + offset, size);
+    };
+    auto expectTheSame = [&] {
+      hostsim::StringSink pieces;
+      keys.file.write(pieces, read);
+      EXPECT_TRUE(pieces.text == whole.file.write());
+    };
+    expectTheSame();
+    const size_t blocks = whole.file.handlerBlocks().size();
+    for (hostsim::SceneRead *read : {&whole, &keys}) {
+      for (size_t b = 0; b < blocks; b += 2)
+        read->file.setHandlerLines(b, {"edited", std::to_string(b)});
+      if (blocks > 1) read->file.removeHandlerBlock(1);
+      for (size_t i = 0; i < read->scene.items().size(); i += 3) {
+        read->file.addHandlerBlock(read->scene.items()[i].id, "ZR_Vestrow", {"added"});
+      }
+    }
+    expectTheSame();
+    // Baked motion's place is not kept: nothing is written.
+    hostsim::BakedMotion motion;
+    motion.frames = {0};
+    motion.values = {{1, 2, 3, 0, 0, 0, 1, 1, 1}};
+    if (!keys.scene.items().empty()) {
+      keys.file.bakeMotion(keys.scene.items()[0].id, motion, 30);
+      hostsim::StringSink none;
+      EXPECT_THROW(keys.file.write(none, read), std::logic_error);
+      EXPECT_EQ(none.text, "");
+    }
+  }
 }
 
 TEST(SceneFileWrite, EditsOnAFileWithoutAFinalLineEnd) {
