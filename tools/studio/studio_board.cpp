@@ -32,6 +32,17 @@ void StudioBoard::publishDisk(nlohmann::json disk) {
   changed_.notify_all();
 }
 
+void StudioBoard::showPicture(unsigned version, std::shared_ptr<const std::string> png) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pictureVersion_ = version;
+  picture_ = std::move(png);
+}
+
+std::shared_ptr<const std::string> StudioBoard::picture(unsigned version) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return version != 0 && version == pictureVersion_ ? picture_ : nullptr;
+}
+
 void StudioBoard::close() {
   {
     std::lock_guard<std::mutex> lock(mutex_);

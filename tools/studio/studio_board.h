@@ -30,6 +30,12 @@ class StudioBoard {
   // Whether the scene's file on disk still holds what the studio read or
   // saved (from the studio's watch on it): {changed, path}.
   void publishDisk(nlohmann::json disk);
+  // The open panel's picture (PNG) and its version; version 0 and null when
+  // no panel is open. Published just before the state that names it.
+  void showPicture(unsigned version, std::shared_ptr<const std::string> png);
+  // The picture of the panel's `version`; null when the panel shows another
+  // (or none).
+  std::shared_ptr<const std::string> picture(unsigned version) const;
   // The studio is closing: every waiting page is answered.
   void close();
 
@@ -68,6 +74,8 @@ class StudioBoard {
   nlohmann::json state_ = nlohmann::json::object();
   std::shared_ptr<const StudioModel> model_;
   nlohmann::json disk_ = nlohmann::json::object();
+  unsigned pictureVersion_ = 0;
+  std::shared_ptr<const std::string> picture_;
   bool closed_ = false;
   int waiting_ = 0;
   std::string editorKey_;

@@ -177,10 +177,13 @@ void StudioHost::openPanel(const std::shared_ptr<HostQueue::Pending> &pending) {
           }
         },
         [&](hostsim::PanelToolkit &toolkit) {
-          driver.emplace(toolkit, queue_, *this, hostsim::hostTextToUtf8(name), frame);
+          driver.emplace(toolkit, queue_, *this, hostsim::hostTextToUtf8(name), frame,
+                         panelVersions_);
         });
   } catch (const CommandError &failure) {
+    if (driver) panelVersions_ = driver->version();
     panel_ = nullptr;
+    board_.showPicture(0, nullptr);
     pending->answer(StudioReply::error(409, hostsim::hostTextToUtf8(failure.what())));
     publishState();
     return;
@@ -199,7 +202,9 @@ void StudioHost::panelActed() {
 }
 
 void StudioHost::panelClosed(const StudioPanelDriver &driver, ItemId item, int frame) {
+  panelVersions_ = driver.version();
   panel_ = nullptr;
+  board_.showPicture(0, nullptr);
   bool ok = !driver.lines().empty() && driver.lines().back() == "ok";
   keepScript(item, frame, driver.lines());
   // The new list goes into the scene held in memory, as Save will write it;
@@ -386,8 +391,9 @@ void StudioHost::publishModel(bool whole) {
   board_.publishModel(std::move(model));
 }
 
-void StudioHost::showPanel(const json &panel) {
+void StudioHost::showPanel(const json &panel, std::shared_ptr<const std::string> picture) {
   panel_ = panel;
+  board_.showPicture(panel.at("version").get<unsigned>(), std::move(picture));
   publishState();
 }
 

@@ -43,7 +43,8 @@ class StudioHost : public PanelHost {
   // Serves requests until the studio quits.
   void run();
 
-  void showPanel(const nlohmann::json &panel) override;
+  void showPanel(const nlohmann::json &panel,
+                 std::shared_ptr<const std::string> picture) override;
   bool quitsNow(const StudioRequest &quit, StudioReply &reply) override;
   void panelActed() override;
 
@@ -95,6 +96,7 @@ class StudioHost : public PanelHost {
   DiskWatch watch_;
   bool unsaved_ = false;
   nlohmann::json panel_;  // the open panel; null when none is
+  unsigned panelVersions_ = 0;  // the last version of the panels shown
   std::string script_;    // the last closed panel's script
   int scripts_ = 0;       // panel sessions closed
   unsigned modelVersion_ = 0;

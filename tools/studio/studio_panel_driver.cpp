@@ -61,14 +61,16 @@ std::string optionText(const std::vector<std::string> &texts, size_t index) {
 }  // namespace
 
 StudioPanelDriver::StudioPanelDriver(hostsim::PanelToolkit &toolkit, HostQueue &queue,
-                                     PanelHost &host, std::string item, int frame)
+                                     PanelHost &host, std::string item, int frame,
+                                     unsigned versionsBefore)
     : toolkit_(toolkit),
       services_(toolkit.host()),
       queue_(queue),
       host_(host),
       item_(std::move(item)),
       frame_(frame),
-      player_(toolkit, {}) {
+      player_(toolkit, {}),
+      version_(versionsBefore) {
   // Called from inside the module's button callback: nothing may leave it as an exception.
   services_.fileRequester = [this](const hostsim::FileRequestCall &request, std::string &path) {
     try {
@@ -326,12 +328,11 @@ json StudioPanelDriver::controlsOf() {
 }
 
 json StudioPanelDriver::panelState() {
-  std::string png, error;
-  bool drawn = true;
+  std::string error;
+  picture_.reset();
   try {
-    png = hostsim::renderPanelPng(toolkit_, *panel_, true);
+    picture_ = std::make_shared<const std::string>(hostsim::renderPanelPng(toolkit_, *panel_, true));
   } catch (const hostsim::Fault &fault) {
-    drawn = false;
     error = fault.what();
   }
   std::string script;
@@ -341,8 +342,7 @@ json StudioPanelDriver::panelState() {
           {"version", ++version_},
           {"width", hostsim::windowWidth(*panel_)},
           {"height", hostsim::windowHeight(*panel_)},
-          {"png", drawn ? json(base64(png)) : json(nullptr)},
-          {"pictureError", drawn ? "" : error},
+          {"pictureError", error},
           {"controls", controlsOf()},
           {"boxes", boxes_},
           {"fileDialog", fileDialog_},
@@ -360,10 +360,12 @@ void StudioPanelDriver::reply(json extra) {
                       {"second", hostsim::hostTextToUtf8(box.second)}});
   }
   shown_ = panelState();
-  // The page that acted first, then every page.
+  // The page that acted first, its picture in the answer, then every page,
+  // which fetch the picture by its version when they do not have it.
   extra["panel"] = shown_;
+  extra["panel"]["png"] = picture_ ? json(base64(*picture_)) : json(nullptr);
   if (current_) current_->answer({200, std::move(extra)});
-  host_.showPanel(shown_);
+  host_.showPanel(shown_, picture_);
 }
 
 void StudioPanelDriver::refuse(int status, const std::string &why) {
@@ -385,7 +387,7 @@ bool StudioPanelDriver::askFile(const hostsim::FileRequestCall &request, std::st
   // The panel stays as last drawn: the module is inside its button's callback.
   shown_["fileDialog"] = fileDialog_;
   shown_["boxes"] = json::array();
-  host_.showPanel(shown_);
+  host_.showPanel(shown_, picture_);
   current_->answer({200, {{"hit", "button"}, {"fileDialog", fileDialog_}, {"panel", shown_}}});
   for (;;) {
     std::shared_ptr<HostQueue::Pending> next = queue_.take();

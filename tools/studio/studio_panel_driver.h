@@ -31,8 +31,11 @@ namespace tools {
 class PanelHost {
  public:
   virtual ~PanelHost() = default;
-  // Every page is shown the panel as it stands now.
-  virtual void showPanel(const nlohmann::json &panel) = 0;
+  // Every page is shown the panel as it stands now: its state, and its
+  // picture as PNG (null when it could not be drawn), which pages fetch by the
+  // panel's version.
+  virtual void showPanel(const nlohmann::json &panel,
+                         std::shared_ptr<const std::string> picture) = 0;
   // A quit asked while the panel is open: true when the studio ends now (the
   // panel is then cancelled, as closing a host cancels its open panel);
   // `reply` answers the quit request either way.
@@ -44,9 +47,11 @@ class PanelHost {
 
 class StudioPanelDriver {
  public:
-  // `item` names the panel's item for the page; `frame` is the frame it opened at.
+  // `item` names the panel's item for the page; `frame` is the frame it opened
+  // at. The panel's versions go on from `versionsBefore`, the last of the
+  // panels before it, so that a version names one picture for the studio's run.
   StudioPanelDriver(hostsim::PanelToolkit &toolkit, HostQueue &queue, PanelHost &host,
-                    std::string item, int frame);
+                    std::string item, int frame, unsigned versionsBefore);
   ~StudioPanelDriver();
   StudioPanelDriver(const StudioPanelDriver &) = delete;
   StudioPanelDriver &operator=(const StudioPanelDriver &) = delete;
@@ -61,8 +66,11 @@ class StudioPanelDriver {
   // The actions done, as lines of a panel script; the closing ok or cancel
   // is the last line once the panel closed.
   const std::vector<std::string> &lines() const { return lines_; }
-  // The panel as the page shows it: the picture, its controls, the last boxes.
+  // The panel as the page shows it: its controls, the last boxes; the picture
+  // drawn again into picture_.
   nlohmann::json panelState();
+  // The last version a picture of this panel was drawn with.
+  unsigned version() const { return version_; }
 
  private:
   // What one action of the page does; false when it closed the panel.
@@ -98,6 +106,7 @@ class StudioPanelDriver {
   nlohmann::json boxes_ = nlohmann::json::array();
   nlohmann::json fileDialog_;  // null while no dialog is open
   nlohmann::json shown_;       // the panel as last shown
+  std::shared_ptr<const std::string> picture_;  // its picture, PNG; null when not drawn
   size_t messagesSeen_ = 0;
   unsigned version_ = 0;
   bool quitDuringDialog_ = false;

@@ -174,6 +174,7 @@ StudioHttpAnswer StudioRoutes::answer(const StudioHttpRequest &req) {
     if (req.path == "/api/state") return state(req);
     if (req.path == "/api/wait") return wait(req);
     if (req.path == "/api/model") return model(req);
+    if (req.path == "/api/panel/picture") return picture(req);
   } else if (req.method == "POST") {
     if (req.path == "/api/claim") return claim(req);
     if (req.path == "/api/release") {
@@ -220,6 +221,20 @@ StudioHttpAnswer StudioRoutes::model(const StudioHttpRequest &req) {
   StudioHttpAnswer answer;
   answer.contentType = "application/octet-stream";
   answer.pieces = model->answerFor(static_cast<unsigned>(std::min<unsigned long long>(since, ~0u)));
+  return answer;
+}
+
+StudioHttpAnswer StudioRoutes::picture(const StudioHttpRequest &req) {
+  unsigned long long version = 0;
+  auto given = req.query.find("version");
+  if (given == req.query.end() || !versionOf(given->second, version) || version > ~0u) {
+    return StudioHttpAnswer::refusal(400, "picture needs version=VERSION, the panel's");
+  }
+  std::shared_ptr<const std::string> png = board_.picture(static_cast<unsigned>(version));
+  if (!png) return StudioHttpAnswer::refusal(404, "the panel shows no picture of that version");
+  StudioHttpAnswer answer;
+  answer.contentType = "image/png";
+  answer.body = std::move(png);
   return answer;
 }
 

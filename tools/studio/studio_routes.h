@@ -69,6 +69,7 @@ class StudioRoutes {
   StudioHttpAnswer state(const StudioHttpRequest &req);
   StudioHttpAnswer wait(const StudioHttpRequest &req);
   StudioHttpAnswer model(const StudioHttpRequest &req);
+  StudioHttpAnswer picture(const StudioHttpRequest &req);
   StudioHttpAnswer claim(const StudioHttpRequest &req);
   StudioHttpAnswer action(const StudioHttpRequest &req, StudioCall call);
 

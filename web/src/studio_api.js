@@ -33,6 +33,13 @@ export class StudioApi {
     return response.arrayBuffer();
   }
 
+  // The open panel's picture of `version` as a Blob; null when the panel has
+  // moved on from it (or closed).
+  async picture(version) {
+    const response = await fetch(`/api/panel/picture?version=${version}`, { headers: this.headers(false), cache: 'no-store' });
+    return response.ok ? response.blob() : null;
+  }
+
   // { status, body } of a POST of `body` as JSON.
   async post(path, body = {}) {
     const response = await fetch(path, { method: 'POST', headers: this.headers(true), body: JSON.stringify(body) });

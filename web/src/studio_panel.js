@@ -93,12 +93,16 @@ export class PanelWindow {
     return this.panel ? `# the panel of "${this.panel.item}", still open\n${this.panel.lines}` : '';
   }
 
-  // Shows `panel` as the server drew it (newer pictures only).
+  // Shows `panel` as the server drew it (newer versions only). An action's
+  // answer carries its picture (`png`); the state that every page waits for
+  // names it by version alone, and a page that does not show that picture
+  // yet fetches it, unless its own action's answer is on the way with it.
   show(panel) {
     if (!panel) return this.hide();
-    // The same picture comes twice (the action's answer and the page's wait): shown once.
     const same = this.panel && this.open && this.panel.item === panel.item;
-    if (same && (panel.version < this.panel.version || (panel.version === this.panel.version && Boolean(panel.fileDialog) === Boolean(this.panel.fileDialog)))) {
+    const older = same && panel.version < this.panel.version;
+    const known = same && panel.version === this.panel.version && Boolean(panel.fileDialog) === Boolean(this.panel.fileDialog);
+    if (older || (known && (this.pictureVersion === panel.version || !panel.png))) {
       this.answerLeftFile(panel);
       return;
     }
@@ -106,23 +110,40 @@ export class PanelWindow {
     this.shade.hidden = false;
     this.caption.textContent = `Settings panel of \u201C${panel.item}\u201D, opened at frame ${panel.frame}` +
       (this.editing ? '' : ' \u2014 another page operates it; this one watches');
-    if (panel.png) {
-      // Resolved once the new picture is on the screen: the scene's update waits for it.
-      this.painted = new Promise((resolve) => {
-        const shown = () => requestAnimationFrame(() => resolve());
-        this.image.addEventListener('load', shown, { once: true });
-        this.image.addEventListener('error', shown, { once: true });
-      });
-      this.image.src = `data:image/png;base64,${panel.png}`;
-    }
-    this.image.width = panel.width;
-    this.image.height = panel.height;
-    this.picture.style.width = `${panel.width}px`;
+    if (panel.png) this.showPicture(panel.version, `data:image/png;base64,${panel.png}`);
+    else if (!panel.pictureError && this.pictureVersion !== panel.version && !this.busy) this.fetchPicture(panel.version);
+    if (this.image.width !== panel.width) this.image.width = panel.width;
+    if (this.image.height !== panel.height) this.image.height = panel.height;
+    if (this.picture.style.width !== `${panel.width}px`) this.picture.style.width = `${panel.width}px`;
     this.window.dataset.version = panel.version;
     const lines = panel.lines.split('\n').filter(Boolean).length;
     this.note.textContent = panel.pictureError || `${lines} action${lines === 1 ? '' : 's'} done`;
     if (!this.window.contains(document.activeElement) && !document.querySelector('.dialog-shade')) this.window.focus();
     this.answerLeftFile(panel);
+  }
+
+  // Puts the picture of `version` on the screen from `url`. `painted` is
+  // resolved once it is there: the scene's update waits for it.
+  showPicture(version, url) {
+    this.pictureVersion = version;
+    this.painted = new Promise((resolve) => {
+      const shown = () => {
+        if (this.fetched && this.fetched !== url) URL.revokeObjectURL(this.fetched);
+        this.fetched = url.startsWith('blob:') ? url : null;
+        this.image.dataset.pictureVersion = version;
+        requestAnimationFrame(() => resolve());
+      };
+      this.image.addEventListener('load', shown, { once: true });
+      this.image.addEventListener('error', shown, { once: true });
+    });
+    this.image.src = url;
+  }
+
+  // The picture of `version` from the server, shown should the panel still be at it.
+  async fetchPicture(version) {
+    const blob = await this.api.picture(version).catch(() => null);
+    if (!blob || !this.open || this.panel?.version !== version || this.pictureVersion === version) return;
+    this.showPicture(version, URL.createObjectURL(blob));
   }
 
   // A file request left open by a page that went is this page's to answer.
@@ -147,6 +168,7 @@ export class PanelWindow {
     this.dropOverlays();
     this.shade.hidden = true;
     this.panel = null;
+    this.pictureVersion = 0;
   }
 
   point(event) {

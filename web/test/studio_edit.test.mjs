@@ -24,6 +24,15 @@ describe('an edit in the studio', () => {
     await press(page, 'Edit Event');
     await typeInto(page, 'Put frame', '25');
     await press(page, 'Add Event');
+    // The page that watches shows the panel's picture as the editor's shows it
+    // (the state names the picture; the page fetches it).
+    const shown = await page.evaluate(() => window.vestrowStudio.panel.panel.version);
+    await watcher.page.waitForFunction((version) => {
+      const image = document.querySelector('.panel-shade:not([hidden]) .panel-picture img');
+      return image?.dataset.pictureVersion === String(version) && image.complete && image.naturalWidth > 0;
+    }, shown);
+    const picture = (p) => p.locator('.panel-picture img').screenshot();
+    assert.ok((await picture(watcher.page)).equals(await picture(page)), "the watcher's picture is the editor's");
     await clickControl(page, 'ok');
     await modelShown(page);
 
