@@ -5,7 +5,11 @@
 // click, hit-tested, done by the module, the panel drawn again) takes from the
 // page's side, and from a click in the page to the new panel picture shown
 // (headless Chromium). Medians of REPETITIONS rounds (default 5) of 200
-// requests each; the ratio under load to alone.
+// requests each; the ratio under load to alone. Chromium holds every task of a
+// page after a press until it has drawn the next frame, so the answer reaches
+// the page's script a frame after the press however early it came: the click
+// is also timed in a browser without that deferral, which shows the studio's
+// own part.
 // Then a large scene (2,000 items, 1,000 driven, over 1,000 frames): the
 // studio page's first frame against the viewer page's of the same scene in
 // the same browser, the model's bytes whole and after an edit, and from a
@@ -233,17 +237,24 @@ async function largeScene() {
 let browser;
 try {
   const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(3)} ms` : 'no answer');
-  // The page in the browser first: it edits, and its clicks are timed.
-  browser = await launch();
-  const editorPage = await browser.newPage({ viewport: { width: 1400, height: 900 } });
-  await editorPage.goto(studio.url);
-  await editorPage.waitForFunction(() => window.vestrowStudio?.ready === true, null, { timeout: 60_000 });
-  const pictures = await clickToPicture(editorPage, 20 * repetitions);
-  console.log(`studio: click in the page to the new panel picture shown ${ms(median(pictures))}`);
-  // The page's editing key goes on with the requests below.
-  const editor = await editorPage.evaluate(() => window.vestrowStudio.studio.api.editor);
-  await browser.close();
-  browser = null;
+  // The page in the browser first: it edits, and its clicks are timed; then
+  // the same in a browser that runs the page's tasks at once after a press.
+  let editor;
+  const clicks = {};
+  for (const [name, args] of [['as shipped', []], ['without the deferral', ['--disable-features=DeferRendererTasksAfterInput']]]) {
+    browser = await launch(args);
+    const editorPage = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+    await editorPage.goto(studio.url);
+    await editorPage.waitForFunction(() => window.vestrowStudio?.ready === true, null, { timeout: 60_000 });
+    clicks[name] = median(await clickToPicture(editorPage, 20 * repetitions));
+    // The page's editing key goes on with the requests below.
+    editor = await editorPage.evaluate(() => window.vestrowStudio.studio.api.editor);
+    await browser.close();
+    browser = null;
+    await request(studio, { method: 'POST', path: '/api/release', headers: pageHeaders(studio, editor), body: '{}' });
+  }
+  console.log(`studio: click in the page to the new panel picture shown ${ms(clicks['as shipped'])}; in Chromium without its deferral of tasks after input ${ms(clicks['without the deferral'])}`);
+  editor = (await request(studio, { method: 'POST', path: '/api/claim', headers: pageHeaders(studio), body: '{}' })).body.editor;
 
   const headers = pageHeaders(studio, editor);
   const state = () => request(studio, { path: '/api/state', headers });

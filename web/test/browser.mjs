@@ -30,9 +30,10 @@ const chromiumArgs = () => [
     '--disable-sync',
 ];
 
-export async function launch() {
+// `extraArgs` go after the usual ones (a benchmark's switch of a browser feature).
+export async function launch(extraArgs = []) {
   // Playwright passes --no-sandbox itself; Chromium needs it as root only.
-  return chromium.launch({ executablePath: chromiumPath(), headless: true, args: chromiumArgs() });
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args: [...chromiumArgs(), ...extraArgs] });
 }
 
 // A browser whose process a test can kill, as a crash or a killed session would.
