@@ -123,23 +123,24 @@ function keptAlive(headers) {
 async function clickToPicture(editorPage, count) {
   await editorPage.locator('ul.items li', { hasText: 'Follower' }).click();
   await editorPage.locator('button', { hasText: 'Open panel of Follower' }).click();
-  await editorPage.locator('.panel-shade:not([hidden]) .panel-picture img').waitFor();
+  await editorPage.locator('.panel-shade:not([hidden]) .panel-picture canvas').waitFor();
   await editorPage.evaluate(() => {
-    const image = document.querySelector('.panel-picture img');
+    const image = document.querySelector('.panel-picture canvas');
     window.benchTimes = [];
     image.addEventListener('pointerdown', () => (window.benchPressed = performance.now()), true);
-    image.addEventListener('load', () => {
+    // The panel's worker says when it drew a picture and a frame went by.
+    image.addEventListener('picture', ({ detail }) => {
       const t0 = window.benchPressed;
-      if (!t0) return;
+      if (!t0 || detail.at < t0) return;
       window.benchPressed = 0;
-      requestAnimationFrame(() => window.benchTimes.push(performance.now() - t0));
+      window.benchTimes.push(detail.at - t0);
     });
   });
   const rect = await editorPage.evaluate(() => {
     const c = window.vestrowStudio.panel.panel.controls.find((entry) => entry.name === 'toggle button 1');
     return { x: c.x + c.w / 2, y: c.y + c.h / 2 };
   });
-  const image = await editorPage.locator('.panel-picture img').boundingBox();
+  const image = await editorPage.locator('.panel-picture canvas').boundingBox();
   for (let i = 0; i < count; i++) {
     await editorPage.mouse.click(image.x + rect.x, image.y + rect.y);
     await editorPage.waitForFunction((n) => window.benchTimes.length > n && !window.vestrowStudio.panel.busy, i);
@@ -168,7 +169,7 @@ async function pressToViews(page, name) {
     const c = panel.controls.find((e) => e.name === wanted) ?? panel.controls.find((e) => e.kind === wanted);
     return c.rect ?? { x: c.x, y: c.y, w: c.w, h: c.h };
   }, name);
-  const image = await page.locator('.panel-picture img').boundingBox();
+  const image = await page.locator('.panel-picture canvas').boundingBox();
   const shown = await page.evaluate(() => {
     window.benchPressed = 0;
     window.addEventListener('pointerdown', () => (window.benchPressed = performance.now()), { capture: true, once: true });
@@ -203,11 +204,11 @@ async function largeScene() {
         const item = `Driven ${500 + r}`;
         await page.evaluate((name) => window.vestrowStudio.viewer.select(name), item);
         await page.locator('button', { hasText: `Open panel of ${item}` }).click();
-        await page.locator('.panel-shade:not([hidden]) .panel-picture img').waitFor();
+        await page.locator('.panel-shade:not([hidden]) .panel-picture canvas').waitFor();
         await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
         // The first event's row, then Del Event: the module changes the list.
         const area = await page.evaluate(() => window.vestrowStudio.panel.panel.controls.find((c) => c.kind === 'area'));
-        const image = await page.locator('.panel-picture img').boundingBox();
+        const image = await page.locator('.panel-picture canvas').boundingBox();
         await page.mouse.click(image.x + area.x + 40, image.y + area.y + 32);
         await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
         times.action.push(await pressToViews(page, 'Del Event'));

@@ -8,6 +8,7 @@
 // ended. Pages that watch see the panel but cannot operate it.
 import { askFile, showBox, showScript } from './studio_dialogs.js';
 import { element } from './viewer.js';
+import { PanelPicture } from './studio_picture.js';
 
 // The control a panel lists as standing at window point (x, y).
 function controlAt(panel, x, y) {
@@ -33,9 +34,11 @@ export class PanelWindow {
     this.window.tabIndex = -1;
     this.caption = element('div', 'panel-caption', this.window);
     this.picture = element('div', 'panel-picture', this.window);
-    this.image = element('img', null, this.picture);
-    this.image.alt = 'the settings panel';
-    this.image.draggable = false;
+    this.drawing = new PanelPicture(this.picture);
+    this.drawing.onPainted = (version, at) => this.painted_(version, at);
+    this.image = this.drawing.canvas;
+    this.image.setAttribute('aria-label', 'the settings panel');
+    this.pictureWaits = [];
     const foot = element('div', 'panel-foot', this.window);
     this.note = element('span', 'panel-note', foot);
     const script = element('button', null, foot, 'Script so far');
@@ -110,10 +113,9 @@ export class PanelWindow {
     this.shade.hidden = false;
     this.caption.textContent = `Settings panel of \u201C${panel.item}\u201D, opened at frame ${panel.frame}` +
       (this.editing ? '' : ' \u2014 another page operates it; this one watches');
-    if (panel.png) this.showPicture(panel.version, `data:image/png;base64,${panel.png}`);
-    else if (!panel.pictureError && this.pictureVersion !== panel.version && !this.busy) this.fetchPicture(panel.version);
-    if (this.image.width !== panel.width) this.image.width = panel.width;
-    if (this.image.height !== panel.height) this.image.height = panel.height;
+    if (panel.png) this.showPicture(panel, false);
+    else if (!panel.pictureError && this.pictureVersion !== panel.version && !this.busy) this.showPicture(panel, true);
+    else this.drawing.size(panel.width, panel.height);
     if (this.picture.style.width !== `${panel.width}px`) this.picture.style.width = `${panel.width}px`;
     this.window.dataset.version = panel.version;
     const lines = panel.lines.split('\n').filter(Boolean).length;
@@ -122,28 +124,24 @@ export class PanelWindow {
     this.answerLeftFile(panel);
   }
 
-  // Puts the picture of `version` on the screen from `url`. `painted` is
-  // resolved once it is there: the scene's update waits for it.
-  showPicture(version, url) {
-    this.pictureVersion = version;
+  // Puts the panel's picture on the screen: from its PNG, or (`fetched`)
+  // from the server by its version. `painted` is resolved once it is there:
+  // the scene's update waits for it.
+  showPicture(panel, fetched) {
+    this.pictureVersion = panel.version;
+    // Never waited for long: a picture the worker cannot draw holds nothing up.
     this.painted = new Promise((resolve) => {
-      const shown = () => {
-        if (this.fetched && this.fetched !== url) URL.revokeObjectURL(this.fetched);
-        this.fetched = url.startsWith('blob:') ? url : null;
-        this.image.dataset.pictureVersion = version;
-        requestAnimationFrame(() => resolve());
-      };
-      this.image.addEventListener('load', shown, { once: true });
-      this.image.addEventListener('error', shown, { once: true });
+      this.pictureWaits.push({ version: panel.version, resolve });
+      setTimeout(resolve, 1000);
     });
-    this.image.src = url;
+    if (fetched) this.drawing.fetch(panel, this.api.headers(false));
+    else this.drawing.draw(panel);
   }
 
-  // The picture of `version` from the server, shown should the panel still be at it.
-  async fetchPicture(version) {
-    const blob = await this.api.picture(version).catch(() => null);
-    if (!blob || !this.open || this.panel?.version !== version || this.pictureVersion === version) return;
-    this.showPicture(version, URL.createObjectURL(blob));
+  // The worker drew the picture of `version` (and a frame went by) at `at`.
+  painted_(version, at) {
+    this.pictureWaits = this.pictureWaits.filter((wait) => wait.version > version || void wait.resolve());
+    this.image.dispatchEvent(new CustomEvent('picture', { detail: { version, at } }));
   }
 
   // A file request left open by a page that went is this page's to answer.
@@ -169,6 +167,8 @@ export class PanelWindow {
     this.shade.hidden = true;
     this.panel = null;
     this.pictureVersion = 0;
+    for (const wait of this.pictureWaits) wait.resolve();
+    this.pictureWaits = [];
   }
 
   point(event) {
@@ -207,7 +207,7 @@ export class PanelWindow {
     this.busy = true;
     this.dropOverlays();
     try {
-      const { status, body } = await this.api.post('/api/panel/act', action);
+      const { status, body } = await this.drawing.post('/api/panel/act', this.api.headers(true), action);
       return await this.follow(status, body);
     } finally {
       this.busy = false;

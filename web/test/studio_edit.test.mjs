@@ -28,10 +28,10 @@ describe('an edit in the studio', () => {
     // (the state names the picture; the page fetches it).
     const shown = await page.evaluate(() => window.vestrowStudio.panel.panel.version);
     await watcher.page.waitForFunction((version) => {
-      const image = document.querySelector('.panel-shade:not([hidden]) .panel-picture img');
-      return image?.dataset.pictureVersion === String(version) && image.complete && image.naturalWidth > 0;
+      const image = document.querySelector('.panel-shade:not([hidden]) .panel-picture canvas');
+      return image?.dataset.pictureVersion === String(version);
     }, shown);
-    const picture = (p) => p.locator('.panel-picture img').screenshot();
+    const picture = (p) => p.locator('.panel-picture canvas').screenshot();
     assert.ok((await picture(watcher.page)).equals(await picture(page)), "the watcher's picture is the editor's");
     await clickControl(page, 'ok');
     await modelShown(page);

@@ -28,14 +28,14 @@ async function clickControl(page, name) {
     const c = window.vestrowStudio.panel.panel.controls.find((entry) => entry.name === wanted);
     return c.rect ?? { x: c.x, y: c.y, w: c.w, h: c.h };
   }, name);
-  const image = await page.locator('.panel-picture img').boundingBox();
+  const image = await page.locator('.panel-picture canvas').boundingBox();
   await page.mouse.click(image.x + rect.x + rect.w / 2, image.y + rect.y + rect.h / 2);
 }
 
 async function openPanelOf(page, item) {
   await page.locator('ul.items li', { hasText: item }).click();
   await page.locator('button', { hasText: 'Open panel of' }).click();
-  await page.locator('.panel-shade:not([hidden]) .panel-picture img').waitFor();
+  await page.locator('.panel-shade:not([hidden]) .panel-picture canvas').waitFor();
   await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
 }
 
@@ -131,7 +131,7 @@ describe('studio pages that die and a person at the keys', () => {
     await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
     // No row chosen: pick the first, then delete it.
     const area = await page.evaluate(() => window.vestrowStudio.panel.panel.controls.find((c) => c.kind === 'area'));
-    const image = await page.locator('.panel-picture img').boundingBox();
+    const image = await page.locator('.panel-picture canvas').boundingBox();
     await page.mouse.click(image.x + area.x + 40, image.y + area.y + 32);
     await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
     await clickControl(page, 'Del Event');

@@ -66,7 +66,7 @@ export async function controlBox(page, name) {
     return c && (c.rect ?? { x: c.x, y: c.y, w: c.w, h: c.h });
   }, name);
   assert.ok(rect, `the panel has no control "${name}"`);
-  const image = await page.locator('.panel-picture img').boundingBox();
+  const image = await page.locator('.panel-picture canvas').boundingBox();
   return { x: image.x + rect.x, y: image.y + rect.y, w: rect.w, h: rect.h };
 }
 
@@ -114,7 +114,7 @@ export async function clickRow(page, row) {
 export async function openPanelOf(page, item) {
   await page.locator('ul.items li', { hasText: item }).click();
   await page.locator('button', { hasText: `Open panel of ${item}` }).click();
-  await page.locator('.panel-shade:not([hidden]) .panel-picture img').waitFor();
+  await page.locator('.panel-shade:not([hidden]) .panel-picture canvas').waitFor();
   await settled(page);
 }
 
