@@ -43,8 +43,7 @@ class StudioHost : public PanelHost {
   // Serves requests until the studio quits.
   void run();
 
-  void showPanel(const nlohmann::json &panel,
-                 std::shared_ptr<const std::string> picture) override;
+  void showPanel(const nlohmann::json &panel, std::shared_ptr<const std::string> picture) override;
   bool quitsNow(const StudioRequest &quit, StudioReply &reply) override;
   void panelActed() override;
 
@@ -95,10 +94,10 @@ class StudioHost : public PanelHost {
   FileStamp savedStamp_;  // what savedPath_ held when it was read or saved
   DiskWatch watch_;
   bool unsaved_ = false;
-  nlohmann::json panel_;  // the open panel; null when none is
+  nlohmann::json panel_;        // the open panel; null when none is
   unsigned panelVersions_ = 0;  // the last version of the panels shown
-  std::string script_;    // the last closed panel's script
-  int scripts_ = 0;       // panel sessions closed
+  std::string script_;          // the last closed panel's script
+  int scripts_ = 0;             // panel sessions closed
   unsigned modelVersion_ = 0;
   std::shared_ptr<const StudioModel> model_;  // the model last published
   hostsim::HandlerBlockEdits shownScene_;     // the scene as the model last published shows it

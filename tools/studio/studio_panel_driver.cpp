@@ -331,7 +331,8 @@ json StudioPanelDriver::panelState() {
   std::string error;
   picture_.reset();
   try {
-    picture_ = std::make_shared<const std::string>(hostsim::renderPanelPng(toolkit_, *panel_, true));
+    picture_ =
+        std::make_shared<const std::string>(hostsim::renderPanelPng(toolkit_, *panel_, true));
   } catch (const hostsim::Fault &fault) {
     error = fault.what();
   }

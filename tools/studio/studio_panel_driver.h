@@ -104,8 +104,8 @@ class StudioPanelDriver {
   std::vector<std::string> lines_;
   std::vector<std::string> fileLines_;  // answered during the action in progress
   nlohmann::json boxes_ = nlohmann::json::array();
-  nlohmann::json fileDialog_;  // null while no dialog is open
-  nlohmann::json shown_;       // the panel as last shown
+  nlohmann::json fileDialog_;                   // null while no dialog is open
+  nlohmann::json shown_;                        // the panel as last shown
   std::shared_ptr<const std::string> picture_;  // its picture, PNG; null when not drawn
   size_t messagesSeen_ = 0;
   unsigned version_ = 0;
