@@ -94,10 +94,11 @@ class StudioHost : public PanelHost {
   FileStamp savedStamp_;  // what savedPath_ held when it was read or saved
   DiskWatch watch_;
   bool unsaved_ = false;
-  nlohmann::json panel_;        // the open panel; null when none is
-  unsigned panelVersions_ = 0;  // the last version of the panels shown
-  std::string script_;          // the last closed panel's script
-  int scripts_ = 0;             // panel sessions closed
+  nlohmann::json panel_;  // the open panel; null when none is
+  std::string script_;    // the last closed panel's script
+  int scripts_ = 0;       // panel sessions closed
+  // The last version of the panels shown: the next panel's go on from it.
+  unsigned panelVersions_ = 0;
   unsigned modelVersion_ = 0;
   std::shared_ptr<const StudioModel> model_;  // the model last published
   hostsim::HandlerBlockEdits shownScene_;     // the scene as the model last published shows it
