@@ -35,8 +35,9 @@ export class PanelWindow {
     this.caption = element('div', 'panel-caption', this.window);
     this.picture = element('div', 'panel-picture', this.window);
     this.drawing = new PanelPicture(this.picture);
-    this.drawing.onPainted = (version, at) => this.painted_(version, at);
+    this.drawing.onPainted = (version, at) => this.picturePainted(version, at);
     this.image = this.drawing.canvas;
+    this.image.setAttribute('role', 'img');
     this.image.setAttribute('aria-label', 'the settings panel');
     this.pictureWaits = [];
     const foot = element('div', 'panel-foot', this.window);
@@ -139,7 +140,7 @@ export class PanelWindow {
   }
 
   // The worker drew the picture of `version` (and a frame went by) at `at`.
-  painted_(version, at) {
+  picturePainted(version, at) {
     this.pictureWaits = this.pictureWaits.filter((wait) => wait.version > version || void wait.resolve());
     this.image.dispatchEvent(new CustomEvent('picture', { detail: { version, at } }));
   }

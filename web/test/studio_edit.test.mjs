@@ -25,12 +25,15 @@ describe('an edit in the studio', () => {
     await typeInto(page, 'Put frame', '25');
     await press(page, 'Add Event');
     // The page that watches shows the panel's picture as the editor's shows it
-    // (the state names the picture; the page fetches it).
+    // (the editor's from its action's answer; the state names the picture and
+    // the watcher fetches it).
     const shown = await page.evaluate(() => window.vestrowStudio.panel.panel.version);
-    await watcher.page.waitForFunction((version) => {
-      const image = document.querySelector('.panel-shade:not([hidden]) .panel-picture canvas');
-      return image?.dataset.pictureVersion === String(version);
-    }, shown);
+    for (const p of [page, watcher.page]) {
+      await p.waitForFunction((version) => {
+        const image = document.querySelector('.panel-shade:not([hidden]) .panel-picture canvas');
+        return image?.dataset.pictureVersion === String(version);
+      }, shown);
+    }
     const picture = (p) => p.locator('.panel-picture canvas').screenshot();
     assert.ok((await picture(watcher.page)).equals(await picture(page)), "the watcher's picture is the editor's");
     await clickControl(page, 'ok');
