@@ -4,8 +4,9 @@
 // new model is published) and over a Save to a new file. Each step's peak is
 // the largest resident set (VmHWM in /proc) from the step's start, the mark
 // set back to the resident set then (clear_refs); `whole` is the peak over
-// all three steps, read before any mark is set back.
-// Prints one line: "load KB edit KB save KB whole KB seconds-to-published".
+// the run, the page's first fetch of the model too.
+// Prints one line: the peaks in KB (load, edit, save, whole), then the
+// seconds each step took (to the model published, the edit, the Save).
 //   node bench/studio_memory.mjs HOST SCENE [STUDIO ARGUMENTS...]
 import fs from 'node:fs';
 import os from 'node:os';
@@ -19,12 +20,20 @@ if (!host || !scene) {
   process.exit(2);
 }
 process.env.VESTROW_HOST = path.resolve(host);
-const { pageHeaders, request, startStudio } = await import(path.join(here, '../web/test/studio_server.mjs'));
+const { modelAnswer, pageHeaders, request, startStudio } = await import(path.join(here, '../web/test/studio_server.mjs'));
 
 const status = (pid) => fs.readFileSync(`/proc/${pid}/status`, 'utf8');
 const highWater = (pid) => Number(status(pid).match(/^VmHWM:\s+(\d+)/m)[1]);
-// From now on VmHWM counts from the resident set as it stands.
-const resetHighWater = (pid) => fs.writeFileSync(`/proc/${pid}/clear_refs`, '5');
+
+// The peak since the last mark; the mark set back to the resident set as it
+// stands (clear_refs), and the peak of every step kept.
+let whole = 0;
+function peakOfStep(pid) {
+  const peak = highWater(pid);
+  whole = Math.max(whole, peak);
+  fs.writeFileSync(`/proc/${pid}/clear_refs`, '5');
+  return peak;
+}
 
 async function ask(studio, headers, pathName, body) {
   const answer = await request(studio, { method: 'POST', path: pathName, headers, body: JSON.stringify(body) });
@@ -46,24 +55,26 @@ const studio = await startStudio([path.resolve(scene), ...args], dir);
 try {
   const published = (performance.now() - started) / 1000;
   const pid = studio.child.pid;
-  const load = highWater(pid);
+  const load = peakOfStep(pid);
   const headers = pageHeaders(studio, (await ask(studio, pageHeaders(studio), '/api/claim', {})).editor);
+  // As a page does, the model first; its scene document names the items, and
+  // the first driven one is edited.
+  const item = await firstDriven(studio, headers);
 
-  // The scene document names the items; the first driven one is edited.
-  const driven = Number(process.env.STUDIO_ITEM ?? -1);
-  const item = driven >= 0 ? driven : await firstDriven(studio, headers);
-  resetHighWater(pid);
+  peakOfStep(pid);
+  const editStart = performance.now();
   let { panel } = await ask(studio, headers, '/api/panel/open', { item });
   ({ panel } = await ask(studio, headers, '/api/panel/act', { type: 'click', ...middleOf(panel, 'Add Event') }));
   const closed = await ask(studio, headers, '/api/panel/act', { type: 'click', ...middleOf(panel, 'ok') });
   if (closed.closed !== 'ok') throw new Error(`OK did not close the panel: ${JSON.stringify(closed)}`);
-  const edit = highWater(pid);
+  const edit = peakOfStep(pid);
+  const edited = (performance.now() - editStart) / 1000;
 
-  resetHighWater(pid);
+  const saveStart = performance.now();
   await ask(studio, headers, '/api/save', { path: path.join(dir, 'saved.lws') });
-  const save = highWater(pid);
-  const whole = Math.max(load, edit, save);
-  console.log(`${load} ${edit} ${save} ${whole} ${published.toFixed(2)}`);
+  const save = peakOfStep(pid);
+  const saved = (performance.now() - saveStart) / 1000;
+  console.log([load, edit, save, whole, published.toFixed(2), edited.toFixed(2), saved.toFixed(2)].join(' '));
 } finally {
   await studio.stop();
   fs.rmSync(dir, { recursive: true, force: true });
@@ -71,7 +82,6 @@ try {
 
 // The model's index of the first driven item, from the scene document.
 async function firstDriven(studio, headers) {
-  const { modelAnswer } = await import(path.join(here, '../web/test/studio_server.mjs'));
   const answer = await modelAnswer(studio, { headers });
   const document = JSON.parse(answer.part(answer.header.scene).toString('utf8'));
   const index = document.items.findIndex((entry) => entry.driven);

@@ -99,8 +99,8 @@ int GltfBuffer::floats(const float *values, size_t count, size_t width, int type
       high[i % width] = std::max<double>(high[i % width], values[i]);
     }
   }
-  int index = accessor(view, TINYGLTF_COMPONENT_TYPE_FLOAT, type, count, std::move(low),
-                       std::move(high));
+  int index =
+      accessor(view, TINYGLTF_COMPONENT_TYPE_FLOAT, type, count, std::move(low), std::move(high));
   unsigned char word[4];
   for (size_t i = 0; i < count * width; ++i) {
     uint32_t bits;
