@@ -335,9 +335,14 @@ TEST(OutputFile, LinksPlantedAtTemporaryNamesAreNotFollowed) {
   EXPECT_EQ(namesIn(dir.path()).size(), 6u);
 }
 
-// A child writes an output and is ended by `signal` while it is pending.
+// A child writes an output and is ended by `signal` while it is pending. A
+// signal the tests were started ignoring (SIGHUP under nohup) stays ignored,
+// as it must, and ends nothing.
 TEST(OutputFile, ASignalRemovesThePendingFile) {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction inherited = {};
+    ASSERT_EQ(sigaction(signal, nullptr, &inherited), 0);
+    if (inherited.sa_handler == SIG_IGN) continue;
     ScratchDir dir;
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
