@@ -5,8 +5,9 @@
 # its largest resident set (VmHWM, from GNU time) as a multiple of the file's
 # size, median of REPETITIONS runs (default 3). Beside them the floor: the
 # same program run on the built-in example, whose scene is nothing (what the
-# program, its libraries and the module take before any scene); the studio's
-# is read once it has published its page's model. Goal: at most 3 times the
+# program, its libraries and the module take before any scene). The studio's
+# are read once it has published its page's model, over an edit and over a
+# Save (bench/studio_memory.mjs, each step's own peak). Goal: at most 3 times the
 # file for every command. Commands keep the scene's keys, not its lines; those
 # that write the scene back read its text again once they are done with the
 # keys, and the studio, which keeps them, sets the text aside in a scratch
@@ -58,33 +59,23 @@ measure() {
   report "$label"
 }
 
-# measure_studio LABEL ARGUMENTS...: the studio's peak once it has published
-# its page's model (it prints the page's address then), read from /proc, and
-# the time until then; two interrupts stop it, as Ctrl-C twice does.
+# measure_studio ARGUMENTS...: the studio's peaks, each step's own, read
+# from /proc by bench/studio_memory.mjs: once it has published its page's
+# model, over an edit (a driven item's panel, Add Event, OK) and over a Save;
+# the time each step took.
 measure_studio() {
-  local label=$1
-  shift
-  local peaks=() times=() r pid start waited
+  local load=() edit=() save=() whole=() loaded=() edited=() saved=() r
   for ((r = 0; r < repetitions; ++r)); do
-    start=$(date +%s.%N)
-    "$host" studio "$@" --no-browser >"$scratch/studio" 2>"$scratch/stderr" &
-    pid=$!
-    waited=0
-    until grep -q '^open ' "$scratch/studio"; do
-      if ! kill -0 "$pid" 2>/dev/null || ((waited++ > 6000)); then
-        kill -KILL "$pid" 2>/dev/null || true
-        failed studio "$@"
-      fi
-      sleep 0.01
-    done
-    peaks+=("$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")")
-    times+=("$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN {print b - a}')")
-    kill -INT "$pid"
-    sleep 0.2
-    kill -INT "$pid" 2>/dev/null || true
-    wait "$pid" || true
+    read -r l e s w tl te ts < <(node bench/studio_memory.mjs "$host" "$@" 2>"$scratch/stderr") ||
+      failed studio "$@"
+    load+=("$l") edit+=("$e") save+=("$s") whole+=("$w")
+    loaded+=("$tl") edited+=("$te") saved+=("$ts")
   done
-  report "$label"
+  local peaks times
+  peaks=("${load[@]}") && times=("${loaded[@]}") && report "studio, frames 0:9 (published)"
+  peaks=("${edit[@]}") && times=("${edited[@]}") && report "studio: an edit (Add Event, OK)"
+  peaks=("${save[@]}") && times=("${saved[@]}") && report "studio: Save"
+  peaks=("${whole[@]}") && times=("${loaded[@]}") && report "studio: the run's peak"
 }
 
 echo "Peak memory of whole runs (VmHWM), medians of $repetitions, on a scene of $((size >> 20)) MB" \
@@ -100,8 +91,8 @@ measure "panel --out (a script of OK)" "$host" panel "$scene" --item "Driven 1" 
   --script "$scratch/ok.panel" --out "$scratch/out.lws"
 measure "export, frames 0:9" "$host" export "$scene" --frames 0:9 --gltf "$scratch/out.glb"
 measure "view, frames 0:9" "$host" view "$scene" --frames 0:9 --html "$scratch/out.html"
-if "$host" studio --help >/dev/null 2>&1; then
-  measure_studio "studio, frames 0:9 (published)" "$scene" --frames 0:9
+if "$host" studio --help >/dev/null 2>&1 && command -v node >/dev/null; then
+  measure_studio "$scene" --frames 0:9
 fi
 if "$host" plot "$example" --item Follower --frames 0:1 --png "$scratch/out.png" >/dev/null 2>&1; then
   measure "plot" "$host" plot "$scene" --item "Driven 1" --frames 0:99 --png "$scratch/out.png"

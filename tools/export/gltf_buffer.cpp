@@ -73,30 +73,34 @@ void GltfBuffer::endView(int view) {
   v.byteLength = size_ - v.byteOffset;
 }
 
-int GltfBuffer::accessor(int view, int componentType, int type, size_t count) {
+int GltfBuffer::accessor(int view, int componentType, int type, size_t count,
+                         std::vector<double> low, std::vector<double> high) {
   tinygltf::Accessor accessor;
   accessor.bufferView = view;
   accessor.byteOffset = size_ - model_.bufferViews[static_cast<size_t>(view)].byteOffset;
   accessor.componentType = componentType;
   accessor.type = type;
   accessor.count = count;
-  model_.accessors.push_back(std::move(accessor));
-  return static_cast<int>(model_.accessors.size() - 1);
+  accessor.minValues = std::move(low);
+  accessor.maxValues = std::move(high);
+  if (accessors_ > 0) accessorsJson_ += ',';
+  accessorsJson_ += accessorJson(accessor);
+  return static_cast<int>(accessors_++);
 }
 
 int GltfBuffer::floats(const float *values, size_t count, size_t width, int type, int view,
                        bool bounds) {
-  int index = accessor(view, TINYGLTF_COMPONENT_TYPE_FLOAT, type, count);
+  std::vector<double> low, high;
   if (bounds && count > 0) {
-    std::vector<double> low(width, std::numeric_limits<double>::infinity());
-    std::vector<double> high(width, -std::numeric_limits<double>::infinity());
+    low.assign(width, std::numeric_limits<double>::infinity());
+    high.assign(width, -std::numeric_limits<double>::infinity());
     for (size_t i = 0; i < count * width; ++i) {
       low[i % width] = std::min<double>(low[i % width], values[i]);
       high[i % width] = std::max<double>(high[i % width], values[i]);
     }
-    model_.accessors[static_cast<size_t>(index)].minValues = low;
-    model_.accessors[static_cast<size_t>(index)].maxValues = high;
   }
+  int index =
+      accessor(view, TINYGLTF_COMPONENT_TYPE_FLOAT, type, count, std::move(low), std::move(high));
   unsigned char word[4];
   for (size_t i = 0; i < count * width; ++i) {
     uint32_t bits;

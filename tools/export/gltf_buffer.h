@@ -1,7 +1,8 @@
 // The binary buffer of a glTF asset being built, held in pieces of under a
 // megabyte so that it grows without ever being copied whole (or, for a file
 // written out, each full piece put in a scratch file), and the views and
-// accessors into it.
+// accessors into it. An accessor is complete once made: it is kept as its
+// JSON alone, a tenth of what tinygltf's record of it takes.
 #pragma once
 
 #include <cstddef>
@@ -38,19 +39,27 @@ class GltfBuffer {
   // Sets the view's length to the end of the buffer.
   void endView(int view);
 
+  // The accessors made, as the members of the model's "accessors" array, in
+  // tinygltf's JSON; how many.
+  const std::string &accessorsJson() const { return accessorsJson_; }
+  size_t accessors() const { return accessors_; }
+
   // What was spilled (null when nothing was), then the pieces held.
   std::shared_ptr<hostsim::ScratchFile> takeSpilled() { return std::move(spilled_); }
   std::vector<std::string> takePieces() { return std::move(pieces_); }
 
  private:
   void append(const void *data, size_t size);
-  int accessor(int view, int componentType, int type, size_t count);
+  int accessor(int view, int componentType, int type, size_t count, std::vector<double> low = {},
+               std::vector<double> high = {});
 
   tinygltf::Model &model_;
   std::string spillFolder_;
   std::shared_ptr<hostsim::ScratchFile> spilled_;
   std::vector<std::string> pieces_;
   size_t size_ = 0;
+  std::string accessorsJson_;
+  size_t accessors_ = 0;
 };
 
 // The glTF accessor type of `width` numbers.

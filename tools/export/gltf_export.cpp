@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "hostsim/text/host_text.h"
@@ -282,12 +283,17 @@ class ModelBuilder {
     sampler.output = buffer_.floats(lean.values.data(), lean.times.size(), width, gltfType(width),
                                     animationView_);
     sampler.interpolation = "LINEAR";
-    animation_.samplers.push_back(sampler);
     tinygltf::AnimationChannel channel;
-    channel.sampler = static_cast<int>(animation_.samplers.size() - 1);
+    channel.sampler = static_cast<int>(asset_.channels);
     channel.target_node = node;
     channel.target_path = path;
-    animation_.channels.push_back(channel);
+    // Each sampler has its channel: one count for both.
+    if (asset_.channels++ > 0) {
+      samplersJson_ += ',';
+      channelsJson_ += ',';
+    }
+    samplersJson_ += animationSamplerJson(sampler);
+    channelsJson_ += animationChannelJson(channel);
     asset_.keys += lean.times.size();
   }
 
@@ -321,14 +327,43 @@ class ModelBuilder {
     animationView_ = buffer_.view(buffer_.size(), 0);
     blocks([this](const SceneSamples &block, size_t first) { animateBlock(block, first); });
     buffer_.endView(animationView_);
-    asset_.channels = animation_.channels.size();
-    if (!animation_.channels.empty()) {
-      animation_.name =
-          "frames " + std::to_string(range_.first) + " to " + std::to_string(range_.last);
-      model_.animations.push_back(std::move(animation_));
-    } else {
-      model_.bufferViews.pop_back();
+    if (asset_.channels == 0) model_.bufferViews.pop_back();
+  }
+
+  // The members tinygltf's JSON of the model leaves out, the accessors and
+  // the animation, held as text: as tinygltf writes them, its objects' keys
+  // in order ("channels", "name", "samplers"), both before "asset", the
+  // member every model has.
+  size_t leadingSize() const {
+    size_t bytes = 0;
+    if (buffer_.accessors() > 0) bytes += 16 + buffer_.accessorsJson().size();
+    if (asset_.channels > 0) {
+      bytes += 64 + animationName().size() + channelsJson_.size() + samplersJson_.size();
     }
+    return bytes;
+  }
+
+  void appendLeading(std::string &out) const {
+    if (buffer_.accessors() > 0) {
+      out += "\"accessors\":[";
+      out += buffer_.accessorsJson();
+      out += "],";
+    }
+    if (asset_.channels > 0) {
+      out += "\"animations\":[{\"channels\":[";
+      out += channelsJson_;
+      out += "],\"name\":";
+      out += animationName();
+      out += ",\"samplers\":[";
+      out += samplersJson_;
+      out += "]}],";
+    }
+  }
+
+  std::string animationName() const {
+    return nlohmann::json("frames " + std::to_string(range_.first) + " to " +
+                          std::to_string(range_.last))
+        .dump();
   }
 
   // The model as JSON, and the buffer after it: a GLB's chunks, or the
@@ -351,40 +386,55 @@ class ModelBuilder {
     // or the stream. The top-level object always holds "asset", so a member
     // more follows a comma.
     asset_.spilled = buffer_.takeSpilled();
-    std::string text = std::move(out).str();
-    while (!text.empty() && text.back() != '}') text.pop_back();
-    if (text.empty()) throw CommandError("the glTF writer failed");
-    text.pop_back();  // the closing brace
+    std::string rest = std::move(out).str();
+    while (!rest.empty() && rest.back() != '}') rest.pop_back();
+    if (rest.size() < 2 || rest.front() != '{') throw CommandError("the glTF writer failed");
+    rest.pop_back();  // the closing brace
+    model_ = tinygltf::Model();
     asset_.body = buffer_.takePieces();
     const std::string length = std::to_string(bytes);
+    const std::string buffers =
+        form == GltfForm::Text
+            ? (bytes == 0 ? std::string()
+                          : ",\"buffers\":[{\"byteLength\":" + length +
+                                ",\"uri\":\"data:application/octet-stream;base64,")
+            : (bytes == 0 ? std::string() : ",\"buffers\":[{\"byteLength\":" + length + "}]");
+    // The JSON is made once, in place: a binary file's header before it is
+    // filled in once its length is known.
+    const size_t header = form == GltfForm::Binary ? 20 : 0;
+    std::string head;
+    head.reserve(header + rest.size() + leadingSize() + buffers.size() + 1 + 3 + 8);
+    head.assign(header, '\0');
+    head += '{';
+    appendLeading(head);
+    head.append(rest, 1, std::string::npos);
+    std::string().swap(rest);
+    head += buffers;
     if (form == GltfForm::Text) {
       if (bytes == 0) {
-        asset_.head = text + "}";
-        return;
+        head += '}';
+      } else {
+        asset_.tail = "\"}]}";
+        asset_.base64Body = true;
       }
-      asset_.head = text + ",\"buffers\":[{\"byteLength\":" + length +
-                    ",\"uri\":\"data:application/octet-stream;base64,";
-      asset_.tail = "\"}]}";
-      asset_.base64Body = true;
+      asset_.head = std::move(head);
       return;
     }
-    if (bytes > 0) text += ",\"buffers\":[{\"byteLength\":" + length + "}]";
-    text += "}";
-    text.append((4 - text.size() % 4) % 4, ' ');
+    head += '}';
+    head.append((4 - head.size() % 4) % 4, ' ');
+    const size_t text = head.size() - header;
     const size_t padding = (4 - bytes % 4) % 4;
-    const size_t total = 12 + 8 + text.size() + (bytes > 0 ? 8 + bytes + padding : 0);
-    std::string head;
-    auto word = [&head](uint32_t w) {
-      for (int b = 0; b < 4; ++b) head.push_back(static_cast<char>(w >> (8 * b)));
+    const size_t total = 12 + 8 + text + (bytes > 0 ? 8 + bytes + padding : 0);
+    auto word = [](uint32_t w) {
+      std::string four(4, '\0');
+      for (int b = 0; b < 4; ++b) four[b] = static_cast<char>(w >> (8 * b));
+      return four;
     };
-    head += "glTF";
-    word(2);
-    word(static_cast<uint32_t>(total));
-    word(static_cast<uint32_t>(text.size()));
-    head += "JSON";
-    head += text;
+    head.replace(0, header,
+                 "glTF" + word(2) + word(static_cast<uint32_t>(total)) +
+                     word(static_cast<uint32_t>(text)) + "JSON");
     if (bytes > 0) {
-      word(static_cast<uint32_t>(bytes + padding));
+      head += word(static_cast<uint32_t>(bytes + padding));
       head.append("BIN\0", 4);
       asset_.tail.assign(padding, '\0');
     }
@@ -397,7 +447,8 @@ class ModelBuilder {
   tinygltf::Model model_;
   GltfBuffer buffer_;
   GltfAsset asset_;
-  tinygltf::Animation animation_;
+  // The animation's samplers and channels, as the members of its arrays.
+  std::string samplersJson_, channelsJson_;
   int animationView_ = -1;
   std::vector<double> times_;
   std::vector<float> frameTimes_;
