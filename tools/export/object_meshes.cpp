@@ -81,12 +81,16 @@ struct ObjectPlace {
 };
 
 // The surface's image, found as the host finds it (the content folder, then
-// beside the object); a warning, and no image, when it is not there or is
-// no image glTF can hold.
-void addImage(const std::string &written, const ObjectPlace &object, MeshMaterial &out,
-              std::vector<std::string> &warnings) {
+// beside the object); a warning, and no image, when it is not there, is no
+// image glTF can hold, or is laid on by a projection rather than a UV map.
+void addImage(const std::string &written, aiTextureMapping mapping, const ObjectPlace &object,
+              MeshMaterial &out, std::vector<std::string> &warnings) {
   std::vector<fs::path> places = placesFor(written, object.content, object.file.parent_path());
   std::string why = "not found: looked for " + listed(places);
+  if (mapping != aiTextureMapping_UV) {
+    why = "laid on by a projection, not a UV map: glTF lays images by UV maps alone";
+    places.clear();
+  }
   for (const fs::path &place : places) {
     std::error_code error;
     if (!fs::is_regular_file(place, error)) continue;
@@ -118,8 +122,9 @@ MeshMaterial material(const aiMaterial &source, const ObjectPlace &object,
   float opacity = 1;
   if (source.Get(AI_MATKEY_OPACITY, opacity) == AI_SUCCESS) out.color[3] = opacity;
   aiString texture;
-  if (source.GetTexture(aiTextureType_DIFFUSE, 0, &texture) == AI_SUCCESS) {
-    addImage(texture.C_Str(), object, out, warnings);
+  aiTextureMapping mapping = aiTextureMapping_UV;
+  if (source.GetTexture(aiTextureType_DIFFUSE, 0, &texture, &mapping) == AI_SUCCESS) {
+    addImage(texture.C_Str(), mapping, object, out, warnings);
   }
   return out;
 }

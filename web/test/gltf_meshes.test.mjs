@@ -248,7 +248,7 @@ test("a surface's image is in the buffer of .glb and .gltf, its material's base 
   }
 });
 
-test("a surface's image not embedded is one warning naming it and where it was looked for; the surface keeps its colour", async (t) => {
+test("a surface's image not embedded is one warning naming it and why (where it was looked for); the surface keeps its colour", async (t) => {
   const cases = [
     { what: 'missing', why: (dir) => `not found: looked for ${dir}/images/checker.png and ${dir}/checker.png` },
     {
@@ -256,13 +256,19 @@ test("a surface's image not embedded is one warning naming it and where it was l
       image: 'GIF89a',
       why: (dir) => `neither PNG nor JPEG, the images glTF holds: found at ${dir}/images/checker.png`,
     },
+    {
+      what: 'laid on by a planar projection',
+      object: 'planar_square.lwo',
+      image: fs.readFileSync(path.join(exportData, 'images/checker.png')),
+      why: () => 'laid on by a projection, not a UV map: glTF lays images by UV maps alone',
+    },
   ];
-  for (const { what, image, why } of cases) {
+  for (const { what, object = 'textured_square.lwo', image, why } of cases) {
     const dir = fs.realpathSync(scratchDir(t));
-    fs.copyFileSync(path.join(exportData, 'textured_square.lwo'), path.join(dir, 'textured_square.lwo'));
+    fs.copyFileSync(path.join(exportData, object), path.join(dir, object));
     // The object twice, its layer and the whole file, each read: the image is told of once.
-    const scene = fs.readFileSync(path.join(exportData, 'textured.lws'), 'latin1');
-    fs.writeFileSync(path.join(dir, 'textured.lws'), `${scene}\nLoadObject textured_square.lwo\n`, 'latin1');
+    const scene = fs.readFileSync(path.join(exportData, 'textured.lws'), 'latin1').replaceAll('textured_square.lwo', object);
+    fs.writeFileSync(path.join(dir, 'textured.lws'), `${scene}\nLoadObject ${object}\n`, 'latin1');
     if (image) {
       fs.mkdirSync(path.join(dir, 'images'));
       fs.writeFileSync(path.join(dir, 'images/checker.png'), image);
@@ -271,7 +277,7 @@ test("a surface's image not embedded is one warning naming it and where it was l
     assert.equal(run.status, 0, run.stderr);
     assert.equal(
       run.stderr,
-      `warning: image "images/checker.png" of surface "Checker" in "textured_square.lwo" is ${why(dir)}; the surface keeps its colour\n`,
+      `warning: image "images/checker.png" of surface "Checker" in "${object}" is ${why(dir)}; the surface keeps its colour\n`,
       what,
     );
     const { json } = gltfParts(path.join(dir, 'out.glb'));

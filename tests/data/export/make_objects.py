@@ -15,6 +15,8 @@ bytes below 0xFF00, else 4 bytes with 0xFF in the first.
                        map, first in the file, that no image uses), and a surface
                        whose colour channel is an image map (BLOK IMAP) of the
                        still image (CLIP STIL) images/checker.png.
+  planar_square.lwo    the same square with no UV map, its image laid on by a
+                       planar projection (PROJ 0), which glTF cannot hold.
   images/checker.png   that image: 2 x 2 pixels, red, green, blue and white.
   layers.lwo           three layers of different shapes and point counts: a
                        tetrahedron (layer 1), a square pyramid with its pivot
@@ -87,8 +89,9 @@ def surface(name, color, image_map=b""):
     return chunk(b"SURF", s0(name) + s0("") + subs + image_map)
 
 
-def colour_image_map(clip, uv_map):
-    """A BLOK whose image map, on the colour channel, lays clip `clip` by UV map `uv_map`."""
+def colour_image_map(clip, uv_map, projection=5):
+    """A BLOK whose image map, on the colour channel, lays clip `clip` by UV map `uv_map`
+    (projection 5), or by a projection (0 planar) and no map."""
     header = sub(
         b"IMAP",
         s0("\x80")
@@ -109,13 +112,13 @@ def colour_image_map(clip, uv_map):
         b"BLOK",
         header
         + tmap
-        + sub(b"PROJ", u2(5))  # UV
+        + sub(b"PROJ", u2(projection))
         + sub(b"AXIS", u2(2))
         + sub(b"IMAG", vx(clip))
         + sub(b"WRAP", u2(1) + u2(1))  # repeat, repeat
         + sub(b"WRPW", f4(1.0) + vx(0))
         + sub(b"WRPH", f4(1.0) + vx(0))
-        + sub(b"VMAP", s0(uv_map))
+        + (sub(b"VMAP", s0(uv_map)) if projection == 5 else b"")
         + sub(b"AAST", u2(1) + f4(1.0))
         + sub(b"PIXB", u2(1)),
     )
@@ -136,6 +139,16 @@ def textured_square():
         + square
         + [chunk(b"CLIP", u4(1) + sub(b"STIL", s0("images/checker.png")))]
         + [surface("Checker", (1, 1, 1), colour_image_map(1, "UVMap"))]
+    )
+
+
+def planar_square():
+    points = [(-0.5, 0, 0), (-0.5, 1, 0), (0.5, 1, 0), (0.5, 0, 0)]
+    return form(
+        [chunk(b"TAGS", s0("Checker"))]
+        + layer(0, (0, 0, 0), "Square", points, [[0, 1, 2, 3]], 0)
+        + [chunk(b"CLIP", u4(1) + sub(b"STIL", s0("images/checker.png")))]
+        + [surface("Checker", (1, 1, 1), colour_image_map(1, "", projection=0))]
     )
 
 
@@ -183,6 +196,7 @@ def png(width, height, rgb_rows):
 def main():
     (HERE / "images").mkdir(exist_ok=True)
     (HERE / "textured_square.lwo").write_bytes(textured_square())
+    (HERE / "planar_square.lwo").write_bytes(planar_square())
     (HERE / "layers.lwo").write_bytes(layers())
     checker = png(2, 2, [[255, 0, 0, 0, 255, 0], [0, 0, 255, 255, 255, 255]])
     (HERE / "images" / "checker.png").write_bytes(checker)
