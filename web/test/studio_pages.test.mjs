@@ -127,15 +127,21 @@ describe('studio pages that die and a person at the keys', () => {
     const { page, problems } = await openStudio(browser, studio);
     const strips = () => page.locator(`.lane[data-item="${longName}"] .strip`).count();
     await openPanelOf(page, longName);
+    // Each click taken, its action done, before the next: a click while one is
+    // on its way is dropped, as a person's would be.
+    const done = async (count) => {
+      await page.locator('.panel-note').filter({ hasText: `${count} action${count === 1 ? '' : 's'} done` }).waitFor();
+      await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
+    };
     await clickControl(page, 'Del Event');
-    await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
+    await done(1);
     // No row chosen: pick the first, then delete it.
     const area = await page.evaluate(() => window.vestrowStudio.panel.panel.controls.find((c) => c.kind === 'area'));
     const image = await page.locator('.panel-picture canvas').boundingBox();
     await page.mouse.click(image.x + area.x + 40, image.y + area.y + 32);
-    await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
+    await done(2);
     await clickControl(page, 'Del Event');
-    await page.waitForFunction(() => !window.vestrowStudio.panel.busy);
+    await done(3);
     await clickControl(page, 'ok');
     await page.locator('.panel-shade').waitFor({ state: 'hidden' });
     await page.waitForFunction((name) => document.querySelectorAll(`.lane[data-item="${name}"] .strip`).length === 1, longName);
