@@ -1,5 +1,6 @@
 #include "tools/export/spilled_samples.h"
 
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -15,6 +16,26 @@ template <typename T>
 void appendValues(std::string &bytes, const std::vector<T> &values) {
   if (!values.empty())
     bytes.append(reinterpret_cast<const char *>(values.data()), values.size() * sizeof(T));
+}
+
+// A break's fields with the bytes between them zeroed, so that the file holds
+// nothing undefined. Its size changes with its fields: each is copied here.
+static_assert(sizeof(MotionBreak) == 184, "copy a new MotionBreak field in appendBreaks");
+void appendBreaks(std::string &bytes, const std::vector<MotionBreak> &breaks) {
+  for (const MotionBreak &one : breaks) {
+    char raw[sizeof(MotionBreak)] = {};
+    auto put = [&raw](size_t at, const auto &field) {
+      std::memcpy(raw + at, &field, sizeof field);
+    };
+    put(offsetof(MotionBreak, after), one.after);
+    put(offsetof(MotionBreak, jump), one.jump);
+    put(offsetof(MotionBreak, beforeFrame), one.beforeFrame);
+    put(offsetof(MotionBreak, atFrame), one.atFrame);
+    put(offsetof(MotionBreak, before), one.before);
+    put(offsetof(MotionBreak, at), one.at);
+    put(offsetof(MotionBreak, atNextFrame), one.atNextFrame);
+    bytes.append(raw, sizeof raw);
+  }
 }
 
 template <typename T>
@@ -39,7 +60,7 @@ void SpilledSamples::add(const SceneSamples &block, size_t first) {
   std::string bytes;
   for (size_t i = 0; i < block.items.size(); ++i) appendValues(bytes, block.motion[i]);
   for (size_t i = 0; i < block.items.size(); ++i) {
-    appendValues(bytes, block.breaks[i]);
+    appendBreaks(bytes, block.breaks[i]);
     kept.breaks.push_back(block.breaks[i].size());
   }
   if (!bytes.empty()) file_.append(bytes.data(), bytes.size());
