@@ -86,6 +86,21 @@ function refusals(studio, editor) {
   ];
 }
 
+// The open panel's answer carries its picture; the state names it by version,
+// and any page with the token fetches it by that version.
+async function pictureByVersion(studio, open) {
+  const { panel } = (await request(studio, { path: '/api/state', headers: pageHeaders(studio) })).body;
+  assert.equal(panel.version, open.body.panel.version);
+  assert.equal(panel.png, undefined, 'the state carries no picture');
+  const picture = (version, headers = pageHeaders(studio)) => fetch(`http://127.0.0.1:${studio.port}/api/panel/picture?version=${version}`, { headers });
+  const fetched = await picture(panel.version);
+  assert.equal(fetched.status, 200);
+  assert.equal(fetched.headers.get('content-type'), 'image/png');
+  assert.ok(Buffer.from(await fetched.arrayBuffer()).equals(Buffer.from(open.body.panel.png, 'base64')));
+  assert.equal((await picture(panel.version, {})).status, 403);
+  assert.equal((await picture(panel.version + 1)).status, 404, 'a version not drawn yet');
+}
+
 describe('the studio under abuse', () => {
   let dir;
   let scene;
@@ -138,18 +153,7 @@ describe('the studio under abuse', () => {
     const act = (body) => request(studio, { method: 'POST', path: '/api/panel/act', headers: pageHeaders(studio, editor), body });
     const open = await request(studio, { method: 'POST', path: '/api/panel/open', headers: pageHeaders(studio, editor), body: '{"item": 3}' });
     assert.equal(open.status, 200);
-    // The answer carries the panel's picture; the state names it by version,
-    // and any page with the token fetches it by that version.
-    const { panel } = (await request(studio, { path: '/api/state', headers: pageHeaders(studio) })).body;
-    assert.equal(panel.version, open.body.panel.version);
-    assert.equal(panel.png, undefined, 'the state carries no picture');
-    const picture = (version, headers = pageHeaders(studio)) => fetch(`http://127.0.0.1:${studio.port}/api/panel/picture?version=${version}`, { headers });
-    const fetched = await picture(panel.version);
-    assert.equal(fetched.status, 200);
-    assert.equal(fetched.headers.get('content-type'), 'image/png');
-    assert.ok(Buffer.from(await fetched.arrayBuffer()).equals(Buffer.from(open.body.panel.png, 'base64')));
-    assert.equal((await picture(panel.version, {})).status, 403);
-    assert.equal((await picture(panel.version + 1)).status, 404, 'a version not drawn yet');
+    await pictureByVersion(studio, open);
     const wrong = [
       [400, '{}'],
       [400, '{"type": "click"}'],
@@ -228,18 +232,7 @@ describe('the studio under abuse', () => {
     // And the page's own work goes on: a panel opens and closes.
     const open = await request(studio, { method: 'POST', path: '/api/panel/open', headers: pageHeaders(studio, editor), body: '{"item": 3}' });
     assert.equal(open.status, 200);
-    // The answer carries the panel's picture; the state names it by version,
-    // and any page with the token fetches it by that version.
-    const { panel } = (await request(studio, { path: '/api/state', headers: pageHeaders(studio) })).body;
-    assert.equal(panel.version, open.body.panel.version);
-    assert.equal(panel.png, undefined, 'the state carries no picture');
-    const picture = (version, headers = pageHeaders(studio)) => fetch(`http://127.0.0.1:${studio.port}/api/panel/picture?version=${version}`, { headers });
-    const fetched = await picture(panel.version);
-    assert.equal(fetched.status, 200);
-    assert.equal(fetched.headers.get('content-type'), 'image/png');
-    assert.ok(Buffer.from(await fetched.arrayBuffer()).equals(Buffer.from(open.body.panel.png, 'base64')));
-    assert.equal((await picture(panel.version, {})).status, 403);
-    assert.equal((await picture(panel.version + 1)).status, 404, 'a version not drawn yet');
+    await pictureByVersion(studio, open);
     const ok = open.body.panel.controls.find((c) => c.name === 'ok').rect;
     const closed = await request(studio, {
       method: 'POST',
